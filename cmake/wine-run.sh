@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine for CTest (CMAKE_CROSSCOMPILING_EMULATOR).
+# The Wine session (Xvfb display, private prefix, persistent wineserver) is started by
+# scripts/wine-session.sh, which leaves wine-session.env at the top of the build directory;
+# this script finds it by walking up from the working directory.
+set -o pipefail
+dir=$PWD
+while [ "$dir" != / ] && [ ! -f "$dir/wine-session.env" ]; do dir=$(dirname "$dir"); done
+if [ ! -f "$dir/wine-session.env" ]; then
+  echo "wine-run: no wine-session.env above $PWD; run scripts/wine-session.sh start BUILD_DIR first" >&2
+  exit 2
+fi
+. "$dir/wine-session.env"
+# Wine's own system processes inherit stderr and outlive the program: never hand them our pipe.
+err=$(mktemp "$TMPDIR/wine-stderr.XXXXXX")
+/usr/lib/wine/wine64 "$@" 2>"$err" </dev/null | tr -d '\r'
+rc=$?
+if [ $rc -ne 0 ] && [ -s "$err" ]; then
+  echo "--- stderr of $1 ---"; head -c 20000 "$err"
+fi
+rm -f "$err"
+exit $rc

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both trees and runs every test:
+# the portable core natively with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the same core tests and the Win32 tests, built with mingw-w64, under Wine on Xvfb.
+set -eu
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+scripts/deps.sh
+
+cmake -S . -B build/native -DZK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/native -j "$jobs"
+ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600
+
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/win -j "$jobs"
+scripts/wine-session.sh start build/win
+trap 'scripts/wine-session.sh stop build/win' EXIT
+ctest --test-dir build/win --output-on-failure -j 4 --timeout 600

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts or stops a headless Wine session for one build directory:
+#   scripts/wine-session.sh start BUILD_DIR   Xvfb (1024x768x24), private WINEPREFIX, persistent wineserver
+#   scripts/wine-session.sh stop BUILD_DIR
+# With ZK_USE_DISPLAY=1 and DISPLAY set, the caller's display is used instead of Xvfb.
+set -eu
+cmd=${1:?start or stop}; build=$(cd "${2:?build directory}" && pwd)
+envfile=$build/wine-session.env
+case $cmd in
+start)
+  mkdir -p "$build/tmp" "$build/wineprefix"
+  export TMPDIR=$build/tmp WINEPREFIX=$build/wineprefix WINEDEBUG=-all \
+         WINESERVER=/usr/lib/wine/wineserver64 WINEARCH=win64 \
+         WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+  if [ "${ZK_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    echo "" > "$build/xvfb.pid"
+  else
+    rm -f "$build/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 ${ZK_SCREEN:-1024x768x24} -nolisten tcp 3>"$build/xvfb.display" >/dev/null 2>&1 &
+    echo $! > "$build/xvfb.pid"
+    for _ in $(seq 100); do [ -s "$build/xvfb.display" ] && break; sleep 0.05; done
+    export DISPLAY=:$(cat "$build/xvfb.display")
+  fi
+  cat > "$envfile" <<ENV
+export TMPDIR='$TMPDIR' WINEPREFIX='$WINEPREFIX' WINEDEBUG='$WINEDEBUG' WINESERVER='$WINESERVER'
+export WINEARCH=win64 WINEDLLOVERRIDES='$WINEDLLOVERRIDES' DISPLAY='$DISPLAY'
+ENV
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
+  if [ ! -f "$WINEPREFIX/.zk-ready" ]; then
+    /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+    # No window manager on Xvfb: unmanaged windows, or every hide waits 2 s.
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    touch "$WINEPREFIX/.zk-ready"
+  fi
+  echo "wine session: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
+  ;;
+stop)
+  if [ -f "$envfile" ]; then . "$envfile"; "$WINESERVER" -k 2>/dev/null || true; fi
+  if [ -s "$build/xvfb.pid" ]; then kill "$(cat "$build/xvfb.pid")" 2>/dev/null || true; fi
+  rm -f "$build/xvfb.pid" "$envfile"
+  ;;
+*) echo "usage: $0 start|stop BUILD_DIR" >&2; exit 2 ;;
+esac
