@@ -3,7 +3,6 @@
 # The Wine session (Xvfb display, private prefix, persistent wineserver) is started by
 # scripts/wine-session.sh, which leaves wine-session.env at the top of the build directory;
 # this script finds it by walking up from the working directory.
-set -o pipefail
 dir=$PWD
 while [ "$dir" != / ] && [ ! -f "$dir/wine-session.env" ]; do dir=$(dirname "$dir"); done
 if [ ! -f "$dir/wine-session.env" ]; then
@@ -11,10 +10,14 @@ if [ ! -f "$dir/wine-session.env" ]; then
   exit 2
 fi
 . "$dir/wine-session.env"
-# Wine's own system processes inherit stderr and outlive the program: never hand them our pipe.
+# Wine's own processes (services, the desktop's explorer.exe) inherit the program's standard
+# streams and outlive it: hand them files, never our pipe, or CTest waits until they exit.
+out=$(mktemp "$TMPDIR/wine-stdout.XXXXXX")
 err=$(mktemp "$TMPDIR/wine-stderr.XXXXXX")
-/usr/lib/wine/wine64 "$@" 2>"$err" </dev/null | tr -d '\r'
+/usr/lib/wine/wine64 "$@" >"$out" 2>"$err" </dev/null
 rc=$?
+tr -d '\r' <"$out"
+rm -f "$out"
 if [ $rc -ne 0 ] && [ -s "$err" ]; then
   echo "--- stderr of $1 ---"; head -c 20000 "$err"
 fi

@@ -33,6 +33,11 @@ ENV
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     touch "$WINEPREFIX/.zk-ready"
+    # A server that has just built the prefix leaves its RPC service half started (every later
+    # program start that needs it then waits 10 s): start afresh on the finished prefix.
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
   fi
   echo "wine session: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
   ;;
