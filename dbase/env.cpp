@@ -1,0 +1,214 @@
+#include "dbase/env.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbase/error.h"
+
+namespace zk::dbase {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+bool HasDirectory(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), IsSeparator);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        if (IsSeparator(path[i - 1])) return path.substr(0, i);
+    }
+    return "";
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(DirectoryOf(path).size()); }
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (IsSeparator(dir.back())) return dir + name;
+#ifdef _WIN32
+    return dir + "\\" + name;
+#else
+    return dir + "/" + name;
+#endif
+}
+
+static char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string ToUpperAscii(std::string s) {
+    for (char& c : s) c = UpperAscii(c);
+    return s;
+}
+
+std::optional<std::string> FindNoCase(Env& env, const std::string& path) {
+    if (env.FileExists(path)) return path;
+    std::string dir = DirectoryOf(path);
+    std::string name = FileNameOf(path);
+    for (const std::string& entry : env.ListDir(dir.empty() ? "." : dir)) {
+        if (EqualsNoCase(entry, name)) {
+            std::string found = dir + entry;
+            if (env.FileExists(found)) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- MemEnv ----
+
+namespace {
+
+class MemFile : public File {
+public:
+    MemFile(std::string path, std::shared_ptr<std::vector<uint8_t>> data, bool writable)
+        : File(std::move(path)), data_(std::move(data)), writable_(writable) {}
+
+    size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
+        if (offset >= data_->size()) return 0;
+        size_t count = static_cast<size_t>(std::min<uint64_t>(n, data_->size() - offset));
+        std::memcpy(buf, data_->data() + offset, count);
+        return count;
+    }
+    void WriteAt(uint64_t offset, const void* buf, size_t n) override {
+        CheckWritable();
+        if (offset + n > data_->size()) data_->resize(static_cast<size_t>(offset + n));
+        if (n > 0) std::memcpy(data_->data() + offset, buf, n);
+    }
+    uint64_t Size() override { return data_->size(); }
+    void Truncate(uint64_t size) override {
+        CheckWritable();
+        data_->resize(static_cast<size_t>(size));
+    }
+    void Sync() override {}
+    bool TryLock() override { return true; }
+
+private:
+    void CheckWritable() {
+        if (!writable_) throw IoError(Path() + ": the file is open for reading only");
+    }
+    std::shared_ptr<std::vector<uint8_t>> data_;
+    bool writable_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> MemEnv::Open(const std::string& path, OpenMode mode) {
+    auto it = files_.find(path);
+    if (mode == OpenMode::kCreate) {
+        if (it == files_.end()) {
+            it = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
+        } else {
+            it->second->clear();
+        }
+    } else if (it == files_.end()) {
+        throw IoError(path + ": cannot open the file (no such file)");
+    }
+    return std::make_unique<MemFile>(path, it->second, mode != OpenMode::kRead);
+}
+
+bool MemEnv::FileExists(const std::string& path) { return files_.count(path) != 0; }
+
+std::vector<std::string> MemEnv::ListDir(const std::string& dir) {
+    std::string prefix = dir == "." ? "" : dir;
+    if (!prefix.empty() && !IsSeparator(prefix.back())) prefix = JoinPath(prefix, "");
+    std::vector<std::string> names;
+    for (const auto& [path, data] : files_) {
+        if (path.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = path.substr(prefix.size());
+        if (!rest.empty() && !HasDirectory(rest)) names.push_back(rest);
+    }
+    return names;
+}
+
+void MemEnv::Remove(const std::string& path) { files_.erase(path); }
+
+std::vector<uint8_t>* MemEnv::Contents(const std::string& path) {
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second.get();
+}
+
+void MemEnv::SetContents(const std::string& path, std::vector<uint8_t> bytes) {
+    files_[path] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+}
+
+// ---- FaultEnv ----
+
+namespace {
+
+class FaultFile : public File {
+public:
+    FaultFile(FaultEnv* env, std::unique_ptr<File> base)
+        : File(base->Path()), env_(env), base_(std::move(base)) {}
+
+    size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
+        return base_->ReadAt(offset, buf, n);
+    }
+    void WriteAt(uint64_t offset, const void* buf, size_t n) override {
+        switch (env_->BeforeWrite(Path())) {
+            case FaultEnv::Pass::kAll:
+                base_->WriteAt(offset, buf, n);
+                break;
+            case FaultEnv::Pass::kHalf:
+                base_->WriteAt(offset, buf, n / 2);
+                break;
+            case FaultEnv::Pass::kNone:
+                break;
+        }
+    }
+    uint64_t Size() override { return base_->Size(); }
+    void Truncate(uint64_t size) override {
+        if (env_->BeforeWrite(Path()) == FaultEnv::Pass::kAll) base_->Truncate(size);
+    }
+    void Sync() override { base_->Sync(); }
+    bool TryLock() override { return base_->TryLock(); }
+
+private:
+    FaultEnv* env_;
+    std::unique_ptr<File> base_;
+};
+
+}  // namespace
+
+void FaultEnv::Arm(uint64_t n, Mode mode) {
+    writes_ = 0;
+    armed_ = n;
+    mode_ = mode;
+    hit_ = false;
+    stopped_ = false;
+}
+
+FaultEnv::Pass FaultEnv::BeforeWrite(const std::string& what) {
+    if (stopped_) return Pass::kNone;
+    ++writes_;
+    if (armed_ == 0 || writes_ != armed_) return Pass::kAll;
+    hit_ = true;
+    if (mode_ == Mode::kFail) throw IoError(what + ": write failed (injected fault)");
+    stopped_ = true;
+    return Pass::kHalf;
+}
+
+std::unique_ptr<File> FaultEnv::Open(const std::string& path, OpenMode mode) {
+    if (mode == OpenMode::kCreate && BeforeWrite(path) != Pass::kAll) {
+        // A stopped process creates nothing: hand out the file as it is, or fail to open it.
+        return std::make_unique<FaultFile>(this, base_->Open(path, OpenMode::kReadWrite));
+    }
+    return std::make_unique<FaultFile>(this, base_->Open(path, mode));
+}
+
+void FaultEnv::Remove(const std::string& path) {
+    if (BeforeWrite(path) == Pass::kAll) base_->Remove(path);
+}
+
+}  // namespace zk::dbase

@@ -1,0 +1,137 @@
+// The file-system seam of the table engine: every byte the engine reads or writes goes through
+// an Env and the Files it opens. Env::Default() is the operating system's; MemEnv keeps files
+// in memory (tests, fuzzing); FaultEnv wraps another Env and fails or stops its Nth write, to
+// prove that an interrupted operation never costs more than the record being written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zk::dbase {
+
+// One open file. Not shared between threads.
+class File {
+public:
+    virtual ~File() = default;
+    // Reads up to n bytes at offset into buf; returns the count read, less than n only at the
+    // end of the file. Throws IoError.
+    virtual size_t ReadAt(uint64_t offset, void* buf, size_t n) = 0;
+    // Writes n bytes at offset, extending the file when needed. Throws IoError.
+    virtual void WriteAt(uint64_t offset, const void* buf, size_t n) = 0;
+    // Returns the size in bytes. Throws IoError.
+    virtual uint64_t Size() = 0;
+    // Cuts or extends the file to size bytes. Throws IoError.
+    virtual void Truncate(uint64_t size) = 0;
+    // Returns once the written bytes have reached the storage device. Throws IoError.
+    virtual void Sync() = 0;
+    // Takes an exclusive lock on the file for this open file; returns false when another
+    // process holds one. The lock ends when the File is destroyed.
+    virtual bool TryLock() = 0;
+    const std::string& Path() const { return path_; }
+
+protected:
+    explicit File(std::string path) : path_(std::move(path)) {}
+
+private:
+    std::string path_;
+};
+
+enum class OpenMode {
+    kRead,       // existing file, read only
+    kReadWrite,  // existing file
+    kCreate,     // created, or cut to nothing when it exists
+};
+
+class Env {
+public:
+    virtual ~Env() = default;
+    // Opens path. Throws IoError naming the path when it cannot be opened.
+    virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+    // Returns whether a file (not a directory) exists at path.
+    virtual bool FileExists(const std::string& path) = 0;
+    // Returns the names (without directory) of the entries of dir; empty when dir is missing.
+    virtual std::vector<std::string> ListDir(const std::string& dir) = 0;
+    // Removes path; a missing file is not an error. Throws IoError.
+    virtual void Remove(const std::string& path) = 0;
+
+    // The operating system's file system. Never null; lives for the whole run.
+    static Env* Default();
+};
+
+// Files kept in memory, keyed by their path string. Directories are the path prefixes up to a
+// separator; they need not be created.
+class MemEnv : public Env {
+public:
+    std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+    bool FileExists(const std::string& path) override;
+    std::vector<std::string> ListDir(const std::string& dir) override;
+    void Remove(const std::string& path) override;
+
+    // Direct access to a file's bytes (tests, fuzzing): Returns null when there is no file.
+    std::vector<uint8_t>* Contents(const std::string& path);
+    void SetContents(const std::string& path, std::vector<uint8_t> bytes);
+
+private:
+    std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
+};
+
+// Wraps another Env and counts the writes made through it (WriteAt, Truncate, Remove and
+// opening with kCreate each count one). The Nth write, once armed, either throws IoError
+// (kFail: the program sees the error and goes on) or writes only the first half of its bytes,
+// after which every write is silently dropped (kStop: the process died at that moment).
+class FaultEnv : public Env {
+public:
+    enum class Mode { kFail, kStop };
+    explicit FaultEnv(Env* base) : base_(base) {}
+
+    // Makes write number n (1-based, counted from now) fail or stop; 0 disarms.
+    void Arm(uint64_t n, Mode mode);
+    // Returns the number of writes since the last Arm (or construction).
+    uint64_t Writes() const { return writes_; }
+    // Returns whether the armed fault has been hit.
+    bool Hit() const { return hit_; }
+    bool Stopped() const { return stopped_; }
+
+    std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+    bool FileExists(const std::string& path) override { return base_->FileExists(path); }
+    std::vector<std::string> ListDir(const std::string& dir) override {
+        return base_->ListDir(dir);
+    }
+    void Remove(const std::string& path) override;
+
+    // How much of a write goes through. Returned by BeforeWrite, which the wrapped files call
+    // before each write; it throws IoError for an armed kFail fault.
+    enum class Pass { kAll, kHalf, kNone };
+    Pass BeforeWrite(const std::string& what);
+
+private:
+    Env* base_;
+    uint64_t writes_ = 0;
+    uint64_t armed_ = 0;
+    Mode mode_ = Mode::kFail;
+    bool hit_ = false;
+    bool stopped_ = false;
+};
+
+// Path helpers. Separators are '/' and, in the Windows build, '\\' and a drive's ':'.
+bool IsSeparator(char c);
+// Returns whether name contains a directory part.
+bool HasDirectory(const std::string& name);
+// Returns the directory part of path including its last separator ("" when none).
+std::string DirectoryOf(const std::string& path);
+// Returns the part after the last separator.
+std::string FileNameOf(const std::string& path);
+// Returns dir and name joined with one separator ('/' natively, '\\' on Windows).
+std::string JoinPath(const std::string& dir, const std::string& name);
+// Returns whether a and b are equal ignoring ASCII letter case.
+bool EqualsNoCase(const std::string& a, const std::string& b);
+std::string ToUpperAscii(std::string s);
+// Returns the path of the file in path's directory whose name equals path's file name ignoring
+// letter case (the exact spelling first), or nothing when there is none.
+std::optional<std::string> FindNoCase(Env& env, const std::string& path);
+
+}  // namespace zk::dbase

@@ -1,0 +1,120 @@
+// The operating system's files on POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dbase/env.h"
+#include "dbase/error.h"
+
+namespace zk::dbase {
+namespace {
+
+[[noreturn]] void ThrowErrno(const std::string& path, const char* what) {
+    throw IoError(path + ": " + what + " failed (" + std::strerror(errno) + ")");
+}
+
+class PosixFile : public File {
+public:
+    PosixFile(std::string path, int fd) : File(std::move(path)), fd_(fd) {}
+    ~PosixFile() override { ::close(fd_); }
+
+    size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
+                                static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                ThrowErrno(Path(), "reading");
+            }
+            if (r == 0) break;
+            done += static_cast<size_t>(r);
+        }
+        return done;
+    }
+    void WriteAt(uint64_t offset, const void* buf, size_t n) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
+                                 static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                ThrowErrno(Path(), "writing");
+            }
+            done += static_cast<size_t>(r);
+        }
+    }
+    uint64_t Size() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) ThrowErrno(Path(), "reading the size");
+        return static_cast<uint64_t>(st.st_size);
+    }
+    void Truncate(uint64_t size) override {
+        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) ThrowErrno(Path(), "truncating");
+    }
+    void Sync() override {
+        if (::fsync(fd_) != 0) ThrowErrno(Path(), "flushing to disk");
+    }
+    bool TryLock() override {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EWOULDBLOCK) return false;
+        ThrowErrno(Path(), "locking");
+    }
+
+private:
+    int fd_;
+};
+
+class PosixEnv : public Env {
+public:
+    std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
+        int flags = O_CLOEXEC;
+        switch (mode) {
+            case OpenMode::kRead:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::kReadWrite:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::kCreate:
+                flags |= O_RDWR | O_CREAT | O_TRUNC;
+                break;
+        }
+        int fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0) ThrowErrno(path, "opening");
+        return std::make_unique<PosixFile>(path, fd);
+    }
+    bool FileExists(const std::string& path) override {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    std::vector<std::string> ListDir(const std::string& dir) override {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+        if (d == nullptr) return names;
+        while (dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                names.emplace_back(e->d_name);
+            }
+        }
+        ::closedir(d);
+        return names;
+    }
+    void Remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowErrno(path, "removing");
+    }
+};
+
+}  // namespace
+
+Env* Env::Default() {
+    static PosixEnv env;
+    return &env;
+}
+
+}  // namespace zk::dbase

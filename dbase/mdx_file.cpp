@@ -1,0 +1,354 @@
+#include "dbase/mdx_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "dbase/bytes.h"
+#include "dbase/error.h"
+
+namespace zk::dbase {
+namespace {
+
+constexpr uint32_t kPage = 512;
+constexpr uint32_t kBlockPages = 2;
+constexpr uint32_t kBlock = kPage * kBlockPages;
+constexpr uint32_t kTagTable = 544;
+constexpr uint32_t kTagEntry = 32;
+constexpr uint32_t kNodeHead = 8;
+constexpr int kMaxDepth = 32;
+
+uint32_t ItemLength(uint32_t keyLength) { return (keyLength + 4 + 3) & ~3u; }
+
+// ---- writing ----
+
+struct Level {
+    uint32_t page;
+    std::string_view highKey;
+};
+
+class PageWriter {
+public:
+    explicit PageWriter(uint32_t firstPage) : bytes_(static_cast<size_t>(firstPage) * kPage) {}
+    // Returns the page number of a new zeroed block and a pointer to it.
+    uint8_t* NewBlock(uint32_t* page) {
+        *page = static_cast<uint32_t>(bytes_.size() / kPage);
+        bytes_.resize(bytes_.size() + kBlock, 0);
+        return bytes_.data() + static_cast<size_t>(*page) * kPage;
+    }
+    uint8_t* At(uint32_t page) { return bytes_.data() + static_cast<size_t>(page) * kPage; }
+    uint32_t Pages() const { return static_cast<uint32_t>(bytes_.size() / kPage); }
+    std::vector<uint8_t>& bytes() { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Splits count items into the fewest groups of at most cap, as even as possible.
+std::vector<size_t> Groups(size_t count, size_t cap) {
+    size_t n = std::max<size_t>(1, (count + cap - 1) / cap);
+    std::vector<size_t> sizes(n, count / n);
+    for (size_t i = 0; i < count % n; ++i) ++sizes[i];
+    return sizes;
+}
+
+// Writes the nodes of tag; returns the root page.
+uint32_t WriteNodes(PageWriter& out, const TagIndex& tag) {
+    uint32_t itemLen = ItemLength(tag.keyLength);
+    uint32_t maxKeys = (kBlock - 12) / itemLen;
+    std::vector<Level> level;
+    auto it = tag.entries.begin();
+    for (size_t size : Groups(tag.entries.size(), maxKeys)) {
+        uint32_t page;
+        uint8_t* node = out.NewBlock(&page);
+        PutU32(node, static_cast<uint32_t>(size));
+        std::string_view high;
+        for (size_t i = 0; i < size; ++i, ++it) {
+            uint8_t* item = node + kNodeHead + i * itemLen;
+            PutU32(item, it->recno);
+            std::memcpy(item + 4, it->key.data(), tag.keyLength);
+            high = it->key;
+        }
+        level.push_back({page, high});
+    }
+    // Interior nodes keep one key fewer than a leaf may, so that the pointer to the rightmost
+    // child always fits after the items.
+    while (level.size() > 1) {
+        std::vector<Level> up;
+        size_t pos = 0;
+        for (size_t size : Groups(level.size(), maxKeys)) {
+            uint32_t page;
+            uint8_t* node = out.NewBlock(&page);
+            PutU32(node, static_cast<uint32_t>(size - 1));
+            for (size_t i = 0; i + 1 < size; ++i) {
+                uint8_t* item = node + kNodeHead + i * itemLen;
+                PutU32(item, level[pos + i].page);
+                std::memcpy(item + 4, level[pos + i].highKey.data(), tag.keyLength);
+            }
+            PutU32(node + kNodeHead + (size - 1) * itemLen, level[pos + size - 1].page);
+            up.push_back({page, level[pos + size - 1].highKey});
+            pos += size;
+        }
+        level = std::move(up);
+    }
+    return level[0].page;
+}
+
+}  // namespace
+
+void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags) {
+    uint32_t headerBytes = std::max<uint32_t>(4 * kPage, kTagTable + kTagEntry * tags.size());
+    uint32_t headerPages = (headerBytes + kBlock - 1) / kBlock * kBlockPages;
+    PageWriter out(headerPages);
+    uint8_t date[3];
+    Today(date);
+    std::vector<uint32_t> headerPage(tags.size());
+    for (size_t t = 0; t < tags.size(); ++t) {
+        const TagIndex& tag = tags[t];
+        uint8_t* head = out.NewBlock(&headerPage[t]);
+        uint32_t itemLen = ItemLength(tag.keyLength);
+        uint32_t firstNode = out.Pages();
+        uint32_t root = WriteNodes(out, tag);
+        head = out.At(headerPage[t]);
+        PutU32(head, root);
+        PutU32(head + 4, out.Pages() - firstNode);
+        head[8] = 0x10;
+        head[9] = 'C';
+        PutU16(head + 12, tag.keyLength);
+        PutU16(head + 14, static_cast<uint16_t>((kBlock - 12) / itemLen));
+        PutU16(head + 18, static_cast<uint16_t>(itemLen));
+        head[23] = 0;
+        std::memcpy(head + 24, tag.field.data(), std::min<size_t>(tag.field.size(), 200));
+    }
+    uint8_t* h = out.At(0);
+    h[0] = 2;
+    std::memcpy(h + 1, date, 3);
+    std::memcpy(h + 4, baseName.data(), std::min<size_t>(baseName.size(), 16));
+    PutU16(h + 20, kBlockPages);
+    PutU16(h + 22, kBlock);
+    h[24] = 1;
+    h[25] = 48;
+    h[26] = kTagEntry;
+    PutU16(h + 28, static_cast<uint16_t>(tags.size()));
+    PutU32(h + 32, out.Pages());
+    PutU32(h + 36, out.Pages());
+    PutU32(h + 40, 0);
+    std::memcpy(h + 44, date, 3);
+    h[529] = 0x01;
+    // The tag table is a binary tree by name, rooted at the first tag, as tags are added.
+    for (size_t t = 0; t < tags.size(); ++t) {
+        uint8_t* e = h + kTagTable + kTagEntry * t;
+        PutU32(e, headerPage[t]);
+        std::memcpy(e + 4, tags[t].name.data(), std::min<size_t>(tags[t].name.size(), 10));
+        e[15] = 0x10;
+        e[19] = 0x02;
+        e[20] = 'C';
+        if (t == 0) continue;
+        size_t at = 0;
+        for (;;) {
+            uint8_t* node = h + kTagTable + kTagEntry * at;
+            int side = tags[t].name < tags[at].name ? 16 : 17;
+            if (node[side] == 0) {
+                node[side] = static_cast<uint8_t>(t + 1);
+                e[18] = static_cast<uint8_t>(at + 1);
+                break;
+            }
+            at = node[side] - 1;
+        }
+    }
+    file.WriteAt(0, out.bytes().data(), out.bytes().size());
+    file.Truncate(out.bytes().size());
+}
+
+// ---- reading ----
+
+namespace {
+
+struct FileHeader {
+    uint32_t blockSize;
+    uint32_t tagCount;
+    uint64_t size;
+};
+
+FileHeader ReadFileHeader(File& file, std::vector<uint8_t>& head) {
+    auto fail = [&](const std::string& what) {
+        return FormatError(file.Path() + ": not a valid index file: " + what);
+    };
+    FileHeader fh;
+    fh.size = file.Size();
+    head.assign(kTagTable, 0);
+    if (fh.size < kTagTable || file.ReadAt(0, head.data(), kTagTable) != kTagTable) {
+        throw fail("the file is too short (" + std::to_string(fh.size) + " bytes)");
+    }
+    if (head[0] != 2) throw fail("unknown version " + std::to_string(head[0]));
+    uint32_t pagesPerBlock = GetU16(&head[20]);
+    fh.blockSize = GetU16(&head[22]);
+    if (pagesPerBlock == 0 || fh.blockSize != pagesPerBlock * kPage) {
+        throw fail("block size " + std::to_string(fh.blockSize) + " does not match " +
+                   std::to_string(pagesPerBlock) + " pages per block");
+    }
+    fh.tagCount = GetU16(&head[28]);
+    if (fh.tagCount > 48) throw fail(std::to_string(fh.tagCount) + " tags in use");
+    uint32_t tableEnd = kTagTable + kTagEntry * fh.tagCount;
+    if (tableEnd > fh.size) throw fail("the tag table runs past the end of the file");
+    head.resize(tableEnd);
+    if (file.ReadAt(0, head.data(), tableEnd) != tableEnd) throw fail("cannot read the tag table");
+    return fh;
+}
+
+std::string TrimmedName(const uint8_t* p, size_t max) {
+    size_t n = 0;
+    while (n < max && p[n] != 0) ++n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+class TagReader {
+public:
+    TagReader(File& file, const FileHeader& fh, const DbfHeader& dbf, TagIndex& tag,
+              uint32_t firstPage, uint32_t itemLen, uint32_t maxKeys)
+        : file_(file), fh_(fh), dbf_(dbf), tag_(tag), firstPage_(firstPage), itemLen_(itemLen),
+          maxKeys_(maxKeys) {}
+
+    void Walk(uint32_t page, int depth, const std::string* bound) {
+        if (depth > kMaxDepth) Fail(page, "the tree is deeper than " + std::to_string(kMaxDepth));
+        if (page < firstPage_ || static_cast<uint64_t>(page) * kPage + fh_.blockSize > fh_.size) {
+            Fail(page, "the node lies outside the file");
+        }
+        if (!visited_.insert(page).second) Fail(page, "the node is reached twice");
+        std::vector<uint8_t> node(fh_.blockSize);
+        if (file_.ReadAt(static_cast<uint64_t>(page) * kPage, node.data(), node.size()) !=
+            node.size()) {
+            Fail(page, "the node cannot be read");
+        }
+        uint32_t count = GetU32(node.data());
+        if (count > maxKeys_) Fail(page, "key count " + std::to_string(count) + " is too large");
+        uint32_t right = GetU32(&node[kNodeHead + count * itemLen_]);
+        if (right == 0) {
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t* item = &node[kNodeHead + i * itemLen_];
+                uint32_t recno = GetU32(item);
+                if (recno == 0 || recno > dbf_.recordCount) {
+                    Fail(page, "record number " + std::to_string(recno) +
+                                   " is beyond the record count " +
+                                   std::to_string(dbf_.recordCount));
+                }
+                IndexEntry e{std::string(reinterpret_cast<const char*>(item + 4), tag_.keyLength),
+                             recno};
+                if (!tag_.entries.empty() && !IndexEntryLess()(*tag_.entries.rbegin(), e)) {
+                    Fail(page, "keys are out of order");
+                }
+                tag_.entries.insert(tag_.entries.end(), std::move(e));
+            }
+            CheckBound(page, bound);
+            return;
+        }
+        for (uint32_t i = 0; i <= count; ++i) {
+            const uint8_t* item = &node[kNodeHead + i * itemLen_];
+            uint32_t child = GetU32(item);
+            if (i < count) {
+                std::string high(reinterpret_cast<const char*>(item + 4), tag_.keyLength);
+                Walk(child, depth + 1, &high);
+            } else {
+                Walk(child, depth + 1, bound);
+            }
+        }
+    }
+
+private:
+    void CheckBound(uint32_t page, const std::string* bound) {
+        if (bound && !tag_.entries.empty() && tag_.entries.rbegin()->key > *bound) {
+            Fail(page, "a key is above the highest key its parent node gives");
+        }
+    }
+    [[noreturn]] void Fail(uint32_t page, const std::string& what) {
+        throw FormatError(file_.Path() + ": tag " + tag_.name + ": broken node at page " +
+                          std::to_string(page) + ": " + what);
+    }
+
+    File& file_;
+    const FileHeader& fh_;
+    const DbfHeader& dbf_;
+    TagIndex& tag_;
+    uint32_t firstPage_;
+    uint32_t itemLen_;
+    uint32_t maxKeys_;
+    std::unordered_set<uint32_t> visited_;
+};
+
+}  // namespace
+
+std::vector<MdxTagName> ReadMdxTagNames(File& file) {
+    std::vector<uint8_t> head;
+    FileHeader fh = ReadFileHeader(file, head);
+    std::vector<MdxTagName> names;
+    for (uint32_t t = 0; t < fh.tagCount; ++t) {
+        const uint8_t* e = &head[kTagTable + kTagEntry * t];
+        MdxTagName n;
+        n.name = TrimmedName(e + 4, 11);
+        uint8_t th[kPage] = {};
+        uint64_t at = static_cast<uint64_t>(GetU32(e)) * kPage;
+        if (at + kPage > fh.size || file.ReadAt(at, th, kPage) != kPage) {
+            throw FormatError(file.Path() + ": tag " + n.name + ": header page outside the file");
+        }
+        n.expression = TrimmedName(th + 24, kPage - 24);
+        names.push_back(n);
+    }
+    return names;
+}
+
+std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf) {
+    std::vector<uint8_t> head;
+    FileHeader fh = ReadFileHeader(file, head);
+    uint32_t firstPage = (kTagTable + kTagEntry * fh.tagCount + kPage - 1) / kPage;
+    std::vector<TagIndex> tags;
+    for (uint32_t t = 0; t < fh.tagCount; ++t) {
+        const uint8_t* e = &head[kTagTable + kTagEntry * t];
+        TagIndex tag;
+        tag.name = ToUpperAscii(TrimmedName(e + 4, 11));
+        auto fail = [&](const std::string& what) {
+            return FormatError(file.Path() + ": tag " + tag.name + ": " + what);
+        };
+        if (tag.name.empty()) throw fail("the tag has no name");
+        for (const TagIndex& other : tags) {
+            if (other.name == tag.name) throw fail("the tag is defined twice");
+        }
+        uint32_t headerPage = GetU32(e);
+        uint64_t at = static_cast<uint64_t>(headerPage) * kPage;
+        uint8_t th[kPage];
+        if (headerPage < firstPage || at + kPage > fh.size || file.ReadAt(at, th, kPage) != kPage) {
+            throw fail("the tag header lies outside the file");
+        }
+        if (th[9] != 'C' || e[20] != 'C') throw fail("only character keys are supported");
+        if (th[8] & 0x08) throw fail("descending tags are not supported");
+        if ((th[8] & 0x40) || th[23] != 0) throw fail("unique tags are not supported");
+        std::string expression = TrimmedName(th + 24, kPage - 24);
+        int field = dbf.FindField(expression);
+        if (field < 0 || dbf.fields[field].type != 'C') {
+            throw fail("the key expression \"" + expression +
+                       "\" is not a character field of the table");
+        }
+        tag.field = dbf.fields[field].name;
+        tag.fieldIndex = field;
+        tag.keyLength = GetU16(th + 12);
+        uint32_t maxKeys = GetU16(th + 14);
+        uint32_t itemLen = GetU16(th + 18);
+        if (tag.keyLength != dbf.fields[field].length) {
+            throw fail("key length " + std::to_string(tag.keyLength) + " differs from field " +
+                       tag.field + " (" + std::to_string(dbf.fields[field].length) + ")");
+        }
+        if (itemLen != ItemLength(tag.keyLength)) {
+            throw fail("item length " + std::to_string(itemLen) + " does not fit key length " +
+                       std::to_string(tag.keyLength));
+        }
+        if (maxKeys == 0 || kNodeHead + maxKeys * itemLen + 4 > fh.blockSize) {
+            throw fail("maximum key count " + std::to_string(maxKeys) + " does not fit a block");
+        }
+        TagReader reader(file, fh, dbf, tag, firstPage, itemLen, maxKeys);
+        reader.Walk(GetU32(th), 0, nullptr);
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+}  // namespace zk::dbase

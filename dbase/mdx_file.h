@@ -1,0 +1,76 @@
+// The production index (MDX): its tags held in memory as ordered sets of (key, record) and
+// written back as a complete file of B-tree pages.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbase/dbf_format.h"
+#include "dbase/env.h"
+
+namespace zk::dbase {
+
+struct IndexEntry {
+    std::string key;  // blank-padded to the tag's key length
+    uint32_t recno;   // 1-based
+};
+
+// A key to look up; compared with an entry's key as plain bytes, then by record number.
+struct IndexProbe {
+    std::string_view key;
+    uint32_t recno;
+};
+
+struct IndexEntryLess {
+    using is_transparent = void;
+    static int Compare(std::string_view a, std::string_view b) { return a.compare(b); }
+    bool operator()(const IndexEntry& a, const IndexEntry& b) const {
+        int c = Compare(a.key, b.key);
+        return c < 0 || (c == 0 && a.recno < b.recno);
+    }
+    bool operator()(const IndexEntry& a, const IndexProbe& b) const {
+        int c = Compare(a.key, b.key);
+        return c < 0 || (c == 0 && a.recno < b.recno);
+    }
+    bool operator()(const IndexProbe& a, const IndexEntry& b) const {
+        int c = Compare(a.key, b.key);
+        return c < 0 || (c == 0 && a.recno < b.recno);
+    }
+};
+
+// One tag: a name, the character field it indexes and its keys in order.
+struct TagIndex {
+    std::string name;   // upper case
+    std::string field;  // upper case field name
+    int fieldIndex = -1;
+    uint16_t keyLength = 0;
+    std::set<IndexEntry, IndexEntryLess> entries;
+};
+
+// The tag names and key expressions of an index file, read without checking its nodes.
+struct MdxTagName {
+    std::string name;
+    std::string expression;
+};
+
+// Reads every tag of the MDX open as file, checked strictly against the table described by
+// dbf: version, block size, tag headers, key length and expression (one character field of
+// the table), every node within the file and visited once, key counts, keys in ascending order,
+// record numbers within the record count. Throws FormatError naming the file, the tag and the
+// fault (for example a broken node).
+std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf);
+
+// Returns the names and expressions of the tags of the MDX open as file. Throws FormatError
+// when the file header or tag table is unreadable.
+std::vector<MdxTagName> ReadMdxTagNames(File& file);
+
+// Writes a complete index file holding tags for the table with base name baseName (at most
+// 16 bytes are kept), and cuts the file after its last page.
+void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags);
+
+inline constexpr size_t kMaxTags = 47;
+
+}  // namespace zk::dbase

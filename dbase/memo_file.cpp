@@ -1,0 +1,131 @@
+#include "dbase/memo_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbase/bytes.h"
+#include "dbase/error.h"
+
+namespace zk::dbase {
+
+static constexpr uint8_t kMemo4Signature[4] = {0xFF, 0xFF, 0x08, 0x00};
+static constexpr uint32_t kMemo4HeaderSize = 8;
+
+MemoFile::MemoFile(std::unique_ptr<File> file, bool dbase4)
+    : file_(std::move(file)), dbase4_(dbase4) {
+    uint8_t head[24] = {};
+    uint64_t size = file_->Size();
+    size_t got = file_->ReadAt(0, head, sizeof head);
+    if (got < 4) {
+        throw FormatError(file_->Path() + ": not a valid memo file: it is too short (" +
+                          std::to_string(size) + " bytes)");
+    }
+    nextFree_ = GetU32(head);
+    if (dbase4_) {
+        uint16_t bs = got >= 22 ? GetU16(head + 20) : 0;
+        blockSize_ = bs == 0 ? 512 : bs;
+        if (blockSize_ < 32) {
+            throw FormatError(file_->Path() + ": not a valid memo file: block size " +
+                              std::to_string(blockSize_) + " is too small");
+        }
+    }
+    if (nextFree_ == 0) {
+        throw FormatError(file_->Path() + ": not a valid memo file: next free block is 0");
+    }
+    // Blocks beyond the file are no fault (the file may end within the last memo's block);
+    // only memo pointers into them are.
+}
+
+void MemoFile::Create(Env& env, const std::string& path, const std::string& baseName,
+                      bool dbase4, uint16_t blockSize) {
+    if (!dbase4) blockSize = 512;
+    std::vector<uint8_t> head(blockSize, 0);
+    PutU32(head.data(), 1);
+    if (dbase4) {
+        std::memcpy(&head[8], baseName.data(), std::min<size_t>(baseName.size(), 8));
+        PutU16(&head[20], blockSize);
+    }
+    auto file = env.Open(path, OpenMode::kCreate);
+    file->WriteAt(0, head.data(), head.size());
+    file->Sync();
+}
+
+void MemoFile::Fail(uint32_t block, const std::string& what) const {
+    throw FormatError(file_->Path() + ": memo at block " + std::to_string(block) + ": " + what);
+}
+
+std::string MemoFile::Read(uint32_t block) {
+    uint64_t size = file_->Size();
+    uint64_t start = static_cast<uint64_t>(block) * blockSize_;
+    if (block == 0 || start >= size) Fail(block, "the memo pointer is past the end of the file");
+    if (dbase4_) {
+        uint8_t head[kMemo4HeaderSize];
+        if (start + kMemo4HeaderSize > size ||
+            file_->ReadAt(start, head, kMemo4HeaderSize) != kMemo4HeaderSize) {
+            Fail(block, "the memo header runs past the end of the file");
+        }
+        if (std::memcmp(head, kMemo4Signature, 4) != 0) Fail(block, "no dBase IV memo header");
+        uint32_t length = GetU32(head + 4);
+        if (length < kMemo4HeaderSize) Fail(block, "memo length " + std::to_string(length));
+        if (start + length > size) {
+            Fail(block, "memo length " + std::to_string(length) + " runs past the end of the file");
+        }
+        std::string text(length - kMemo4HeaderSize, '\0');
+        if (file_->ReadAt(start + kMemo4HeaderSize, text.data(), text.size()) != text.size()) {
+            Fail(block, "the memo could not be read");
+        }
+        return text;
+    }
+    std::string text;
+    std::vector<char> chunk(4096);
+    uint64_t at = start;
+    for (;;) {
+        size_t got = file_->ReadAt(at, chunk.data(), chunk.size());
+        if (got == 0) Fail(block, "the memo has no end marker before the end of the file");
+        auto end = std::find(chunk.begin(), chunk.begin() + got, '\x1A');
+        text.append(chunk.begin(), end);
+        if (end != chunk.begin() + got) return text;
+        at += got;
+    }
+}
+
+uint32_t MemoFile::BlocksOf(uint32_t block) {
+    uint64_t bytes = dbase4_ ? Read(block).size() + kMemo4HeaderSize : Read(block).size() + 2;
+    return static_cast<uint32_t>((bytes + blockSize_ - 1) / blockSize_);
+}
+
+uint32_t MemoFile::Write(const std::string& text) {
+    std::vector<uint8_t> data;
+    if (dbase4_) {
+        if (text.size() > 0xFFFFFFFFu - kMemo4HeaderSize) {
+            throw UsageError(file_->Path() + ": memo text too long");
+        }
+        data.resize(kMemo4HeaderSize + text.size());
+        std::memcpy(data.data(), kMemo4Signature, 4);
+        PutU32(&data[4], static_cast<uint32_t>(text.size() + kMemo4HeaderSize));
+        std::memcpy(data.data() + kMemo4HeaderSize, text.data(), text.size());
+    } else {
+        if (text.find('\x1A') != std::string::npos) {
+            throw UsageError(file_->Path() +
+                             ": a dBase III memo cannot hold the character 0x1A");
+        }
+        data.assign(text.begin(), text.end());
+        data.push_back(0x1A);
+        data.push_back(0x1A);
+    }
+    uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
+    if (nextFree_ + blocks > 0xFFFFFFFFull) throw UsageError(file_->Path() + ": memo file full");
+    data.resize(static_cast<size_t>(blocks * blockSize_), 0);
+    uint32_t block = nextFree_;
+    // The text first, then the pointer that makes its blocks used: a stop in between leaves
+    // unused blocks that the next memo overwrites.
+    file_->WriteAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
+    uint8_t next[4];
+    PutU32(next, static_cast<uint32_t>(block + blocks));
+    file_->WriteAt(0, next, 4);
+    nextFree_ = static_cast<uint32_t>(block + blocks);
+    return block;
+}
+
+}  // namespace zk::dbase

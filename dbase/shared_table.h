@@ -1,0 +1,106 @@
+// The state of one open table shared by all its cursors in the process: the files, the header,
+// the tags in memory, a cache of record blocks, and the write protocol that keeps the files
+// sound when the process stops at any moment.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dbase/dbf_format.h"
+#include "dbase/env.h"
+#include "dbase/mdx_file.h"
+#include "dbase/memo_file.h"
+
+namespace zk::dbase {
+
+class Table;
+
+// Returns the path of the file beside dbfPath with its base name and extension ext (".DBT",
+// ".MDX"): the existing one whatever its letter case (exists true), else the name spelled in
+// the letter case of the DBF's extension.
+std::string CompanionPath(Env& env, const std::string& dbfPath, const std::string& ext,
+                          bool* exists);
+// Returns the file name of path without its extension, upper case.
+std::string BaseNameOf(const std::string& path);
+
+class SharedTable {
+public:
+    // Returns the open table at dbfPath (as found on disk) for env, opening it when no cursor
+    // of this process has it open. Throws as Table::Open.
+    static std::shared_ptr<SharedTable> Acquire(Env* env, const std::string& dbfPath);
+    // Returns whether a cursor of this process has the table at dbfPath open through env.
+    static bool IsOpen(Env* env, const std::string& dbfPath);
+    ~SharedTable();
+
+    const std::string& Path() const { return path_; }
+    const DbfHeader& Header() const { return header_; }
+    MemoFile* Memo() { return memo_.get(); }
+    std::vector<TagIndex>& Tags() { return tags_; }
+    uint32_t Count() const { return header_.recordCount; }
+
+    // Returns the bytes of record recno (1..Count()); valid until the next call of a method of
+    // this object. Throws IoError.
+    const uint8_t* Record(uint32_t recno);
+    // Returns the key of record bytes rec for tag.
+    static std::string KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec);
+
+    // Throws UsageError when the table was opened read only.
+    void CheckWritable() const;
+    // Marks the files as being changed before the first change of a session: today's date in
+    // the header and, when the table has an index, the incomplete-transaction flag, so that an
+    // index left out of step by a stop is rebuilt on the next open.
+    void BeginChange();
+    // Writes rec as a new record after the last one, then the new record count; returns its
+    // number.
+    uint32_t AppendRecord(const std::vector<uint8_t>& rec);
+    void WriteRecord(uint32_t recno, const std::vector<uint8_t>& rec);
+    void MarkDeleted(uint32_t recno);
+    void IndexChanged() { indexDirty_ = true; }
+
+    // Returns the number of records not deleted (counted on first use).
+    uint32_t LiveCount();
+    void AdjustLive(int delta) {
+        if (liveCount_ >= 0) liveCount_ += delta;
+    }
+
+    // Writes the index when it changed, flushes the files and clears the incomplete flag.
+    void Flush();
+
+    void AddCursor(Table* t) { cursors_.push_back(t); }
+    void RemoveCursor(Table* t);
+    // Tells every cursor but origin that record recno was posted or deleted.
+    void NotifyOthers(Table* origin, uint32_t recno, bool deleted);
+
+private:
+    SharedTable(Env* env, std::string key, std::string path);
+    void OpenFiles();
+    void LoadOrRebuildIndex();
+    void RebuildIndex(std::vector<TagIndex> tags);
+    void CacheStore(uint32_t recno, const uint8_t* rec);
+    uint64_t RecordOffset(uint32_t recno) const {
+        return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+    }
+
+    Env* env_;
+    std::string key_;
+    std::string path_;
+    std::string mdxPath_;
+    std::unique_ptr<File> dbf_;
+    std::unique_ptr<MemoFile> memo_;
+    DbfHeader header_;
+    std::vector<TagIndex> tags_;
+    bool readOnly_ = false;
+    bool changing_ = false;      // BeginChange done this session
+    bool flagOnDisk_ = false;    // incomplete-transaction flag set in the file
+    bool indexDirty_ = false;
+    int64_t liveCount_ = -1;
+    uint32_t blockRecords_ = 1;  // records per cache block
+    std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;
+    size_t cacheBytes_ = 0;
+    std::vector<Table*> cursors_;
+};
+
+}  // namespace zk::dbase

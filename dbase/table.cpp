@@ -1,0 +1,696 @@
+#include "dbase/table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "dbase/dbf_format.h"
+#include "dbase/mdx_file.h"
+#include "dbase/memo_file.h"
+#include "dbase/shared_table.h"
+
+namespace zk::dbase {
+namespace {
+
+bool ValidName(const std::string& name) {
+    if (name.empty() || name.size() > 10) return false;
+    if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+std::string Trim(std::string_view s, bool front) {
+    size_t b = 0, e = s.size();
+    if (front) {
+        while (b < e && s[b] == ' ') ++b;
+    }
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+}  // namespace
+
+// ---- creating ----
+
+void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
+                 const std::vector<IndexDef>& indexes, Env* env) {
+    auto bad = [&](const std::string& what) { return UsageError(path + ": " + what); };
+    if (fields.empty()) throw bad("a table needs at least one field");
+    if (fields.size() > 255) throw bad("a table can have at most 255 fields");
+    DbfHeader h;
+    bool memo = false;
+    for (const FieldDef& def : fields) {
+        DbfField f;
+        f.name = ToUpperAscii(def.name);
+        if (!ValidName(f.name)) throw bad("invalid field name \"" + def.name + "\"");
+        if (h.FindField(f.name) >= 0) throw bad("field " + f.name + " is defined twice");
+        f.type = static_cast<char>(def.type);
+        switch (def.type) {
+            case FieldType::kCharacter:
+                if (def.width < 1 || def.width > 254) {
+                    throw bad("character field " + f.name + " needs a width of 1 to 254");
+                }
+                f.length = static_cast<uint8_t>(def.width);
+                break;
+            case FieldType::kNumeric:
+            case FieldType::kFloat:
+                if (def.width < 1 || def.width > 20 || def.decimals < 0 ||
+                    (def.decimals > 0 && def.decimals > def.width - 2)) {
+                    throw bad("numeric field " + f.name + " has an invalid width or decimals");
+                }
+                f.length = static_cast<uint8_t>(def.width);
+                f.decimals = static_cast<uint8_t>(def.decimals);
+                break;
+            case FieldType::kDate:
+                f.length = 8;
+                break;
+            case FieldType::kLogical:
+                f.length = 1;
+                break;
+            case FieldType::kMemo:
+                f.length = kMemoPointerWidth;
+                memo = true;
+                break;
+            default:
+                throw bad("field " + f.name + " has an unknown type");
+        }
+        h.fields.push_back(f);
+    }
+    std::vector<TagIndex> tags;
+    for (const IndexDef& def : indexes) {
+        TagIndex t;
+        t.name = ToUpperAscii(def.name);
+        if (!ValidName(t.name)) throw bad("invalid index name \"" + def.name + "\"");
+        for (const TagIndex& other : tags) {
+            if (other.name == t.name) throw bad("index " + t.name + " is defined twice");
+        }
+        int f = h.FindField(def.field);
+        if (f < 0) throw bad("index " + t.name + " names the unknown field \"" + def.field + "\"");
+        if (h.fields[f].type != 'C') {
+            throw bad("index " + t.name + " must be on a character field");
+        }
+        h.fields[f].hasTag = true;
+        t.field = h.fields[f].name;
+        t.fieldIndex = f;
+        t.keyLength = h.fields[f].length;
+        tags.push_back(std::move(t));
+    }
+    if (tags.size() > kMaxTags) throw bad("too many indexes");
+    h.version = memo ? kVersionMemo4 : kVersionPlain;
+    h.hasMdx = !tags.empty();
+    std::vector<uint8_t> header = BuildDbfHeader(h);
+    header.push_back(kFileEnd);
+
+    std::string dbfPath = FindNoCase(*env, path).value_or(path);
+    if (SharedTable::IsOpen(env, dbfPath)) throw InUseError(dbfPath + ": the table is open");
+    std::unique_ptr<File> dbf;
+    if (env->FileExists(dbfPath)) {
+        dbf = env->Open(dbfPath, OpenMode::kReadWrite);
+        if (!dbf->TryLock()) {
+            throw InUseError(dbfPath + ": the table is in use by another program");
+        }
+    }
+    bool exists = false;
+    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &exists);
+    if (exists) env->Remove(memoPath);
+    memoPath = CompanionPath(*env, dbfPath, ".DBT", &exists);
+    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &exists);
+    if (exists) env->Remove(mdxPath);
+    mdxPath = CompanionPath(*env, dbfPath, ".MDX", &exists);
+    std::string base = BaseNameOf(dbfPath);
+    if (memo) MemoFile::Create(*env, memoPath, base, true);
+    if (!tags.empty()) {
+        auto mdx = env->Open(mdxPath, OpenMode::kCreate);
+        WriteMdx(*mdx, base, tags);
+        mdx->Sync();
+    }
+    if (dbf) {
+        dbf->Truncate(0);
+    } else {
+        dbf = env->Open(dbfPath, OpenMode::kCreate);
+        if (!dbf->TryLock()) {
+            throw InUseError(dbfPath + ": the table is in use by another program");
+        }
+    }
+    dbf->WriteAt(0, header.data(), header.size());
+    dbf->Sync();
+}
+
+// ---- fields ----
+
+const std::string& Field::Name() const { return table_->shared_->Header().fields[index_].name; }
+
+FieldType Field::Type() const {
+    return static_cast<FieldType>(table_->shared_->Header().fields[index_].type);
+}
+
+int Field::Size() const { return table_->shared_->Header().fields[index_].length; }
+
+std::string Field::AsString() const {
+    const DbfField& f = table_->shared_->Header().fields[index_];
+    if (f.type == 'M' && table_->state_ != TableState::kBrowse && table_->memoEdits_[index_]) {
+        return *table_->memoEdits_[index_];
+    }
+    const uint8_t* rec = table_->RecordBytes();
+    if (rec == nullptr) return "";
+    std::string_view raw(reinterpret_cast<const char*>(rec + f.offset), f.length);
+    switch (f.type) {
+        case 'M': {
+            uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(),
+                                              table_->recno_);
+            if (block == 0) return "";
+            return table_->shared_->Memo()->Read(block);
+        }
+        case 'N':
+        case 'F':
+            return Trim(raw, true);
+        default:
+            return Trim(raw, false);
+    }
+}
+
+void Field::SetAsString(std::string_view text) {
+    Table& t = *table_;
+    t.RequireActive("set a field");
+    const DbfField& f = t.shared_->Header().fields[index_];
+    if (t.state_ != TableState::kEdit && t.state_ != TableState::kInsert) {
+        throw UsageError(t.FileName() + ": field " + f.name +
+                         " cannot be set: the table is not in edit or insert state");
+    }
+    uint8_t* dst = t.buffer_.data() + f.offset;
+    switch (f.type) {
+        case 'M':
+            t.memoEdits_[index_] = std::string(text);
+            break;
+        case 'N':
+        case 'F': {
+            std::string v = Trim(text, true);
+            if (v.size() > f.length) {
+                throw UsageError(t.FileName() + ": the value \"" + v + "\" does not fit field " +
+                                 f.name + " of width " + std::to_string(f.length));
+            }
+            std::memset(dst, ' ', f.length);
+            std::memcpy(dst + f.length - v.size(), v.data(), v.size());
+            break;
+        }
+        default: {
+            size_t n = std::min<size_t>(text.size(), f.length);
+            std::memset(dst, ' ', f.length);
+            std::memcpy(dst, text.data(), n);
+            break;
+        }
+    }
+    t.modified_ = true;
+    t.Notify(TableEvent::Kind::kFieldChanged, this);
+}
+
+void Field::Clear() { SetAsString(""); }
+
+bool Field::IsNull() const { return AsString().empty(); }
+
+// ---- table ----
+
+Table::Table(Env* env) : env_(env) {}
+
+Table::~Table() {
+    try {
+        Close();
+    } catch (const Error&) {
+        // Close reports its errors to callers that call it; a destructor cannot.
+    }
+}
+
+void Table::RequireActive(const char* what) const {
+    if (state_ == TableState::kInactive) {
+        throw UsageError(std::string("cannot ") + what + ": the table is not open");
+    }
+}
+
+const std::string& Table::FileName() const {
+    static const std::string none;
+    return shared_ ? shared_->Path() : none;
+}
+
+void Table::Open(const std::string& dir, const std::string& name, const std::string& indexName) {
+    if (Active()) throw UsageError(FileName() + ": the table is already open");
+    std::string full = HasDirectory(name) || dir.empty() ? name : JoinPath(dir, name);
+    std::optional<std::string> found = FindNoCase(*env_, full);
+    if (!found && FileNameOf(full).find('.') == std::string::npos) {
+        found = FindNoCase(*env_, full + ".DBF");
+    }
+    if (!found) throw IoError(full + ": the table does not exist");
+    std::shared_ptr<SharedTable> shared = SharedTable::Acquire(env_, *found);
+    int tag = -1;
+    if (!indexName.empty()) {
+        for (size_t i = 0; i < shared->Tags().size(); ++i) {
+            if (EqualsNoCase(shared->Tags()[i].name, indexName)) tag = static_cast<int>(i);
+        }
+        if (tag < 0) {
+            throw UsageError(*found + ": the table has no index named \"" + indexName + "\"");
+        }
+    }
+    shared_ = std::move(shared);
+    shared_->AddCursor(this);
+    tag_ = tag;
+    ResetFields();
+    state_ = TableState::kBrowse;
+    modified_ = false;
+    recno_ = FirstLive(false);
+    bof_ = true;
+    eof_ = recno_ == 0;
+    Notify(TableEvent::Kind::kActiveChanged);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::ResetFields() {
+    fields_.clear();
+    const DbfHeader& h = shared_->Header();
+    for (size_t i = 0; i < h.fields.size(); ++i) fields_.push_back(Field(this, static_cast<int>(i)));
+    memoEdits_.assign(h.fields.size(), std::nullopt);
+}
+
+void Table::Close() {
+    if (!Active()) return;
+    std::string error;
+    try {
+        Settle();
+    } catch (const Error& e) {
+        error = e.what();
+    }
+    state_ = TableState::kInactive;
+    buffer_.clear();
+    std::shared_ptr<SharedTable> shared = std::move(shared_);
+    shared->RemoveCursor(this);
+    fields_.clear();
+    recno_ = 0;
+    bof_ = eof_ = true;
+    tag_ = -1;
+    if (shared.use_count() == 1) {
+        try {
+            shared->Flush();
+        } catch (const Error& e) {
+            if (error.empty()) error = e.what();
+        }
+    }
+    shared.reset();
+    Notify(TableEvent::Kind::kActiveChanged);
+    if (!error.empty()) throw IoError(error);
+}
+
+void Table::CreateTable(const std::string& dir, const std::string& name,
+                        const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes) {
+    if (Active()) throw UsageError(FileName() + ": cannot create the table while it is open");
+    std::string full = HasDirectory(name) || dir.empty() ? name : JoinPath(dir, name);
+    zk::dbase::CreateTable(full, fields, indexes, env_);
+}
+
+std::vector<std::string> Table::IndexNames() const {
+    std::vector<std::string> names;
+    if (shared_) {
+        for (const TagIndex& t : shared_->Tags()) names.push_back(t.name);
+    }
+    return names;
+}
+
+std::string Table::IndexName() const {
+    return tag_ >= 0 ? shared_->Tags()[tag_].name : std::string();
+}
+
+std::string Table::IndexField() const {
+    return tag_ >= 0 ? shared_->Tags()[tag_].field : std::string();
+}
+
+void Table::SetIndex(const std::string& indexName) {
+    RequireActive("change the index");
+    int tag = -1;
+    if (!indexName.empty()) {
+        for (size_t i = 0; i < shared_->Tags().size(); ++i) {
+            if (EqualsNoCase(shared_->Tags()[i].name, indexName)) tag = static_cast<int>(i);
+        }
+        if (tag < 0) {
+            throw UsageError(FileName() + ": the table has no index named \"" + indexName + "\"");
+        }
+    }
+    Settle();
+    tag_ = tag;
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+Field& Table::FieldByIndex(int index) {
+    RequireActive("get a field");
+    if (index < 0 || index >= FieldCount()) {
+        throw UsageError(FileName() + ": no field number " + std::to_string(index));
+    }
+    return fields_[index];
+}
+
+Field* Table::FindField(std::string_view name) {
+    if (!Active()) return nullptr;
+    int i = shared_->Header().FindField(std::string(name));
+    return i < 0 ? nullptr : &fields_[i];
+}
+
+Field& Table::FieldByName(std::string_view name) {
+    RequireActive("get a field");
+    Field* f = FindField(name);
+    if (f == nullptr) {
+        throw UsageError(FileName() + ": the table has no field named \"" + std::string(name) +
+                         "\"");
+    }
+    return *f;
+}
+
+const uint8_t* Table::RecordBytes() const {
+    if (state_ == TableState::kEdit || state_ == TableState::kInsert) return buffer_.data();
+    if (recno_ == 0 || !shared_) return nullptr;
+    return shared_->Record(recno_);
+}
+
+bool Table::IsLive(uint32_t recno) const { return shared_->Record(recno)[0] != kRecordDeleted; }
+
+std::string Table::KeyOf(uint32_t recno) const {
+    const TagIndex& t = shared_->Tags()[tag_];
+    return SharedTable::KeyOf(t, shared_->Header().fields[t.fieldIndex], shared_->Record(recno));
+}
+
+uint32_t Table::FirstLive(bool fromEnd) const {
+    uint32_t count = shared_->Count();
+    if (tag_ < 0) {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t r = fromEnd ? count - i : i + 1;
+            if (IsLive(r)) return r;
+        }
+        return 0;
+    }
+    const auto& entries = shared_->Tags()[tag_].entries;
+    if (fromEnd) {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (IsLive(it->recno)) return it->recno;
+        }
+    } else {
+        for (const IndexEntry& e : entries) {
+            if (IsLive(e.recno)) return e.recno;
+        }
+    }
+    return 0;
+}
+
+uint32_t Table::Step(uint32_t from, bool forward) const {
+    if (tag_ < 0) {
+        uint32_t count = shared_->Count();
+        if (forward) {
+            for (uint32_t r = from + 1; r <= count; ++r) {
+                if (IsLive(r)) return r;
+            }
+        } else {
+            for (uint32_t r = from - 1; r >= 1; --r) {
+                if (IsLive(r)) return r;
+            }
+        }
+        return 0;
+    }
+    const auto& entries = shared_->Tags()[tag_].entries;
+    std::string key = KeyOf(from);
+    auto it = entries.lower_bound(IndexProbe{key, from});
+    if (forward) {
+        if (it != entries.end() && it->recno == from && it->key == key) ++it;
+        for (; it != entries.end(); ++it) {
+            if (IsLive(it->recno)) return it->recno;
+        }
+    } else {
+        while (it != entries.begin()) {
+            --it;
+            if (IsLive(it->recno)) return it->recno;
+        }
+    }
+    return 0;
+}
+
+void Table::MoveTo(uint32_t recno) {
+    recno_ = recno;
+    bof_ = eof_ = recno == 0;
+}
+
+void Table::Settle() {
+    if (state_ == TableState::kEdit || state_ == TableState::kInsert) {
+        if (modified_) {
+            Post();
+        } else {
+            Cancel();
+        }
+    }
+}
+
+void Table::First() {
+    RequireActive("move");
+    Settle();
+    MoveTo(FirstLive(false));
+    bof_ = true;
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::Last() {
+    RequireActive("move");
+    Settle();
+    MoveTo(FirstLive(true));
+    eof_ = true;
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::Next() {
+    RequireActive("move");
+    Settle();
+    uint32_t r = recno_ == 0 ? FirstLive(false) : Step(recno_, true);
+    if (r == 0) {
+        eof_ = true;
+        return;
+    }
+    MoveTo(r);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::Prior() {
+    RequireActive("move");
+    Settle();
+    uint32_t r = recno_ == 0 ? FirstLive(true) : Step(recno_, false);
+    if (r == 0) {
+        bof_ = true;
+        return;
+    }
+    MoveTo(r);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+bool Table::IsEmpty() const { return !Active() || FirstLive(false) == 0; }
+
+uint32_t Table::RecordCount() {
+    RequireActive("count the records");
+    return shared_->LiveCount();
+}
+
+bool Table::GoTo(uint32_t recno) {
+    RequireActive("move");
+    Settle();
+    if (recno == 0 || recno > shared_->Count() || !IsLive(recno)) return false;
+    MoveTo(recno);
+    Notify(TableEvent::Kind::kDataChanged);
+    return true;
+}
+
+bool Table::FindKey(std::string_view key) {
+    RequireActive("find a key");
+    if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
+    Settle();
+    const TagIndex& t = shared_->Tags()[tag_];
+    std::string padded(key.substr(0, t.keyLength));
+    padded.resize(t.keyLength, ' ');
+    for (auto it = t.entries.lower_bound(IndexProbe{padded, 0});
+         it != t.entries.end() && it->key == padded; ++it) {
+        if (IsLive(it->recno)) {
+            MoveTo(it->recno);
+            Notify(TableEvent::Kind::kDataChanged);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Table::FindNearest(std::string_view text) {
+    RequireActive("find a key");
+    if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
+    Settle();
+    const TagIndex& t = shared_->Tags()[tag_];
+    std::string_view probe = text.substr(0, t.keyLength);
+    uint32_t r = 0;
+    for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end(); ++it) {
+        if (IsLive(it->recno)) {
+            r = it->recno;
+            break;
+        }
+    }
+    if (r == 0) r = FirstLive(true);
+    MoveTo(r);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::Edit() {
+    RequireActive("edit");
+    if (state_ == TableState::kEdit || state_ == TableState::kInsert) return;
+    if (recno_ == 0) {
+        Append();
+        return;
+    }
+    shared_->CheckWritable();
+    if (!IsLive(recno_)) throw UsageError(FileName() + ": the current record was deleted");
+    const uint8_t* rec = shared_->Record(recno_);
+    buffer_.assign(rec, rec + shared_->Header().recordLength);
+    memoEdits_.assign(fields_.size(), std::nullopt);
+    state_ = TableState::kEdit;
+    modified_ = false;
+    Notify(TableEvent::Kind::kStateChanged);
+}
+
+void Table::Append() {
+    RequireActive("append");
+    Settle();
+    shared_->CheckWritable();
+    savedRecno_ = recno_;
+    buffer_.assign(shared_->Header().recordLength, ' ');
+    buffer_[0] = kRecordLive;
+    memoEdits_.assign(fields_.size(), std::nullopt);
+    state_ = TableState::kInsert;
+    modified_ = false;
+    Notify(TableEvent::Kind::kStateChanged);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::Insert() { Append(); }
+
+void Table::Post() {
+    RequireActive("post");
+    if (state_ != TableState::kEdit && state_ != TableState::kInsert) return;
+    SharedTable& sh = *shared_;
+    sh.CheckWritable();
+    const DbfHeader& h = sh.Header();
+    std::vector<uint8_t> rec = buffer_;
+    sh.BeginChange();
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        if (h.fields[i].type != 'M' || !memoEdits_[i]) continue;
+        const std::string& text = *memoEdits_[i];
+        FormatMemoPointer(rec.data() + h.fields[i].offset,
+                          text.empty() ? 0 : sh.Memo()->Write(text));
+    }
+    std::vector<TagIndex>& tags = sh.Tags();
+    if (state_ == TableState::kInsert) {
+        uint32_t r = sh.AppendRecord(rec);
+        for (TagIndex& t : tags) {
+            t.entries.insert(IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
+        }
+        sh.AdjustLive(+1);
+        recno_ = r;
+    } else {
+        std::vector<std::string> oldKeys;
+        const uint8_t* old = sh.Record(recno_);
+        for (TagIndex& t : tags) oldKeys.push_back(SharedTable::KeyOf(t, h.fields[t.fieldIndex], old));
+        sh.WriteRecord(recno_, rec);
+        for (size_t i = 0; i < tags.size(); ++i) {
+            TagIndex& t = tags[i];
+            std::string key = SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data());
+            if (key == oldKeys[i]) continue;
+            t.entries.erase(IndexEntry{oldKeys[i], recno_});
+            t.entries.insert(IndexEntry{std::move(key), recno_});
+        }
+    }
+    if (!tags.empty()) sh.IndexChanged();
+    state_ = TableState::kBrowse;
+    modified_ = false;
+    buffer_.clear();
+    memoEdits_.assign(fields_.size(), std::nullopt);
+    bof_ = eof_ = false;
+    uint32_t posted = recno_;
+    Notify(TableEvent::Kind::kStateChanged);
+    Notify(TableEvent::Kind::kDataChanged);
+    if (shared_) shared_->NotifyOthers(this, posted, false);
+}
+
+void Table::Cancel() {
+    RequireActive("cancel");
+    if (state_ != TableState::kEdit && state_ != TableState::kInsert) return;
+    bool inserting = state_ == TableState::kInsert;
+    state_ = TableState::kBrowse;
+    modified_ = false;
+    buffer_.clear();
+    memoEdits_.assign(fields_.size(), std::nullopt);
+    if (inserting) {
+        uint32_t back = savedRecno_;
+        if (back == 0 || back > shared_->Count() || !IsLive(back)) back = FirstLive(false);
+        MoveTo(back);
+    }
+    Notify(TableEvent::Kind::kStateChanged);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+void Table::Delete() {
+    RequireActive("delete");
+    if (state_ == TableState::kInsert) {
+        Cancel();
+        return;
+    }
+    if (recno_ == 0 || !IsLive(recno_)) {
+        throw UsageError(FileName() + ": cannot delete: there is no current record");
+    }
+    shared_->CheckWritable();
+    bool wasEditing = state_ == TableState::kEdit;
+    shared_->BeginChange();
+    shared_->MarkDeleted(recno_);
+    shared_->AdjustLive(-1);
+    if (wasEditing) {
+        state_ = TableState::kBrowse;
+        modified_ = false;
+        buffer_.clear();
+        memoEdits_.assign(fields_.size(), std::nullopt);
+    }
+    uint32_t deleted = recno_;
+    uint32_t r = Step(deleted, true);
+    if (r == 0) r = Step(deleted, false);
+    MoveTo(r);
+    if (wasEditing) Notify(TableEvent::Kind::kStateChanged);
+    Notify(TableEvent::Kind::kDataChanged);
+    if (shared_) shared_->NotifyOthers(this, deleted, true);
+}
+
+void Table::Flush() {
+    RequireActive("flush");
+    shared_->Flush();
+}
+
+void Table::OnExternalChange(uint32_t recno, bool deleted) {
+    Notify(TableEvent::Kind::kExternalChange);
+    if (state_ != TableState::kBrowse || !deleted || recno != recno_ || !shared_) return;
+    uint32_t r = Step(recno, true);
+    if (r == 0) r = Step(recno, false);
+    MoveTo(r);
+    Notify(TableEvent::Kind::kDataChanged);
+}
+
+int Table::Subscribe(Listener listener) {
+    int id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Table::Unsubscribe(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [id](const auto& l) { return l.first == id; }),
+                     listeners_.end());
+}
+
+void Table::Notify(TableEvent::Kind kind, const Field* field) {
+    if (listeners_.empty()) return;
+    std::vector<std::pair<int, Listener>> copy = listeners_;
+    TableEvent event{kind, field};
+    for (const auto& [id, listener] : copy) listener(event);
+}
+
+}  // namespace zk::dbase
