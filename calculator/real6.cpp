@@ -17,7 +17,7 @@ Real6 Real6::FromExtended(long double x) {
     if (std::isinf(x)) throw FloatOverflowError();
     if (x == 0) return Real6();
     const long double a = std::fabs(x);
-    if (a < 0x1p-128L) return Real6();
+    if (a < std::ldexp(1.0L, kMinExponent)) return Real6();
     int e = 0;
     const long double f = std::frexp(a, &e);  // a = f * 2^e, 0.5 <= f < 1
     // roundl rounds halves away from zero; the scaled significand is below 2^40, so exact.

@@ -27,7 +27,9 @@ void CheckAll(const Expect* begin, const Expect* end) {
         SCOPED_TRACE(c->text);
         const EvalResult r = EvaluateExpression(c->text);
         EXPECT_EQ(r.code, c->code);
-        if (c->code == 0) EXPECT_EQ(r.value, R(c->value)) << static_cast<double>(r.value.Extended());
+        if (c->code == 0) {
+            EXPECT_EQ(r.value, R(c->value)) << static_cast<double>(r.value.Extended());
+        }
     }
 }
 
