@@ -1,0 +1,1128 @@
+#include "forms/form_win.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+
+namespace zk {
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+namespace {
+
+// Posted to a form whose close action is Free: the window is destroyed and the object deleted
+// from the top of the window procedure, where no handler of the form is running any more.
+constexpr UINT kMsgRelease = WM_APP + 0x3A0;
+
+constexpr const char* kSpeedButtonClass = "ZkSpeedButton";
+constexpr const char* kNameProp = "ZkName";
+constexpr const char* kControlProp = "ZkControl";
+constexpr int kFirstControlId = 100;
+constexpr UINT kFirstMenuId = 1000;
+constexpr UINT kMenuIdsPerMenu = 100;
+
+HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
+
+// Windows keeps a name for each control and form as a global atom in a window property, so a
+// test program in another process can find a control by its design name.
+void SetNameProp(HWND hwnd, const std::string& name) {
+    if (name.empty()) return;
+    ATOM atom = GlobalAddAtomA(name.c_str());
+    if (atom) SetPropA(hwnd, kNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+}
+
+void RemoveNameProp(HWND hwnd) {
+    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProp)));
+    if (atom) GlobalDeleteAtom(atom);
+}
+
+HFONT MakeFont(const FontDef& f) {
+    if (f.face.empty() && f.height == 0) return nullptr;
+    if (f.face == "System" && f.height == 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    return CreateFontA(-f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, f.face.empty() ? nullptr : f.face.c_str());
+}
+
+void DeleteFontIfOwned(HFONT font) {
+    if (font && font != GetStockObject(SYSTEM_FONT)) DeleteObject(font);
+}
+
+UINT ShiftState() {
+    UINT s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) s |= MK_CONTROL;
+    if (GetKeyState(VK_MENU) < 0) s |= kShiftAlt;
+    return s;
+}
+
+// The filter of a file dialog in Windows' form: pairs separated by NULs, ending in two NULs.
+std::string WindowsFilter(const std::string& filter) {
+    std::string out = filter;
+    std::replace(out.begin(), out.end(), '|', '\0');
+    out.push_back('\0');
+    out.push_back('\0');
+    return out;
+}
+
+class RealSystemUi : public SystemUi {
+  public:
+    int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                       UINT type) override {
+        return MessageBoxA(owner, text.c_str(), caption.c_str(), type);
+    }
+    bool RunFileDialog(HWND owner, const FileDialogDef& dlg, std::string& fileName) override {
+        char buffer[4096] = {};
+        fileName.copy(buffer, sizeof buffer - 1);
+        std::string filter = WindowsFilter(dlg.filter);
+        OPENFILENAMEA ofn = {};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFilter = dlg.filter.empty() ? nullptr : filter.c_str();
+        ofn.nFilterIndex = 1;
+        ofn.lpstrFile = buffer;
+        ofn.nMaxFile = sizeof buffer;
+        ofn.lpstrInitialDir = dlg.initialDir.empty() ? nullptr : dlg.initialDir.c_str();
+        ofn.lpstrTitle = dlg.title.empty() ? nullptr : dlg.title.c_str();
+        ofn.lpstrDefExt = dlg.defaultExt.empty() ? nullptr : dlg.defaultExt.c_str();
+        ofn.Flags = dlg.options | OFN_EXPLORER;
+        BOOL ok = dlg.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+        fileName = ok ? buffer : "";
+        return ok != FALSE;
+    }
+    UINT TrackPopup(HMENU menu, int x, int y, HWND owner) override {
+        // A pop-up tracked for a window that is not in the foreground does not close when the
+        // user clicks elsewhere; the WM_NULL lets the menu loop of the owner finish cleanly.
+        SetForegroundWindow(owner);
+        UINT cmd = static_cast<UINT>(TrackPopupMenu(
+            menu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, owner,
+            nullptr));
+        PostMessageA(owner, WM_NULL, 0, 0);
+        return cmd;
+    }
+    void Beep(UINT type) override { MessageBeep(type); }
+    void StartProgram(const std::string& commandLine, int show) override {
+        WinExec(commandLine.c_str(), static_cast<UINT>(show));
+    }
+};
+
+RealSystemUi g_realUi;
+SystemUi* g_ui = nullptr;
+
+void RegisterFormClass(const std::string& name) {
+    WNDCLASSEXA wc = {};
+    if (GetClassInfoExA(ModuleInstance(), name.c_str(), &wc)) return;
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name.c_str();
+    if (!RegisterClassExA(&wc))
+        throw std::runtime_error("forms: cannot register the window class " + name);
+}
+
+void RegisterSpeedButtonClass() {
+    WNDCLASSEXA wc = {};
+    if (GetClassInfoExA(ModuleInstance(), kSpeedButtonClass, &wc)) return;
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = SpeedButtonProc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kSpeedButtonClass;
+    RegisterClassExA(&wc);
+}
+
+template <class T>
+T& FindByName(const std::vector<std::unique_ptr<T>>& list, const std::string& name,
+              const char* what, const Form& form) {
+    for (auto& p : list)
+        if (p->Name() == name) return *p;
+    throw std::out_of_range(std::string("forms: no ") + what + " named '" + name + "' on form '" +
+                            form.Name() + "'");
+}
+
+}  // namespace
+
+SystemUi& CurrentUi() { return g_ui ? *g_ui : g_realUi; }
+void SetSystemUi(SystemUi* ui) { g_ui = ui; }
+
+int MessageDlg(const std::string& text, MsgDlgType type, UINT buttons) {
+    static constexpr struct {
+        const char* caption;
+        UINT icon;
+    } kinds[] = {{"Warning", MB_ICONWARNING},
+                 {"Error", MB_ICONERROR},
+                 {"Information", MB_ICONINFORMATION},
+                 {"Confirm", MB_ICONQUESTION}};
+    const auto& k = kinds[static_cast<int>(type)];
+    return CurrentUi().ShowMessageBox(GetActiveWindow(), text, k.caption, buttons | k.icon);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window procedures
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Form* form = nullptr;
+    if (msg == WM_NCCREATE) {
+        form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    } else {
+        form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
+    if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
+    if (msg == kMsgRelease) {
+        DestroyWindow(hwnd);
+        delete form;
+        return 0;
+    }
+    LRESULT result = 0;
+    try {
+        result = form->WndProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        App().ShowException(&e);
+    } catch (...) {
+        App().ShowException(nullptr);
+    }
+    if (msg == WM_NCDESTROY) {
+        RemoveNameProp(hwnd);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        form->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Control* c = nullptr;
+    if (msg == WM_NCCREATE) {
+        c = static_cast<Control*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        c->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+    } else {
+        c = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
+    if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    try {
+        result = c->SpeedButtonMessage(msg, wp, lp);
+    } catch (const std::exception& e) {
+        App().ShowException(&e);
+    } catch (...) {
+        App().ShowException(nullptr);
+    }
+    if (msg == WM_NCDESTROY) {
+        RemoveNameProp(hwnd);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        c->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+// Standard controls are subclassed so that their keys and mouse presses reach the handlers of
+// the table.
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* c = static_cast<Control*>(GetPropA(hwnd, kControlProp));
+    if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
+    WNDPROC old = c->oldProc_;
+    try {
+        switch (msg) {
+            case WM_CHAR:
+                if (c->handlers_.onKeyPress) {
+                    char key = static_cast<char>(wp);
+                    c->handlers_.onKeyPress(*c, key);
+                    if (!key) return 0;
+                    wp = static_cast<unsigned char>(key);
+                }
+                break;
+            case WM_KEYDOWN:
+                if (c->handlers_.onKeyDown) {
+                    WORD key = static_cast<WORD>(wp);
+                    c->handlers_.onKeyDown(*c, key, ShiftState());
+                    if (!key) return 0;
+                    wp = key;
+                }
+                break;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+                if (c->handlers_.onMouseDown) {
+                    LRESULT r = CallWindowProcA(old, hwnd, msg, wp, lp);
+                    c->handlers_.onMouseDown(
+                        *c, msg == WM_LBUTTONDOWN ? MouseButton::Left : MouseButton::Right,
+                        static_cast<UINT>(wp), static_cast<short>(LOWORD(lp)),
+                        static_cast<short>(HIWORD(lp)));
+                    return r;
+                }
+                break;
+            case WM_NCDESTROY: {
+                RemovePropA(hwnd, kControlProp);
+                RemoveNameProp(hwnd);
+                SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+                c->hwnd_ = nullptr;
+                return CallWindowProcA(old, hwnd, msg, wp, lp);
+            }
+            default:
+                break;
+        }
+    } catch (const std::exception& e) {
+        App().ShowException(&e);
+        return 0;
+    } catch (...) {
+        App().ShowException(nullptr);
+        return 0;
+    }
+    return CallWindowProcA(old, hwnd, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+Control::Control(Form& owner, const ControlDef& def)
+    : Component(def.name), owner_(owner), kind_(def.kind), handlers_(def.handlers) {
+    std::string cls;
+    DWORD style = WS_CHILD | (def.hidden ? 0 : WS_VISIBLE);
+    switch (def.kind) {
+        case ControlKind::Button: cls = "BUTTON"; style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+        case ControlKind::SpeedButton: cls = kSpeedButtonClass; RegisterSpeedButtonClass(); break;
+        case ControlKind::Label: cls = "STATIC"; style |= SS_LEFT; break;
+        case ControlKind::Edit: cls = "EDIT"; style |= WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP; break;
+        case ControlKind::Memo:
+            cls = "EDIT";
+            style |= WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL |
+                     WS_TABSTOP;
+            break;
+        case ControlKind::ListBox:
+            cls = "LISTBOX";
+            style |= LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT;
+            break;
+        case ControlKind::ComboBox: cls = "COMBOBOX"; style |= CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP; break;
+        case ControlKind::CheckBox: cls = "BUTTON"; style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
+        case ControlKind::RadioButton: cls = "BUTTON"; style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
+        case ControlKind::GroupBox: cls = "BUTTON"; style |= BS_GROUPBOX; break;
+        case ControlKind::Custom: cls = def.className; break;
+    }
+    style |= def.style;
+    int id = kFirstControlId + static_cast<int>(owner.controls_.size());
+    if (def.itemHeight > 0) owner.itemHeights_[id] = def.itemHeight;
+    if (def.glyph) {
+        glyph_ = static_cast<HBITMAP>(LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, 0));
+        ownsGlyph_ = glyph_ != nullptr;
+    }
+    font_ = MakeFont(def.font);
+    textColor_ = def.font.color;
+    HWND h = CreateWindowExA(def.exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y,
+                             def.w, def.h, owner.Handle(),
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
+                             def.kind == ControlKind::SpeedButton ? this : nullptr);
+    if (!h)
+        throw std::runtime_error("forms: cannot create control '" + def.name + "' (" + cls +
+                                 ") on form '" + owner.Name() + "'");
+    hwnd_ = h;
+    SetNameProp(h, def.name);
+    HFONT f = font_ ? font_ : owner.font_;
+    if (f) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    if (def.kind != ControlKind::SpeedButton) {
+        SetPropA(h, kControlProp, this);
+        oldProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    }
+}
+
+Control::~Control() {
+    handlers_ = {};
+    if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    DeleteFontIfOwned(font_);
+    if (ownsGlyph_) DeleteObject(glyph_);
+}
+
+std::string Control::Text() const {
+    int n = GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd_, s.data(), n + 1);
+    s.resize(static_cast<size_t>(std::max(n, 0)));
+    return s;
+}
+
+void Control::SetText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+
+RECT Control::Bounds() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void Control::SetBounds(int x, int y, int w, int h) {
+    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::SetLeft(int x) {
+    RECT r = Bounds();
+    SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+void Control::Show() { ShowWindow(hwnd_, SW_SHOW); }
+void Control::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+bool Control::Visible() const { return IsWindowVisible(hwnd_) != FALSE; }
+void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+void Control::SetFocus() { ::SetFocus(hwnd_); }
+
+bool Control::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
+void Control::SetChecked(bool checked) { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+
+int Control::ItemCount() const {
+    return static_cast<int>(Send(kind_ == ControlKind::ComboBox ? CB_GETCOUNT : LB_GETCOUNT));
+}
+
+std::string Control::Item(int index) const {
+    bool combo = kind_ == ControlKind::ComboBox;
+    LRESULT n = Send(combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    if (n < 0) throw std::out_of_range("forms: no item " + std::to_string(index) + " in '" + Name() + "'");
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = Send(combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
+             reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(std::max<LRESULT>(n, 0)));
+    return s;
+}
+
+std::vector<std::string> Control::Items() const {
+    std::vector<std::string> out;
+    for (int i = 0, n = ItemCount(); i < n; ++i) out.push_back(Item(i));
+    return out;
+}
+
+void Control::AddItem(const std::string& text) {
+    Send(kind_ == ControlKind::ComboBox ? CB_ADDSTRING : LB_ADDSTRING, 0,
+         reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Control::InsertItem(int index, const std::string& text) {
+    Send(kind_ == ControlKind::ComboBox ? CB_INSERTSTRING : LB_INSERTSTRING,
+         static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Control::DeleteItem(int index) {
+    Send(kind_ == ControlKind::ComboBox ? CB_DELETESTRING : LB_DELETESTRING,
+         static_cast<WPARAM>(index));
+}
+
+void Control::ClearItems() { Send(kind_ == ControlKind::ComboBox ? CB_RESETCONTENT : LB_RESETCONTENT); }
+
+int Control::ItemIndex() const {
+    return static_cast<int>(Send(kind_ == ControlKind::ComboBox ? CB_GETCURSEL : LB_GETCURSEL));
+}
+
+void Control::SetItemIndex(int index) {
+    Send(kind_ == ControlKind::ComboBox ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(index));
+}
+
+void Control::SetGlyph(HBITMAP glyph) {
+    if (ownsGlyph_) DeleteObject(glyph_);
+    glyph_ = glyph;
+    ownsGlyph_ = false;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+LRESULT Control::Send(UINT msg, WPARAM wp, LPARAM lp) const { return SendMessageA(hwnd_, msg, wp, lp); }
+
+LRESULT Control::SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    auto inside = [this](LPARAM p) {
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        POINT pt = {static_cast<short>(LOWORD(p)), static_cast<short>(HIWORD(p))};
+        return PtInRect(&r, pt) != FALSE;
+    };
+    auto mouse = [&](MouseButton b) {
+        return std::make_tuple(b, static_cast<UINT>(wp), static_cast<int>(static_cast<short>(LOWORD(lp))),
+                               static_cast<int>(static_cast<short>(HIWORD(lp))));
+    };
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd_, &ps);
+            PaintSpeedButton(dc);
+            EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETTEXT: {
+            LRESULT r = DefWindowProcA(hwnd_, msg, wp, lp);
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            return r;
+        }
+        case WM_SETFONT:  // painting uses the control's own font or its form's
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            SetCapture(hwnd_);
+            tracking_ = true;
+            pressed_ = true;
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            if (handlers_.onMouseDown) {
+                auto [b, s, x, y] = mouse(MouseButton::Left);
+                handlers_.onMouseDown(*this, b, s, x, y);
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (tracking_ && inside(lp) != pressed_) {
+                pressed_ = !pressed_;
+                InvalidateRect(hwnd_, nullptr, FALSE);
+            }
+            return 0;
+        case WM_LBUTTONUP: {
+            if (!tracking_) return 0;
+            bool click = inside(lp);
+            tracking_ = false;
+            pressed_ = false;
+            ReleaseCapture();
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            if (handlers_.onMouseUp) {
+                auto [b, s, x, y] = mouse(MouseButton::Left);
+                handlers_.onMouseUp(*this, b, s, x, y);
+            }
+            if (click && handlers_.onClick) handlers_.onClick(*this);
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+            if (tracking_) {
+                tracking_ = false;
+                pressed_ = false;
+                InvalidateRect(hwnd_, nullptr, FALSE);
+            }
+            return 0;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            if (handlers_.onMouseDown) {
+                auto [b, s, x, y] = mouse(msg == WM_RBUTTONDOWN ? MouseButton::Right : MouseButton::Middle);
+                handlers_.onMouseDown(*this, b, s, x, y);
+            }
+            return 0;
+        default:
+            return DefWindowProcA(hwnd_, msg, wp, lp);
+    }
+}
+
+// A speed button in the look of its time: black outline, white highlight on the top and left,
+// grey shadow on the bottom and right; pressed, the shadow moves to the top and left and the
+// picture moves one pixel down and right. The glyph's bottom-left pixel colour is transparent.
+void Control::PaintSpeedButton(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    FillRect(dc, &r, face);
+    HBRUSH frame = GetSysColorBrush(COLOR_WINDOWFRAME);
+    FrameRect(dc, &r, frame);
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
+    auto fill = [dc](int l, int t, int rr, int b, HBRUSH br) {
+        RECT x = {l, t, rr, b};
+        FillRect(dc, &x, br);
+    };
+    int w = r.right, h = r.bottom;
+    if (pressed_) {
+        fill(1, 1, w - 1, 2, shadow);
+        fill(1, 1, 2, h - 1, shadow);
+    } else {
+        fill(1, 1, w - 1, 2, white);
+        fill(1, 1, 2, h - 1, white);
+        fill(w - 2, 1, w - 1, h - 1, shadow);
+        fill(1, h - 2, w - 1, h - 1, shadow);
+    }
+    int shift = pressed_ ? 1 : 0;
+    std::string text = Text();
+    int glyphW = 0, glyphH = 0;
+    if (glyph_) {
+        BITMAP bm;
+        GetObjectA(glyph_, sizeof bm, &bm);
+        glyphW = bm.bmWidth;
+        glyphH = bm.bmHeight;
+    }
+    HFONT f = font_ ? font_ : owner_.font_;
+    HGDIOBJ oldFont = f ? SelectObject(dc, f) : nullptr;
+    SIZE ts = {0, 0};
+    if (!text.empty()) GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &ts);
+    // Caption above the glyph, the pair centred in the button.
+    int total = glyphH + ts.cy;
+    int top = (h - total) / 2 + shift;
+    if (!text.empty()) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, IsWindowEnabled(hwnd_) ? textColor_ : GetSysColor(COLOR_GRAYTEXT));
+        TextOutA(dc, (w - ts.cx) / 2 + shift, top, text.c_str(), static_cast<int>(text.size()));
+    }
+    if (glyph_) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, glyph_);
+        COLORREF transparent = GetPixel(mem, 0, glyphH - 1);
+        int gx = (w - glyphW) / 2 + shift, gy = top + ts.cy;
+        TransparentBlt(dc, gx, gy, glyphW, glyphH, mem, 0, 0, glyphW, glyphH, transparent);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timer
+
+Timer::Timer(Form& owner, const TimerDef& def, UINT_PTR id)
+    : Component(def.name), owner_(owner), interval_(def.interval), enabled_(def.enabled),
+      onTimer_(def.onTimer), id_(id) {
+    Arm();
+}
+
+Timer::~Timer() {
+    if (armed_ && owner_.Handle()) KillTimer(owner_.Handle(), id_);
+}
+
+void Timer::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Arm();
+}
+
+void Timer::SetInterval(UINT ms) {
+    interval_ = ms;
+    Arm();
+}
+
+void Timer::Arm() {
+    HWND h = owner_.Handle();
+    if (armed_ && h) KillTimer(h, id_);
+    armed_ = false;
+    if (enabled_ && interval_ > 0 && h && !App().ManualTimers()) {
+        armed_ = SetTimer(h, id_, interval_, nullptr) != 0;
+    }
+}
+
+void Timer::Fire() {
+    App().Guard([this] {
+        if (onTimer_) onTimer_(*this);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// PopupMenu
+
+PopupMenu::PopupMenu(Form& owner, const PopupMenuDef& def, UINT firstId)
+    : Component(def.name), owner_(owner) {
+    menu_ = CreatePopupMenu();
+    UINT id = firstId;
+    for (const auto& item : def.items) {
+        auto mi = std::make_unique<MenuItem>(item, id++);
+        if (mi->IsSeparator())
+            AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuA(menu_, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED), mi->Id(),
+                        item.caption.c_str());
+        items_.push_back(std::move(mi));
+    }
+}
+
+PopupMenu::~PopupMenu() {
+    if (menu_) DestroyMenu(menu_);
+}
+
+MenuItem& PopupMenu::Item(const std::string& name) {
+    for (auto& i : items_)
+        if (i->Name() == name) return *i;
+    throw std::out_of_range("forms: no menu item named '" + name + "' in menu '" + Name() + "'");
+}
+
+void PopupMenu::SetChecked(const std::string& name, bool checked) {
+    MenuItem& item = Item(name);
+    item.def_.checked = checked;
+    CheckMenuItem(menu_, item.Id(), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void PopupMenu::Popup(int x, int y) {
+    UINT cmd = CurrentUi().TrackPopup(menu_, x, y, owner_.Handle());
+    if (cmd) Dispatch(cmd);
+}
+
+bool PopupMenu::Dispatch(UINT id) {
+    for (auto& i : items_)
+        if (i->Id() == id && !i->IsSeparator()) {
+            if (i->def_.onClick) i->def_.onClick(*i);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FileDialog
+
+bool FileDialog::Execute() {
+    std::string name = fileName;
+    bool ok = CurrentUi().RunFileDialog(owner_.Handle(), def_, name);
+    fileName = ok ? name : "";
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form
+
+Form::Form() = default;
+
+Form::~Form() {
+    handlers_ = {};
+    for (auto& c : controls_) c->handlers_ = {};
+    timers_.clear();
+    if (hwnd_) {
+        HWND h = hwnd_;
+        DestroyWindow(h);
+    }
+    if (App().mainForm_ == this) App().mainForm_ = nullptr;
+    controls_.clear();
+    DeleteFontIfOwned(font_);
+}
+
+Form* Form::FromHandle(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+    if (proc != FormProc) return nullptr;
+    return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
+                  std::span<const TimerDef> timers, std::span<const PopupMenuDef> menus,
+                  std::span<const FileDialogDef> dialogs) {
+    if (hwnd_) throw std::logic_error("forms: form '" + Name() + "' created twice");
+    std::string name = def.name;
+    if (name.empty()) name = (!def.className.empty() && def.className[0] == 'T') ? def.className.substr(1) : def.className;
+    SetName(name);
+    handlers_ = def.handlers;
+    position_ = def.position;
+    keyPreview_ = def.keyPreview;
+    font_ = MakeFont(def.font);
+    RegisterFormClass(def.className);
+    DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
+    HWND h = CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
+                             def.x, def.y, def.w, def.h, nullptr, nullptr, ModuleInstance(), this);
+    if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
+    SetNameProp(h, name);
+    if (!App().mainForm_) App().mainForm_ = this;
+    for (const auto& c : controls) controls_.push_back(std::make_unique<Control>(*this, c));
+    UINT_PTR timerId = 1;
+    for (const auto& t : timers) timers_.push_back(std::make_unique<Timer>(*this, t, timerId++));
+    UINT menuId = kFirstMenuId;
+    for (const auto& m : menus) {
+        menus_.push_back(std::make_unique<PopupMenu>(*this, m, menuId));
+        menuId += kMenuIdsPerMenu;
+    }
+    for (const auto& d : dialogs) dialogs_.push_back(std::make_unique<FileDialog>(*this, d));
+    if (handlers_.onCreate) handlers_.onCreate(*this);
+}
+
+LRESULT Form::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+Control* Form::TryFindControl(const std::string& name) const {
+    for (auto& c : controls_)
+        if (c->Name() == name) return c.get();
+    return nullptr;
+}
+
+Control& Form::FindControl(const std::string& name) const {
+    return FindByName(controls_, name, "control", *this);
+}
+
+Control* Form::ControlOf(HWND hwnd) const {
+    for (auto& c : controls_)
+        if (c->Handle() == hwnd) return c.get();
+    return nullptr;
+}
+
+Timer& Form::FindTimer(const std::string& name) const { return FindByName(timers_, name, "timer", *this); }
+PopupMenu& Form::FindMenu(const std::string& name) const { return FindByName(menus_, name, "menu", *this); }
+FileDialog& Form::FindDialog(const std::string& name) const {
+    return FindByName(dialogs_, name, "dialog", *this);
+}
+
+void Form::Centre() {
+    RECT r = Bounds();
+    int w = r.right - r.left, h = r.bottom - r.top;
+    SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
+                 SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Form::Show() {
+    if (!positioned_) {
+        positioned_ = true;
+        if (position_ == FormPosition::ScreenCenter) Centre();
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+    BringToFront();
+}
+
+void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+
+void Form::BringToFront() {
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Form::Restore() {
+    if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+}
+
+bool Form::Iconic() const { return IsIconic(hwnd_) != FALSE; }
+bool Form::Zoomed() const { return IsZoomed(hwnd_) != FALSE; }
+void Form::Close() { SendMessageA(hwnd_, WM_CLOSE, 0, 0); }
+
+int Form::ShowModal() {
+    struct Disabled {
+        HWND self;
+        std::vector<HWND> windows;
+    } disabled{hwnd_, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* d = reinterpret_cast<Disabled*>(p);
+            if (w != d->self && IsWindowVisible(w) && IsWindowEnabled(w)) d->windows.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+    for (HWND w : disabled.windows) EnableWindow(w, FALSE);
+    modalResult_ = 0;
+    inModal_ = true;
+    Show();
+    MSG msg;
+    while (modalResult_ == 0 && hwnd_) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            if (!modalResult_) modalResult_ = IDCANCEL;
+            break;
+        }
+        App().HandleMessage(msg);
+    }
+    inModal_ = false;
+    for (HWND w : disabled.windows)
+        if (IsWindow(w)) EnableWindow(w, TRUE);
+    if (hwnd_) Hide();
+    return modalResult_;
+}
+
+RECT Form::Bounds() const {
+    RECT r = {};
+    GetWindowRect(hwnd_, &r);
+    return r;
+}
+
+int Form::Width() const {
+    RECT r = Bounds();
+    return r.right - r.left;
+}
+
+int Form::Height() const {
+    RECT r = Bounds();
+    return r.bottom - r.top;
+}
+
+void Form::SetBounds(int x, int y, int w, int h) {
+    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetLeft(int x) {
+    RECT r = Bounds();
+    SetBounds(x, r.top, r.right - r.left, r.bottom - r.top);
+}
+void Form::SetTop(int y) {
+    RECT r = Bounds();
+    SetBounds(r.left, y, r.right - r.left, r.bottom - r.top);
+}
+void Form::SetWidth(int w) {
+    RECT r = Bounds();
+    SetBounds(r.left, r.top, w, r.bottom - r.top);
+}
+void Form::SetHeight(int h) {
+    RECT r = Bounds();
+    SetBounds(r.left, r.top, r.right - r.left, h);
+}
+
+RECT Form::ClientRect() const {
+    RECT r = {};
+    GetClientRect(hwnd_, &r);
+    return r;
+}
+
+std::string Form::Caption() const {
+    int n = GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd_, s.data(), n + 1);
+    s.resize(static_cast<size_t>(std::max(n, 0)));
+    return s;
+}
+
+void Form::SetCaption(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+
+void Form::SetStayOnTop(bool on) {
+    SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool Form::StayOnTop() const { return (GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void Form::HandleCommand(WPARAM wp, LPARAM lp) {
+    if (lp == 0) {
+        UINT id = LOWORD(wp);
+        for (auto& m : menus_)
+            if (m->Dispatch(id)) return;
+        return;
+    }
+    Control* c = ControlOf(reinterpret_cast<HWND>(lp));
+    if (!c) return;
+    auto& h = c->handlers_;
+    WORD code = HIWORD(wp);
+    auto run = [c](const NotifyEvent& e) {
+        if (e) e(*c);
+    };
+    switch (c->kind_) {
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            if (code == BN_CLICKED) run(h.onClick);
+            if (code == BN_DOUBLECLICKED) run(h.onDblClick);
+            break;
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+            if (code == EN_CHANGE) run(h.onChange);
+            if (code == EN_SETFOCUS) run(h.onEnter);
+            if (code == EN_KILLFOCUS) run(h.onExit);
+            break;
+        case ControlKind::ListBox:
+            if (code == LBN_SELCHANGE) run(h.onClick);
+            if (code == LBN_DBLCLK) run(h.onDblClick);
+            if (code == LBN_SETFOCUS) run(h.onEnter);
+            if (code == LBN_KILLFOCUS) run(h.onExit);
+            break;
+        case ControlKind::ComboBox:
+            if (code == CBN_SELCHANGE) run(h.onClick);
+            if (code == CBN_EDITCHANGE) run(h.onChange);
+            break;
+        default:
+            break;
+    }
+}
+
+void Form::HandleClose() {
+    CloseAction action = App().mainForm_ == this ? CloseAction::Free : CloseAction::Hide;
+    if (handlers_.onClose) handlers_.onClose(*this, action);
+    switch (action) {
+        case CloseAction::None:
+            break;
+        case CloseAction::Hide:
+            if (inModal_) modalResult_ = IDCANCEL;
+            Hide();
+            break;
+        case CloseAction::Minimize:
+            ShowWindow(hwnd_, SW_MINIMIZE);
+            break;
+        case CloseAction::Free:
+            if (inModal_) modalResult_ = IDCANCEL;
+            if (App().mainForm_ == this)
+                DestroyWindow(hwnd_);
+            else
+                PostMessageA(hwnd_, kMsgRelease, 0, 0);
+            break;
+    }
+}
+
+LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+            HandleCommand(wp, lp);
+            return 0;
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            auto it = itemHeights_.find(static_cast<int>(mis->CtlID));
+            if (it != itemHeights_.end()) {
+                mis->itemHeight = static_cast<UINT>(it->second);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+            Control* c = ControlOf(dis->hwndItem);
+            if (c && c->handlers_.onDrawItem) {
+                c->handlers_.onDrawItem(*c, static_cast<int>(dis->itemID), dis->hDC, dis->rcItem,
+                                        dis->itemState);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            Control* c = ControlOf(reinterpret_cast<HWND>(lp));
+            if (c && c->font_) {
+                HDC dc = reinterpret_cast<HDC>(wp);
+                SetTextColor(dc, c->textColor_);
+                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            }
+            break;
+        }
+        case WM_PAINT:
+            if (handlers_.onPaint) {
+                PAINTSTRUCT ps;
+                HDC outer = paintDC_;
+                paintDC_ = BeginPaint(hwnd_, &ps);
+                struct EndOnExit {
+                    Form* f;
+                    PAINTSTRUCT* ps;
+                    HDC outer;
+                    ~EndOnExit() {
+                        EndPaint(f->hwnd_, ps);
+                        f->paintDC_ = outer;
+                    }
+                } end{this, &ps, outer};
+                handlers_.onPaint(*this);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (handlers_.onKeyPress) {
+                char key = static_cast<char>(wp);
+                handlers_.onKeyPress(*this, key);
+                if (!key) return 0;
+                wp = static_cast<unsigned char>(key);
+            }
+            break;
+        case WM_KEYDOWN:
+            if (handlers_.onKeyDown) {
+                WORD key = static_cast<WORD>(wp);
+                handlers_.onKeyDown(*this, key, ShiftState());
+                if (!key) return 0;
+                wp = key;
+            }
+            break;
+        case WM_SHOWWINDOW:
+            if (lp == 0) {
+                if (wp && handlers_.onShow) handlers_.onShow(*this);
+                if (!wp && handlers_.onHide) handlers_.onHide(*this);
+            }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE) {
+                if (handlers_.onActivate) handlers_.onActivate(*this);
+            } else if (handlers_.onDeactivate) {
+                handlers_.onDeactivate(*this);
+            }
+            break;
+        case WM_CLOSE:
+            HandleClose();
+            return 0;
+        case WM_DESTROY:
+            if (handlers_.onDestroy) handlers_.onDestroy(*this);
+            if (App().mainForm_ == this) PostQuitMessage(0);
+            break;
+        case WM_TIMER:
+            for (auto& t : timers_)
+                if (t->Id() == wp) {
+                    t->Fire();
+                    return 0;
+                }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+Application& Application::Get() {
+    static Application app;
+    return app;
+}
+
+HINSTANCE Application::Instance() const { return ModuleInstance(); }
+
+void Application::HandleMessage(MSG& msg) {
+    Guard([&] {
+        if (msg.hwnd && (msg.message == WM_KEYDOWN || msg.message == WM_CHAR)) {
+            HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            Form* form = root != msg.hwnd ? Form::FromHandle(root) : nullptr;
+            if (form && form->keyPreview_) {
+                if (msg.message == WM_KEYDOWN && form->handlers_.onKeyDown) {
+                    WORD key = static_cast<WORD>(msg.wParam);
+                    form->handlers_.onKeyDown(*form, key, ShiftState());
+                    if (!key) return;
+                    msg.wParam = key;
+                }
+                if (msg.message == WM_CHAR && form->handlers_.onKeyPress) {
+                    char key = static_cast<char>(msg.wParam);
+                    form->handlers_.onKeyPress(*form, key);
+                    if (!key) return;
+                    msg.wParam = static_cast<unsigned char>(key);
+                }
+            }
+            if (form && (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
+                IsDialogMessageA(root, &msg))
+                return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    });
+}
+
+int Application::Run() {
+    if (mainForm_) mainForm_->Show();
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) HandleMessage(msg);
+    return static_cast<int>(msg.wParam);
+}
+
+void Application::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        HandleMessage(msg);
+    }
+}
+
+void Application::Terminate() { PostQuitMessage(0); }
+
+void Application::Halt(int code) {
+    if (haltHook_) {
+        haltHook_(code);
+        return;
+    }
+    ExitProcess(static_cast<UINT>(code));
+}
+
+void Application::ShowException(const std::exception* e) {
+    std::string text = e ? e->what() : "An unexpected error occurred.";
+    CurrentUi().ShowMessageBox(GetActiveWindow(), text, title_, MB_OK | MB_ICONERROR);
+}
+
+bool Application::Guard(const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        ShowException(&e);
+    } catch (...) {
+        ShowException(nullptr);
+    }
+    return false;
+}
+
+}  // namespace zk

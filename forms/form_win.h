@@ -1,0 +1,592 @@
+// The forms layer: windows declared as tables of controls and handlers, the application object
+// with its message loop and default error box, timers, pop-up menus, file dialogs and message
+// boxes, over plain Win32 (ANSI functions: every text of the launcher is Windows ANSI).
+//
+// How a window is written:
+//
+//     class TAboutDlg : public zk::Form {
+//       public:
+//         TAboutDlg() {
+//             Create({.className = "TAboutDlg", .caption = "About",
+//                     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU, .x = 0, .y = 0, .w = 300, .h = 200,
+//                     .position = zk::FormPosition::ScreenCenter,
+//                     .handlers = {.onShow = [this](zk::Component& s) { FormShow(s); }}},
+//                    {{zk::ControlKind::Button, "OKBtn", "OK", 110, 140, 75, 25, 0,
+//                      {.onClick = Bind(&TAboutDlg::OKBtnClick)}}});
+//         }
+//         void FormShow(zk::Component& sender);
+//         void OKBtnClick(zk::Component& sender);
+//     };
+//
+// Message flow. One static window procedure serves every form: at WM_NCCREATE it records the
+// Form object for the HWND (from CreateWindowEx's lpCreateParams), then hands every message to
+// the virtual Form::WndProc. A class that needs a message first (the small caption frame does,
+// for the non-client messages) overrides WndProc and calls Form::WndProc for what it does not
+// take. Form::WndProc turns messages into calls of the handlers in the tables (control
+// notifications, paint, keys, show and hide, close, timers, owner drawing) and hands the rest,
+// and everything a handler leaves alone, to DefWindowProc (or DefWindowProc's result after the
+// handler ran, where a handler only observes).
+//
+// Failures. No C++ exception ever unwinds through user32: the static window procedure, the
+// message loop and Timer::Fire catch what escapes a handler, end that handler there and show
+// the exception's text in the application's default error box (Application::ShowException,
+// through SystemUi), after which the program goes on.
+//
+// Modal interaction and the outside world (message boxes, file dialogs, pop-up menus, the
+// beep, starting a program) go through one interface, SystemUi, that tests replace with a fake
+// that answers at once. Time comes from clock.h's CurrentClock(). Timers can be switched to
+// manual mode, in which they never run by themselves and tests fire them (Timer::Fire).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "forms/clock.h"
+
+namespace zk {
+
+class Form;
+class Control;
+
+// ---------------------------------------------------------------------------------------------
+// Components and events
+
+// Anything with a design-time name that can be the sender of an event: forms, controls,
+// timers, menu items. Shared handlers tell their senders apart by Name().
+class Component {
+  public:
+    explicit Component(std::string name = {}) : name_(std::move(name)) {}
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    const std::string& Name() const { return name_; }
+
+  protected:
+    void SetName(std::string name) { name_ = std::move(name); }
+
+  private:
+    std::string name_;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Shift-state bits of key and mouse events (MK_SHIFT, MK_CONTROL as Win32 gives them, plus
+// kShiftAlt for the Alt key).
+inline constexpr UINT kShiftAlt = 0x1000;
+
+using NotifyEvent = std::function<void(Component& sender)>;
+// `key` is the typed character; setting it to 0 swallows it (no further handling).
+using KeyPressEvent = std::function<void(Component& sender, char& key)>;
+// `key` is the virtual-key code; setting it to 0 swallows it.
+using KeyEvent = std::function<void(Component& sender, WORD& key, UINT shift)>;
+// x, y in client coordinates of the sender.
+using MouseEvent =
+    std::function<void(Component& sender, MouseButton button, UINT shift, int x, int y)>;
+// Owner drawing of a list item: `dc` and `rect` from DRAWITEMSTRUCT, `state` its itemState.
+using DrawItemEvent =
+    std::function<void(Control& sender, int index, HDC dc, const RECT& rect, UINT state)>;
+
+// What closing a form does, chosen by its onClose handler (default: Hide; the main form: Free,
+// which ends the program).
+enum class CloseAction { None, Hide, Free, Minimize };
+using CloseEvent = std::function<void(Component& sender, CloseAction& action)>;
+
+// ---------------------------------------------------------------------------------------------
+// Design tables
+
+// A font as the design gives it: face name, character height in pixels (0: the face's default),
+// weight (FW_NORMAL, FW_BOLD) and colour of the text.
+struct FontDef {
+    std::string face;
+    int height = 0;
+    int weight = FW_NORMAL;
+    COLORREF color = RGB(0, 0, 0);
+};
+
+enum class ControlKind {
+    Button,       // push button ("BUTTON", BS_PUSHBUTTON), onClick
+    SpeedButton,  // flat picture button that never takes the focus: glyph and/or caption,
+                  // onClick on release inside, onMouseDown for every button going down
+    Label,        // "STATIC" text
+    Edit,         // single-line "EDIT", onChange
+    Memo,         // multi-line "EDIT" with a vertical scroll bar, onChange
+    ListBox,      // "LISTBOX" (LBS_NOTIFY), onClick on selection change, onDblClick
+    ComboBox,     // "COMBOBOX", onClick on selection change, onChange on edit
+    CheckBox,     // BS_AUTOCHECKBOX, onClick
+    RadioButton,  // BS_AUTORADIOBUTTON, onClick
+    GroupBox,     // BS_GROUPBOX
+    Custom,       // any registered window class, named in ControlDef::className
+};
+
+// Handlers a control may carry; any may be empty.
+struct ControlHandlers {
+    NotifyEvent onClick = {};
+    NotifyEvent onDblClick = {};
+    NotifyEvent onChange = {};
+    MouseEvent onMouseDown = {};
+    MouseEvent onMouseUp = {};
+    KeyPressEvent onKeyPress = {};
+    KeyEvent onKeyDown = {};
+    DrawItemEvent onDrawItem = {};  // owner-drawn list and combo boxes (LBS_OWNERDRAWFIXED)
+    NotifyEvent onEnter = {};       // gets the focus
+    NotifyEvent onExit = {};        // loses the focus
+};
+
+// One control of a form's design. `style` is added to the kind's own style bits (WS_CHILD and
+// WS_VISIBLE are always set unless `hidden`); `glyph` names a bitmap resource of the program
+// (MAKEINTRESOURCE id or name) for speed buttons; `itemHeight` is the fixed item height of an
+// owner-drawn list.
+struct ControlDef {
+    ControlKind kind = ControlKind::Label;
+    std::string name;
+    std::string caption;
+    int x = 0, y = 0, w = 0, h = 0;
+    DWORD style = 0;
+    ControlHandlers handlers = {};
+    std::string className = {};  // ControlKind::Custom only
+    DWORD exStyle = 0;
+    const char* glyph = nullptr;
+    FontDef font = {};
+    bool hidden = false;
+    int itemHeight = 0;
+};
+
+// Where a form appears when first shown.
+enum class FormPosition { Designed, ScreenCenter };
+
+struct FormHandlers {
+    NotifyEvent onCreate = {};   // after the window and all controls, timers and menus exist
+    NotifyEvent onShow = {};     // the form becomes visible
+    NotifyEvent onHide = {};     // the form becomes hidden
+    NotifyEvent onPaint = {};    // inside BeginPaint/EndPaint; Form::PaintDC() is the paint DC
+    NotifyEvent onActivate = {};
+    NotifyEvent onDeactivate = {};
+    NotifyEvent onDestroy = {};
+    CloseEvent onClose = {};
+    KeyPressEvent onKeyPress = {};  // WM_CHAR to the form (and, with keyPreview, to its controls)
+    KeyEvent onKeyDown = {};        // WM_KEYDOWN likewise
+};
+
+// The form itself. The window class `className` is registered on first use. x, y, w, h are the
+// outer bounds in screen coordinates; with FormPosition::ScreenCenter the form is centred on
+// the screen at that size when first shown. With keyPreview the form's key handlers see every
+// key before the focused control does. `stayOnTop` makes it a topmost window.
+struct FormDef {
+    std::string className;
+    std::string name = {};  // the form's component name; empty: className without its "T"
+
+    std::string caption;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD exStyle = 0;
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, w = CW_USEDEFAULT, h = CW_USEDEFAULT;
+    FormPosition position = FormPosition::Designed;
+    FormHandlers handlers = {};
+    FontDef font = {};
+    bool keyPreview = false;
+    bool stayOnTop = false;
+    HICON icon = nullptr;
+};
+
+struct TimerDef {
+    std::string name;
+    UINT interval = 1000;  // milliseconds
+    bool enabled = true;
+    NotifyEvent onTimer;
+};
+
+// One pop-up menu item; a caption of "-" is a separator. "&" marks the accelerator letter.
+struct MenuItemDef {
+    std::string name;
+    std::string caption;
+    NotifyEvent onClick = {};
+    bool checked = false;
+};
+
+struct PopupMenuDef {
+    std::string name;
+    std::vector<MenuItemDef> items;
+};
+
+// A file-open or file-save dialog's settings and result, as a component of the form.
+// `filter` is written "Description|pattern|Description|pattern" ("Document (*.doc)|*.DOC|Any
+// File (*.*)|*.*"); `options` are OFN_* flags; `fileName` is the file chosen.
+struct FileDialogDef {
+    std::string name;
+    std::string title;
+    std::string defaultExt;
+    std::string filter;
+    std::string initialDir = {};
+    DWORD options = 0;
+    bool save = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The one interface for modal interaction and the outside world
+
+class SystemUi {
+  public:
+    virtual ~SystemUi() = default;
+    // Shows a message box; returns IDOK, IDYES, ... as MessageBox does.
+    virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                               UINT type) = 0;
+    // Runs a file-open (save = false) or file-save dialog with `dlg`'s settings, starting with
+    // `fileName`. Returns true when the user chose a file, which is then in `fileName`;
+    // false on cancel, with `fileName` left empty.
+    virtual bool RunFileDialog(HWND owner, const FileDialogDef& dlg, std::string& fileName) = 0;
+    // Tracks `menu` as a pop-up at screen point (x, y), left-aligned, owned by `owner`.
+    // Returns the command identifier of the chosen item, 0 when none was chosen.
+    virtual UINT TrackPopup(HMENU menu, int x, int y, HWND owner) = 0;
+    // Sounds the system sound of `type` (MB_OK for the default beep).
+    virtual void Beep(UINT type) = 0;
+    // Starts the program of `commandLine` with show command `show` (as WinExec); the result is
+    // not reported.
+    virtual void StartProgram(const std::string& commandLine, int show) = 0;
+};
+
+// Returns the SystemUi in use: the one given to SetSystemUi, else the real system's.
+SystemUi& CurrentUi();
+// Makes `ui` the one in use (nullptr: back to the system's). The caller keeps ownership.
+void SetSystemUi(SystemUi* ui);
+
+// Message dialogs of the framework: a message box with the caption of its type ("Warning",
+// "Error", "Information", "Confirmation") and the matching icon. Returns IDOK, IDYES, ...
+enum class MsgDlgType { Warning, Error, Information, Confirmation };
+int MessageDlg(const std::string& text, MsgDlgType type, UINT buttons = MB_OK);
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+class Control : public Component {
+  public:
+    Control(Form& owner, const ControlDef& def);
+    ~Control() override;
+
+    HWND Handle() const { return hwnd_; }
+    Form& Owner() const { return owner_; }
+    ControlKind Kind() const { return kind_; }
+    ControlHandlers& Handlers() { return handlers_; }
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Bounds in the owner's client coordinates.
+    RECT Bounds() const;
+    void SetBounds(int x, int y, int w, int h);
+    void SetLeft(int x);
+    int Left() const { return Bounds().left; }
+    int Top() const { return Bounds().top; }
+    void Show();
+    void Hide();
+    bool Visible() const;
+    void SetEnabled(bool enabled);
+    void SetFocus();
+
+    // Check boxes and radio buttons.
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+    // List and combo boxes.
+    int ItemCount() const;
+    std::string Item(int index) const;
+    std::vector<std::string> Items() const;
+    void AddItem(const std::string& text);
+    void InsertItem(int index, const std::string& text);
+    void DeleteItem(int index);
+    void ClearItems();
+    int ItemIndex() const;  // -1: none selected
+    void SetItemIndex(int index);
+
+    // Speed buttons: the glyph shown (the control does not own it), and the pressed look.
+    HBITMAP Glyph() const { return glyph_; }
+    void SetGlyph(HBITMAP glyph);
+    bool Pressed() const { return pressed_; }
+
+    LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+
+  private:
+    friend class Form;
+    friend LRESULT CALLBACK SpeedButtonProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void PaintSpeedButton(HDC dc);
+
+    Form& owner_;
+    ControlKind kind_;
+    ControlHandlers handlers_;
+    HWND hwnd_ = nullptr;
+    WNDPROC oldProc_ = nullptr;
+    HFONT font_ = nullptr;
+    COLORREF textColor_ = RGB(0, 0, 0);
+    HBITMAP glyph_ = nullptr;
+    bool ownsGlyph_ = false;
+    bool pressed_ = false;
+    bool tracking_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+// A timer of a form, run by the system (SetTimer on the form's window) unless timers are in
+// manual mode (Application::SetManualTimers), where only Fire() runs it.
+class Timer : public Component {
+  public:
+    Timer(Form& owner, const TimerDef& def, UINT_PTR id);
+    ~Timer() override;
+    bool Enabled() const { return enabled_; }
+    // Enabling restarts the interval from now.
+    void SetEnabled(bool enabled);
+    UINT Interval() const { return interval_; }
+    void SetInterval(UINT ms);
+    // Runs the handler now, as an expiry would (also when disabled). An exception from the
+    // handler is shown in the default error box and does not leave Fire.
+    void Fire();
+    UINT_PTR Id() const { return id_; }
+
+  private:
+    void Arm();
+    Form& owner_;
+    UINT interval_;
+    bool enabled_;
+    NotifyEvent onTimer_;
+    UINT_PTR id_;
+    bool armed_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Pop-up menus
+
+class MenuItem : public Component {
+  public:
+    MenuItem(const MenuItemDef& def, UINT id) : Component(def.name), def_(def), id_(id) {}
+    const std::string& Caption() const { return def_.caption; }
+    bool Checked() const { return def_.checked; }
+    bool IsSeparator() const { return def_.caption == "-"; }
+    UINT Id() const { return id_; }
+
+  private:
+    friend class PopupMenu;
+    MenuItemDef def_;
+    UINT id_;
+};
+
+class PopupMenu : public Component {
+  public:
+    PopupMenu(Form& owner, const PopupMenuDef& def, UINT firstId);
+    ~PopupMenu() override;
+    // Returns the item named `name`. Throws std::out_of_range naming it when there is none.
+    MenuItem& Item(const std::string& name);
+    const std::vector<std::unique_ptr<MenuItem>>& Items() const { return items_; }
+    void SetChecked(const std::string& name, bool checked);
+    HMENU Handle() const { return menu_; }
+    // Opens the menu at screen point (x, y) through CurrentUi().TrackPopup and runs the chosen
+    // item's onClick. An exception of the handler propagates to the caller (inside a window
+    // procedure: to the default error box).
+    void Popup(int x, int y);
+    // Runs the onClick of the item with command identifier `id`; false when no item has it.
+    bool Dispatch(UINT id);
+
+  private:
+    Form& owner_;
+    HMENU menu_ = nullptr;
+    std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// File dialogs as components
+
+class FileDialog : public Component {
+  public:
+    explicit FileDialog(Form& owner, FileDialogDef def) : Component(def.name), owner_(owner), def_(std::move(def)) {}
+    FileDialogDef& Settings() { return def_; }
+    std::string fileName;
+    // Runs the dialog through CurrentUi(); returns true when a file was chosen (in fileName).
+    bool Execute();
+
+  private:
+    Form& owner_;
+    FileDialogDef def_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+class Form : public Component {
+  public:
+    Form();
+    ~Form() override;
+
+    HWND Handle() const { return hwnd_; }
+
+    // The per-window message method: every message of the form's window passes here first.
+    // The base dispatches to the handlers of the tables and falls back to DefWindowProc.
+    // Overrides call Form::WndProc for the messages they do not take.
+    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+
+    // Returns DefWindowProc's answer for the message (the "inherited handling" of overrides
+    // that must run the default before their own step).
+    LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
+
+    // Returns the control named `name`. Throws std::out_of_range naming the control and the form
+    // when there is none.
+    Control& FindControl(const std::string& name) const;
+    // Returns the control named `name`, or nullptr.
+    Control* TryFindControl(const std::string& name) const;
+    // Returns the control whose window is `hwnd`, or nullptr.
+    Control* ControlOf(HWND hwnd) const;
+    Timer& FindTimer(const std::string& name) const;          // throws std::out_of_range
+    PopupMenu& FindMenu(const std::string& name) const;       // throws std::out_of_range
+    FileDialog& FindDialog(const std::string& name) const;    // throws std::out_of_range
+    const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+
+    // Visibility and z-order. Show makes the form visible and brings it to the front (the first
+    // Show of a ScreenCenter form centres it first); Restore undoes a minimize.
+    void Show();
+    void Hide();
+    bool Visible() const;
+    void BringToFront();
+    void Restore();
+    bool Iconic() const;
+    bool Zoomed() const;
+    // Sends WM_CLOSE: the onClose handler chooses what happens (see CloseAction).
+    void Close();
+
+    // Runs the form modally: shows it, disables the other windows of the program and processes
+    // messages until SetModalResult is called with a non-zero value or the form is closed;
+    // returns that value (IDCANCEL when closed).
+    int ShowModal();
+    void SetModalResult(int result) { modalResult_ = result; }
+    int ModalResult() const { return modalResult_; }
+
+    // Outer bounds in screen coordinates.
+    RECT Bounds() const;
+    int Left() const { return Bounds().left; }
+    int Top() const { return Bounds().top; }
+    int Width() const;
+    int Height() const;
+    void SetBounds(int x, int y, int w, int h);
+    void SetLeft(int x);
+    void SetTop(int y);
+    void SetWidth(int w);
+    void SetHeight(int h);
+    RECT ClientRect() const;
+
+    std::string Caption() const;
+    void SetCaption(const std::string& text);
+
+    // Topmost window or normal window.
+    void SetStayOnTop(bool on);
+    bool StayOnTop() const;
+
+    // The DC of the paint in progress (valid inside onPaint only).
+    HDC PaintDC() const { return paintDC_; }
+
+    // The form's handlers, changeable after creation.
+    FormHandlers& Handlers() { return handlers_; }
+    bool KeyPreview() const { return keyPreview_; }
+
+    // Makes a NotifyEvent that calls member `m` of this form (of class F) with the sender.
+    template <class F>
+    NotifyEvent Bind(void (F::*m)(Component&)) {
+        F* self = static_cast<F*>(this);
+        return [self, m](Component& s) { (self->*m)(s); };
+    }
+
+    // The Form object of a window created by this layer, or nullptr.
+    static Form* FromHandle(HWND hwnd);
+
+  protected:
+    // Creates the window (hidden) from `def`, then the controls, timers, menus and file dialogs,
+    // then runs onCreate. Call it once, from the constructor of the most derived class, so that
+    // WndProc overrides see the window's first messages. The first form created is the
+    // application's main form. Throws std::runtime_error naming the class when Windows refuses.
+    void Create(const FormDef& def, std::span<const ControlDef> controls,
+                std::span<const TimerDef> timers = {}, std::span<const PopupMenuDef> menus = {},
+                std::span<const FileDialogDef> dialogs = {});
+
+  private:
+    friend class Application;
+    friend class Control;
+    friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+    void HandleCommand(WPARAM wp, LPARAM lp);
+    void HandleClose();
+    void Centre();
+
+    HWND hwnd_ = nullptr;
+    FormHandlers handlers_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<PopupMenu>> menus_;
+    std::vector<std::unique_ptr<FileDialog>> dialogs_;
+    std::map<int, int> itemHeights_;  // control id -> fixed item height of owner-drawn lists
+    HFONT font_ = nullptr;
+    FormPosition position_ = FormPosition::Designed;
+    bool positioned_ = false;
+    bool keyPreview_ = false;
+    bool freeOnDestroy_ = false;
+    int modalResult_ = 0;
+    bool inModal_ = false;
+    HDC paintDC_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The application object
+
+class Application {
+  public:
+    // Returns the one application object of the process.
+    static Application& Get();
+
+    HINSTANCE Instance() const;
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // The main form: the first form created unless set otherwise. Closing (destroying) it ends
+    // the message loop.
+    Form* MainForm() const { return mainForm_; }
+    void SetMainForm(Form* form) { mainForm_ = form; }
+
+    // Shows the main form and runs the message loop until the main form is destroyed or
+    // Terminate is called. Returns the exit code of WM_QUIT.
+    int Run();
+    // Handles every message waiting in this thread's queue (at least the ones there now), then
+    // returns.
+    void ProcessMessages();
+    // Handles one message (key preview, translation, dispatch); the loop's body.
+    void HandleMessage(MSG& msg);
+    // Ends the message loop with exit code 0.
+    void Terminate();
+    // Ends the program at once with `code` (ExitProcess): no close handler runs. With a halt
+    // hook installed (tests) the hook is called instead and Halt returns, so a caller of Halt
+    // does nothing after it.
+    void Halt(int code);
+    void SetHaltHook(std::function<void(int)> hook) { haltHook_ = std::move(hook); }
+
+    // The default error box: a message box with the exception's text, the application title as
+    // caption, an error icon and an OK button, through CurrentUi(). `e` nullptr: an exception
+    // of unknown type.
+    void ShowException(const std::exception* e);
+    // Runs `fn`; an exception that escapes it goes to the default error box. Returns false when
+    // one did.
+    bool Guard(const std::function<void()>& fn);
+
+    // Manual timers: no timer of any form runs by itself; tests call Timer::Fire.
+    void SetManualTimers(bool manual) { manualTimers_ = manual; }
+    bool ManualTimers() const { return manualTimers_; }
+
+  private:
+    Application() = default;
+    friend class Form;
+    std::string title_;
+    Form* mainForm_ = nullptr;
+    std::function<void(int)> haltHook_;
+    bool manualTimers_ = false;
+};
+
+inline Application& App() { return Application::Get(); }
+
+}  // namespace zk
