@@ -44,9 +44,7 @@ std::size_t RunLength(const Reader& r, bool (*in_set)(char)) {
 }
 
 bool IsDecimalChar(char c) { return IsDigit(c) || c == '.'; }
-bool IsHexChar(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHexChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool IsBinaryChar(char c) { return c == '0' || c == '1'; }
 
 bool AtEnd(const Reader& r) { return r.pos >= r.text.size(); }
@@ -130,8 +128,7 @@ void AddParentheses(std::string& text, std::size_t limit) {
         const char b = t[i - 1];
         return !(IsDigit(b) || IsLetter(b) || b == '.' || b == ')');
     });
-    BracketPass(text, 0, limit,
-                [](const std::string& t, std::size_t i) { return IsLetter(t[i]); });
+    BracketPass(text, 0, limit, [](const std::string& t, std::size_t i) { return IsLetter(t[i]); });
     BracketPass(text, 0, limit, [](const std::string& t, std::size_t i) { return t[i] == '^'; });
     BracketPass(text, 0, limit,
                 [](const std::string& t, std::size_t i) { return t[i] == '*' || t[i] == '/'; });
@@ -276,9 +273,12 @@ Real6 HexValue(std::string_view digits) {
     long double v = 0;
     for (char c : digits) {
         int d = 0;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
         v = StoreExtended(v * 16 + d);
     }
     return Real6::FromExtended(v);
@@ -322,14 +322,22 @@ EvalResult EvaluateExpression(std::string_view text) {
 
 std::string ErrorText(std::int16_t code) {
     switch (code) {
-        case kCalcExpectedParentheses: return "Expected parentheses";
-        case kCalcMissingNumber: return "Missing/Invalid number";
-        case kCalcUnknownName: return "Unknown or misspelled function";
-        case kCalcParensMismatch: return "Parentheses don't match";
-        case kCalcImaginary: return "Imaginary result";
-        case kCalcOverflow: return "Overflow";
-        case kCalcDivisionByZero: return "Division by zero";
-        default: return "";
+        case kCalcExpectedParentheses:
+            return "Expected parentheses";
+        case kCalcMissingNumber:
+            return "Missing/Invalid number";
+        case kCalcUnknownName:
+            return "Unknown or misspelled function";
+        case kCalcParensMismatch:
+            return "Parentheses don't match";
+        case kCalcImaginary:
+            return "Imaginary result";
+        case kCalcOverflow:
+            return "Overflow";
+        case kCalcDivisionByZero:
+            return "Division by zero";
+        default:
+            return "";
     }
 }
 

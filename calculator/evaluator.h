@@ -30,7 +30,7 @@ enum : std::int16_t {
 };
 
 struct EvalResult {
-    Real6 value;             // defined only when code is 0
+    Real6 value;            // defined only when code is 0
     std::int16_t code = 0;  // 0 on success, else one of the codes above
 };
 

@@ -15,7 +15,7 @@
 namespace zk {
 
 class Real6 {
-public:
+  public:
     // The six storage bytes: byte 0 is k + 129 (0 means zero whatever the others hold); bytes 1..5
     // hold the 39 stored significand bits, least significant byte first, with the sign in the top
     // bit of byte 5.
@@ -52,7 +52,7 @@ public:
     friend constexpr bool operator==(Real6 a, Real6 b) { return a.v_ == b.v_; }
     friend constexpr auto operator<=>(Real6 a, Real6 b) { return a.v_ <=> b.v_; }
 
-private:
+  private:
     // A 40-bit significand with an exponent of -128..126 is exact in a double; the value is kept
     // that way so that it widens to long double without conversion work.
     constexpr explicit Real6(double v) : v_(v) {}

@@ -60,7 +60,6 @@ std::uint64_t BitsAt(const Product& p, int pos, int n) {
     return v;
 }
 
-
 // a * b = p + e exactly (Veltkamp split into 32-bit halves).
 void TwoProduct(long double a, long double b, long double& p, long double& e) {
     constexpr long double kSplit = 0x1p32L + 1;
@@ -75,7 +74,7 @@ void TwoProduct(long double a, long double b, long double& p, long double& e) {
 }
 
 struct Reduced {
-    int quadrant;  // x = (4k + quadrant) * pi/2 + r
+    int quadrant;        // x = (4k + quadrant) * pi/2 + r
     long double hi, lo;  // r = hi + lo, |r| <= pi/4
 };
 
@@ -93,7 +92,8 @@ Reduced ReduceHalfPi(long double x) {
     for (int c = 0; c < kWindowLimbs; ++c) w[kWindowLimbs - 1 - c] = TwoOverPiChunk(s + 32 * c);
 
     Product p{};
-    const std::uint32_t mw[2] = {static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(m >> 32)};
+    const std::uint32_t mw[2] = {static_cast<std::uint32_t>(m),
+                                 static_cast<std::uint32_t>(m >> 32)};
     for (int i = 0; i < 2; ++i) {
         std::uint64_t carry = 0;
         for (int j = 0; j < kWindowLimbs; ++j) {
@@ -130,10 +130,10 @@ Reduced ReduceHalfPi(long double x) {
     while (top >= 0 && !BitAt(p, top)) --top;
     long double hi = 0, lo = 0;
     if (top >= 0) {
-        const long double fh = std::ldexp(static_cast<long double>(BitsAt(p, top - 63, 64)),
-                                          top - 63 - point);
-        const long double fl = std::ldexp(static_cast<long double>(BitsAt(p, top - 127, 64)),
-                                          top - 127 - point);
+        const long double fh =
+            std::ldexp(static_cast<long double>(BitsAt(p, top - 63, 64)), top - 63 - point);
+        const long double fl =
+            std::ldexp(static_cast<long double>(BitsAt(p, top - 127, 64)), top - 127 - point);
         long double ph = 0, pe = 0;
         TwoProduct(fh, kHalfPiHi, ph, pe);
         const long double tail = pe + (fh * kHalfPiLo + fl * kHalfPiHi);
@@ -253,7 +253,7 @@ long double RoundHalfEven(long double x) {
 }
 
 constexpr std::string_view kNames[] = {
-    "ABS",  "ACOS", "ASIN", "ATAN", "COS",  "COT",   "SEC", "CSC", "RTOD", "DTOR", "COSH", "SINH",
+    "ABS",  "ACOS", "ASIN", "ATAN", "COS",   "COT", "SEC", "CSC", "RTOD", "DTOR", "COSH", "SINH",
     "TANH", "FACT", "FRAC", "INT",  "ROUND", "LOG", "E",   "PI",  "SIN",  "SQRT", "TAN",
 };
 
@@ -262,20 +262,28 @@ constexpr std::string_view kNames[] = {
 long double SinExtended(long double x) {
     const Reduced r = ReduceHalfPi(x);
     switch (r.quadrant) {
-        case 0: return KernelSin(r.hi, r.lo);
-        case 1: return KernelCos(r.hi, r.lo);
-        case 2: return -KernelSin(r.hi, r.lo);
-        default: return -KernelCos(r.hi, r.lo);
+        case 0:
+            return KernelSin(r.hi, r.lo);
+        case 1:
+            return KernelCos(r.hi, r.lo);
+        case 2:
+            return -KernelSin(r.hi, r.lo);
+        default:
+            return -KernelCos(r.hi, r.lo);
     }
 }
 
 long double CosExtended(long double x) {
     const Reduced r = ReduceHalfPi(x);
     switch (r.quadrant) {
-        case 0: return KernelCos(r.hi, r.lo);
-        case 1: return -KernelSin(r.hi, r.lo);
-        case 2: return -KernelCos(r.hi, r.lo);
-        default: return KernelSin(r.hi, r.lo);
+        case 0:
+            return KernelCos(r.hi, r.lo);
+        case 1:
+            return -KernelSin(r.hi, r.lo);
+        case 2:
+            return -KernelCos(r.hi, r.lo);
+        default:
+            return KernelSin(r.hi, r.lo);
     }
 }
 
@@ -296,7 +304,9 @@ Real6 ApplyCalcFunction(CalcName n, Real6 arg, std::int16_t& code) {
     const long double x = arg.Extended();
     long double v = 0;
     switch (n) {
-        case CalcName::kAbs: v = std::fabs(x); break;
+        case CalcName::kAbs:
+            v = std::fabs(x);
+            break;
         case CalcName::kAcos:
             if (x < -1 || x > 1) return Out();
             v = kHalfPiExtended - Asin(x);
@@ -305,25 +315,39 @@ Real6 ApplyCalcFunction(CalcName n, Real6 arg, std::int16_t& code) {
             if (std::fabs(x) > 1) return Out();
             v = Asin(x);
             break;
-        case CalcName::kAtan: v = std::atan(x); break;
-        case CalcName::kCos: v = CosExtended(x); break;
+        case CalcName::kAtan:
+            v = std::atan(x);
+            break;
+        case CalcName::kCos:
+            v = CosExtended(x);
+            break;
         case CalcName::kCot: {
             const long double t = Stored(Tan(x));
             if (t == 0) throw FloatDivideByZeroError();
             v = 1 / t;
             break;
         }
-        case CalcName::kSec: v = 1 / CosExtended(x); break;
+        case CalcName::kSec:
+            v = 1 / CosExtended(x);
+            break;
         case CalcName::kCsc: {
             const long double s = SinExtended(x);
             if (s == 0) throw FloatDivideByZeroError();
             v = 1 / s;
             break;
         }
-        case CalcName::kRtod: v = x * 180 / kPiExtended; break;
-        case CalcName::kDtor: v = x * kPiExtended / 180; break;
-        case CalcName::kCosh: v = Cosh(x); break;
-        case CalcName::kSinh: v = Sinh(x); break;
+        case CalcName::kRtod:
+            v = x * 180 / kPiExtended;
+            break;
+        case CalcName::kDtor:
+            v = x * kPiExtended / 180;
+            break;
+        case CalcName::kCosh:
+            v = Cosh(x);
+            break;
+        case CalcName::kSinh:
+            v = Sinh(x);
+            break;
         case CalcName::kTanh: {
             const long double a = std::fabs(x);
             if (a > 21) return Out();
@@ -338,16 +362,25 @@ Real6 ApplyCalcFunction(CalcName n, Real6 arg, std::int16_t& code) {
             v = p;
             break;
         }
-        case CalcName::kFrac: v = x - std::trunc(x); break;
-        case CalcName::kInt: v = std::trunc(x); break;
-        case CalcName::kRound: v = RoundHalfEven(x); break;
+        case CalcName::kFrac:
+            v = x - std::trunc(x);
+            break;
+        case CalcName::kInt:
+            v = std::trunc(x);
+            break;
+        case CalcName::kRound:
+            v = RoundHalfEven(x);
+            break;
         case CalcName::kLog:
             if (x <= 0) throw FloatInvalidOperationError();
             v = std::log(x) / std::log(10.0L);
             break;
         case CalcName::kE:
-        case CalcName::kPi: return CalcConstant(n);
-        case CalcName::kSin: v = SinExtended(x); break;
+        case CalcName::kPi:
+            return CalcConstant(n);
+        case CalcName::kSin:
+            v = SinExtended(x);
+            break;
         case CalcName::kSqrt:
             if (x < 0) {
                 if (code == 0) code = 5;
@@ -355,7 +388,9 @@ Real6 ApplyCalcFunction(CalcName n, Real6 arg, std::int16_t& code) {
             }
             v = std::sqrt(x);
             break;
-        case CalcName::kTan: v = Tan(x); break;
+        case CalcName::kTan:
+            v = Tan(x);
+            break;
     }
     return Real6::FromExtended(v);
 }

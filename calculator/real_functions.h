@@ -11,10 +11,12 @@
 namespace zk {
 
 // The names of the table, in the order in which the evaluator compares a name.
+// clang-format off
 enum class CalcName : std::uint8_t {
     kAbs, kAcos, kAsin, kAtan, kCos, kCot, kSec, kCsc, kRtod, kDtor, kCosh, kSinh, kTanh,
     kFact, kFrac, kInt, kRound, kLog, kE, kPi, kSin, kSqrt, kTan,
 };
+// clang-format on
 
 // Returns the table entry whose name is exactly `name` (upper case), or nullopt.
 std::optional<CalcName> FindCalcName(std::string_view name);

@@ -17,7 +17,7 @@ struct Decimal18 {
 
 // Unsigned integer in base 10^9, least significant limb first.
 class DecimalBig {
-public:
+  public:
     explicit DecimalBig(std::uint64_t v) {
         do {
             limbs_.push_back(static_cast<std::uint32_t>(v % kBase));
@@ -46,7 +46,7 @@ public:
         return s;
     }
 
-private:
+  private:
     static constexpr std::uint64_t kBase = 1000000000;
     std::vector<std::uint32_t> limbs_;
 };
@@ -149,7 +149,8 @@ std::string NumToText(Real6 x, std::int16_t width, std::int16_t decimals) {
     if (decimals < 0) decimals = 0;
     if (width < decimals) width = decimals;
     std::string s = FixedText(ToDecimal18(x.Extended()), decimals);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return Cut(std::move(s));
 }
 

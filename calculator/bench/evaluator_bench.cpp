@@ -22,7 +22,8 @@ std::string LongExpression(bool mu) {
     // 250 characters of numbers, operators, groups and functions.
     std::string s;
     const std::string pi = mu ? "_pi" : "pi";
-    for (int i = 0; i < 4; ++i) s += "sqrt(16)*2.5-(3.75/1.5+abs(-4))*sin(" + pi + "/6)+12.125/(2+6)-";
+    for (int i = 0; i < 4; ++i)
+        s += "sqrt(16)*2.5-(3.75/1.5+abs(-4))*sin(" + pi + "/6)+12.125/(2+6)-";
     s += "1+2*3-4/8+1.25*(6-2)-7+9.5+100";  // ours: 250 characters
     return s;
 }
@@ -57,8 +58,8 @@ void BM_Zelkit(benchmark::State& state) {
     const double theirs = parser.Eval();
     const double mine = static_cast<double>(zk::EvaluateExpression(c.ours).value.Extended());
     if (std::fabs(mine - theirs) > 1e-9 * std::fabs(theirs) + 1e-12) {
-        state.SkipWithError(("values differ: " + std::to_string(mine) + " and " +
-                             std::to_string(theirs)).c_str());
+        state.SkipWithError(
+            ("values differ: " + std::to_string(mine) + " and " + std::to_string(theirs)).c_str());
         return;
     }
     for (auto _ : state) {

@@ -17,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (shown.empty() || shown.front() == ' ' || shown.back() == '.') __builtin_trap();
                 break;
             }
-            case 1: case 2: case 3: case 4: case 5: case 9:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 9:
                 if (zk::ErrorText(r.code).empty()) __builtin_trap();
                 break;
             case 8:

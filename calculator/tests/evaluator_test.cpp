@@ -59,8 +59,8 @@ TEST(EvaluatorTest, WorkedExamplesBracketAndEvaluate) {
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.value, R(c.value));
     }
-    EXPECT_NEAR(static_cast<double>(EvaluateExpression("-1-1/3").value.Extended()),
-                -1.33333333333, 1e-11);
+    EXPECT_NEAR(static_cast<double>(EvaluateExpression("-1-1/3").value.Extended()), -1.33333333333,
+                1e-11);
     EXPECT_NEAR(static_cast<double>(EvaluateExpression("PI*2").value.Extended()), 6.2831853071766,
                 1e-13);
 }
@@ -95,9 +95,9 @@ TEST(EvaluatorTest, PrecedenceGroupingAndFunctions) {
 
 TEST(EvaluatorTest, PowerUsesTheTruncatedExponent) {
     const Expect cases[] = {
-        {"2^-1", 1, 0}, {"2^0.9", 1, 0}, {"0^0", 1, 0},  {"2^10", 1024, 0},
-        {"(-2)^3", -8, 0}, {"2^126", 0x1p126L, 0}, {"1.5^2", 2.25L, 0},
-        {"0.5^32767", 0, 0},  // underflows to zero without an error
+        {"2^-1", 1, 0},      {"2^0.9", 1, 0},     {"0^0", 1, 0},
+        {"2^10", 1024, 0},   {"(-2)^3", -8, 0},   {"2^126", 0x1p126L, 0},
+        {"1.5^2", 2.25L, 0}, {"0.5^32767", 0, 0},  // underflows to zero without an error
     };
     CheckAll(std::begin(cases), std::end(cases));
     EXPECT_THROW(EvaluateExpression("2^127"), FloatOverflowError);
@@ -108,27 +108,33 @@ TEST(EvaluatorTest, PowerUsesTheTruncatedExponent) {
 
 TEST(EvaluatorTest, BlanksCaseAndDoubleStar) {
     const Expect cases[] = {
-        {"2**3", 8, 0},
-        {"2 * * 3", 8, 0},          // blanks go before "**" is replaced
-        {" 2 * * 3 ", 8, 0},
-        {"sin(0)", 0, 0},
-        {"S I N ( 0 )", 0, 0},
-        {"1 000", 1000, 0},
-        {"$ff", 255, 0},
-        {"2***3", 0, 2},             // "^*": no operand after "^"
-        {"", 0, 8},
-        {"     ", 0, 8},
+        {"2**3", 8, 0},      {"2 * * 3", 8, 0},  // blanks go before "**" is replaced
+        {" 2 * * 3 ", 8, 0}, {"sin(0)", 0, 0},  {"S I N ( 0 )", 0, 0},
+        {"1 000", 1000, 0},  {"$ff", 255, 0},   {"2***3", 0, 2},  // "^*": no operand after "^"
+        {"", 0, 8},          {"     ", 0, 8},
     };
     CheckAll(std::begin(cases), std::end(cases));
 }
 
 TEST(EvaluatorTest, Literals) {
     const Expect cases[] = {
-        {"$FF", 255, 0},      {"%101", 5, 0},     {"%102", 2, 0},   {"$", 0, 0},
-        {"%", 0, 0},          {"1.2.3", 0, 0},    {".", 0, 0},      {".5", 0.5L, 0},
-        {"5.", 5, 0},         {"$FFFF", 65535, 0}, {"0.1", 0.1L, 0}, {"007", 7, 0},
+        {"$FF", 255, 0},
+        {"%101", 5, 0},
+        {"%102", 2, 0},
+        {"$", 0, 0},
+        {"%", 0, 0},
+        {"1.2.3", 0, 0},
+        {".", 0, 0},
+        {".5", 0.5L, 0},
+        {"5.", 5, 0},
+        {"$FFFF", 65535, 0},
+        {"0.1", 0.1L, 0},
+        {"007", 7, 0},
         {"$10000000001", R(0x10000000001).Extended(), 0},  // above 2^40: low bits lost
-        {"1E5", 1, 0},        {"1E-5", 1, 0},     {"2PI", 2, 0},    {"3(2)", 3, 0},
+        {"1E5", 1, 0},
+        {"1E-5", 1, 0},
+        {"2PI", 2, 0},
+        {"3(2)", 3, 0},
         {"170141183460000000000000000000000000000", 1.7014118346e38L, 0},
         {"123456789012345678901234567890", 123456789012345678901234567890.0L, 0},
         {"0.000000000000000000000000000000000000000001", 0, 0},  // below 2^-128
@@ -162,7 +168,8 @@ TEST(EvaluatorTest, ArithmeticFaultsLeaveAsExceptions) {
     EXPECT_THROW(EvaluateExpression("LOG(-1)"), FloatInvalidOperationError);
     EXPECT_THROW(EvaluateExpression("SINH(100)"), FloatOverflowError);
     EXPECT_THROW(EvaluateExpression("ROUND(3000000000)"), FloatInvalidOperationError);
-    EXPECT_THROW(EvaluateExpression("100000000000000000000000000000000000000*10"), FloatOverflowError);
+    EXPECT_THROW(EvaluateExpression("100000000000000000000000000000000000000*10"),
+                 FloatOverflowError);
     // The function is applied even when its argument set a code.
     EXPECT_THROW(EvaluateExpression("FACT(34+)"), FloatOverflowError);
     // The right side of "+" is computed whatever code it came back with.
@@ -204,9 +211,9 @@ TEST(BracketAtTest, FallbacksWhenNoMatchingParenthesis) {
         {"1+2", 1, Direction::kRight, "1+2)"},
         {"1+2", 1, Direction::kLeft, "(1+2"},
         {"1+(2*3)-4", 1, Direction::kRight, "1+(2*3))-4"},
-        {"1+(2*3", 1, Direction::kRight, "1+(2*)3"},   // no match: in front of the last character
+        {"1+(2*3", 1, Direction::kRight, "1+(2*)3"},  // no match: in front of the last character
         {"(1*2)+3", 5, Direction::kLeft, "((1*2)+3"},
-        {"1*2)+3", 4, Direction::kLeft, "1(*2)+3"},    // no match: behind the first character
+        {"1*2)+3", 4, Direction::kLeft, "1(*2)+3"},  // no match: behind the first character
         {"A$F)", 0, Direction::kRight, "A$F))"},
     };
     for (const auto& c : cases) {

@@ -15,8 +15,10 @@ Real6 Call(const char* name, Real6 x, std::int16_t* code_out = nullptr) {
     EXPECT_TRUE(n.has_value()) << name;
     std::int16_t code = 0;
     const Real6 v = ApplyCalcFunction(*n, x, code);
-    if (code_out) *code_out = code;
-    else EXPECT_EQ(code, 0) << name;
+    if (code_out)
+        *code_out = code;
+    else
+        EXPECT_EQ(code, 0) << name;
     return v;
 }
 Real6 Call(const char* name, long double x) { return Call(name, R(x)); }
@@ -24,9 +26,9 @@ Real6 Call(const char* name, long double x) { return Call(name, R(x)); }
 const Real6 kPi = Real6Constants::Pi();
 
 TEST(CalcNameTest, TableOrderAndExactNames) {
-    const char* names[] = {"ABS",  "ACOS", "ASIN", "ATAN", "COS",  "COT",   "SEC", "CSC",
-                           "RTOD", "DTOR", "COSH", "SINH", "TANH", "FACT",  "FRAC", "INT",
-                           "ROUND", "LOG", "E",    "PI",   "SIN",  "SQRT", "TAN"};
+    const char* names[] = {"ABS",   "ACOS", "ASIN", "ATAN", "COS",  "COT",  "SEC",  "CSC",
+                           "RTOD",  "DTOR", "COSH", "SINH", "TANH", "FACT", "FRAC", "INT",
+                           "ROUND", "LOG",  "E",    "PI",   "SIN",  "SQRT", "TAN"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
         ASSERT_TRUE(FindCalcName(names[i]).has_value());
@@ -98,8 +100,8 @@ TEST(CalcFunctionTest, ArcSineAndCosine) {
     for (long double x : {0.1L, 0.5L, 0.69999L, 0.7L, 0.70001L, 0.9L, 0.999999L}) {
         SCOPED_TRACE(static_cast<double>(x));
         const Real6 v = Call("ASIN", x);
-        EXPECT_NEAR(static_cast<double>(v.Extended()), std::asin(static_cast<double>(R(x).Extended())),
-                    1e-11);
+        EXPECT_NEAR(static_cast<double>(v.Extended()),
+                    std::asin(static_cast<double>(R(x).Extended())), 1e-11);
         EXPECT_EQ(Call("ASIN", -x), -v);
         EXPECT_EQ(Call("ACOS", x), R(kHalfPiExtended - v.Extended()));
     }
@@ -168,7 +170,8 @@ TEST(CalcFunctionTest, FactorialIntegerParts) {
 TEST(CalcFunctionTest, LogarithmAndSquareRoot) {
     EXPECT_EQ(Call("LOG", 1000), R(3));
     EXPECT_EQ(Call("LOG", 1), Real6());
-    EXPECT_EQ(Call("LOG", Real6Constants::E()), R(std::log(Real6Constants::E().Extended()) / std::log(10.0L)));
+    EXPECT_EQ(Call("LOG", Real6Constants::E()),
+              R(std::log(Real6Constants::E().Extended()) / std::log(10.0L)));
     EXPECT_THROW(Call("LOG", 0), FloatInvalidOperationError);
     EXPECT_THROW(Call("LOG", -1), FloatInvalidOperationError);
     EXPECT_EQ(Call("SQRT", 0), Real6());

@@ -26,8 +26,8 @@ TEST(RealToTextTest, FixedFormWithoutTrailingZerosOrPoint) {
         {3.14L, "3.139999999999418"},
         {7, "7"},
         {-1234567, "-1234567"},
-        {4e-16L, "0"},                    // below 0.5e-15
-        {6e-16L, "0.000000000000001"},    // rounds up to the last decimal
+        {4e-16L, "0"},                  // below 0.5e-15
+        {6e-16L, "0.000000000000001"},  // rounds up to the last decimal
         {0x1p-128L, "0"},
         {0x1p100L, "1267650600228229400000000000000"},  // 18 significant digits, then zeros
         {99999, "99999"},
@@ -67,11 +67,11 @@ TEST(NumToTextTest, FixedPointRightAligned) {
         {42, 0, 0, "42"},
         {7, 4, 0, "   7"},
         {-3, 0, 0, "-3"},
-        {5, 0, 2, "5.00"},      // width 0 counts as 2; a longer text is not cut
+        {5, 0, 2, "5.00"},  // width 0 counts as 2; a longer text is not cut
         {5, 6, 2, "  5.00"},
-        {2.5L, 0, 0, "3"},      // the cut rounds up from a 5
+        {2.5L, 0, 0, "3"},  // the cut rounds up from a 5
         {0.125L, 0, 2, "0.13"},
-        {9.999L, 0, 2, "10.00"}, // the carry adds a digit
+        {9.999L, 0, 2, "10.00"},  // the carry adds a digit
         {-0.5L, 0, 0, "-1"},
         {12.5L, 3, -2, " 13"},  // negative decimals count as 0
         {31, 0, 0, "31"},
@@ -89,12 +89,8 @@ TEST(TrimBlanksTest, BlanksAndNulsAtBothEnds) {
     struct {
         std::string in, out;
     } cases[] = {
-        {"", ""},
-        {"   ", ""},
-        {"  A B  ", "A B"},
-        {"Smith\0\0\0"s, "Smith"},
-        {"\0 x \0"s, "x"},
-        {"\tx\t", "\tx\t"},  // only blanks and NULs
+        {"", ""},          {"   ", ""},        {"  A B  ", "A B"}, {"Smith\0\0\0"s, "Smith"},
+        {"\0 x \0"s, "x"}, {"\tx\t", "\tx\t"},  // only blanks and NULs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -128,7 +124,10 @@ TEST(ReplaceCharTest, EveryOccurrence) {
     EXPECT_EQ(ReplaceChar("12:30:45", ':', '.'), "12.30.45");
     EXPECT_EQ(ReplaceChar("", ':', '.'), "");
     EXPECT_EQ(ReplaceChar("aaa", 'a', 'a'), "aaa");
-    EXPECT_EQ(ReplaceChar("a\xE4" "b\xE4", '\xE4', 'x'), "axbx");
+    EXPECT_EQ(ReplaceChar("a\xE4"
+                          "b\xE4",
+                          '\xE4', 'x'),
+              "axbx");
     EXPECT_EQ(ReplaceChar("x y", ' ', '\0'), "x\0y"s);
 }
 

@@ -1,0 +1,51 @@
+// The calculator's function help (TCalcHelpDlg): a modal dialog with three fixed lists, the
+// general functions, the trigonometric functions, and the values and operators.
+//
+// The lists are shown as the product has always shown them, although the evaluator names the
+// conversions DTOR and RTOD, reads no "#" literals and computes LOG to base 10: users know the
+// dialog by these texts.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <string_view>
+
+#include "forms/form_win.h"
+
+namespace zk {
+
+// The items of the three lists, in order.
+std::span<const std::string_view> CalcHelpGeneralFunctions();
+std::span<const std::string_view> CalcHelpTrigFunctions();
+std::span<const std::string_view> CalcHelpValuesOperators();
+
+class TCalcHelpDlg : public Form {
+  public:
+    // Creates the dialog hidden, centred on the screen when first shown.
+    // Throws std::runtime_error when Windows refuses the window.
+    TCalcHelpDlg();
+
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    void FormKeyDown(Component& sender, WORD& key, UINT shift);
+    void FormShow(Component& sender);
+    void CancelBtnClick(Component& sender);
+    void FormPaint(Component& sender);
+
+  private:
+    HWND focus_ = nullptr;
+};
+
+// The help dialog of the program; null until CreateCalcHelpDlg.
+extern TCalcHelpDlg* CalcHelpDlg;
+
+// Creates CalcHelpDlg (hidden), once; the program calls it at start, after CalcForm.
+void CreateCalcHelpDlg();
+// Shows CalcHelpDlg as a modal dialog and returns when it is closed (IDCANCEL). Creates it first
+// if it does not exist yet.
+int ShowCalcHelpDlg();
+// Destroys CalcHelpDlg (the program's end, and tests).
+void DestroyCalcHelpDlg();
+
+}  // namespace zk
