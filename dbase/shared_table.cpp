@@ -177,6 +177,19 @@ void SharedTable::RebuildIndex(std::vector<TagIndex> tags) {
     Flush();
 }
 
+void SharedTable::RebuildTags() {
+    std::vector<TagIndex> tags;
+    for (const TagIndex& t : tags_) {
+        TagIndex copy;
+        copy.name = t.name;
+        copy.field = t.field;
+        copy.fieldIndex = t.fieldIndex;
+        copy.keyLength = t.keyLength;
+        tags.push_back(std::move(copy));
+    }
+    RebuildIndex(std::move(tags));
+}
+
 std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec) {
     return std::string(reinterpret_cast<const char*>(rec + field.offset), tag.keyLength);
 }

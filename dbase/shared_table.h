@@ -59,6 +59,8 @@ public:
     void WriteRecord(uint32_t recno, const std::vector<uint8_t>& rec);
     void MarkDeleted(uint32_t recno);
     void IndexChanged() { indexDirty_ = true; }
+    // Rebuilds every tag from the records (an index found out of step) and writes the index.
+    void RebuildTags();
 
     // Returns the number of records not deleted (counted on first use).
     uint32_t LiveCount();

@@ -369,6 +369,33 @@ const uint8_t* Table::RecordBytes() const {
 
 bool Table::IsLive(uint32_t recno) const { return shared_->Record(recno)[0] != kRecordDeleted; }
 
+namespace {
+// Thrown when an index entry does not match its record: the index was changed behind the
+// engine's back (another program wrote the table without it). Caught by WithIndex.
+struct StaleIndex {};
+}  // namespace
+
+bool Table::IsLiveEntry(const IndexEntry& e) const {
+    const TagIndex& t = shared_->Tags()[tag_];
+    const uint8_t* rec = shared_->Record(e.recno);
+    if (std::memcmp(rec + shared_->Header().fields[t.fieldIndex].offset, e.key.data(),
+                    t.keyLength) != 0) {
+        throw StaleIndex{};
+    }
+    return rec[0] != kRecordDeleted;
+}
+
+template <class F>
+auto Table::WithIndex(F f) const -> decltype(f()) {
+    if (tag_ < 0) return f();
+    try {
+        return f();
+    } catch (const StaleIndex&) {
+        shared_->RebuildTags();
+        return f();
+    }
+}
+
 std::string Table::KeyOf(uint32_t recno) const {
     const TagIndex& t = shared_->Tags()[tag_];
     return SharedTable::KeyOf(t, shared_->Header().fields[t.fieldIndex], shared_->Record(recno));
@@ -383,17 +410,19 @@ uint32_t Table::FirstLive(bool fromEnd) const {
         }
         return 0;
     }
-    const auto& entries = shared_->Tags()[tag_].entries;
-    if (fromEnd) {
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (IsLive(it->recno)) return it->recno;
+    return WithIndex([&]() -> uint32_t {
+        const auto& entries = shared_->Tags()[tag_].entries;
+        if (fromEnd) {
+            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+                if (IsLiveEntry(*it)) return it->recno;
+            }
+        } else {
+            for (const IndexEntry& e : entries) {
+                if (IsLiveEntry(e)) return e.recno;
+            }
         }
-    } else {
-        for (const IndexEntry& e : entries) {
-            if (IsLive(e.recno)) return e.recno;
-        }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 uint32_t Table::Step(uint32_t from, bool forward) const {
@@ -410,21 +439,23 @@ uint32_t Table::Step(uint32_t from, bool forward) const {
         }
         return 0;
     }
-    const auto& entries = shared_->Tags()[tag_].entries;
-    std::string key = KeyOf(from);
-    auto it = entries.lower_bound(IndexProbe{key, from});
-    if (forward) {
-        if (it != entries.end() && it->recno == from && it->key == key) ++it;
-        for (; it != entries.end(); ++it) {
-            if (IsLive(it->recno)) return it->recno;
+    return WithIndex([&]() -> uint32_t {
+        const auto& entries = shared_->Tags()[tag_].entries;
+        std::string key = KeyOf(from);
+        auto it = entries.lower_bound(IndexProbe{key, from});
+        if (forward) {
+            if (it != entries.end() && it->recno == from && it->key == key) ++it;
+            for (; it != entries.end(); ++it) {
+                if (IsLiveEntry(*it)) return it->recno;
+            }
+        } else {
+            while (it != entries.begin()) {
+                --it;
+                if (IsLiveEntry(*it)) return it->recno;
+            }
         }
-    } else {
-        while (it != entries.begin()) {
-            --it;
-            if (IsLive(it->recno)) return it->recno;
-        }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 void Table::MoveTo(uint32_t recno) {
@@ -502,33 +533,35 @@ bool Table::FindKey(std::string_view key) {
     RequireActive("find a key");
     if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
     Settle();
-    const TagIndex& t = shared_->Tags()[tag_];
-    std::string padded(key.substr(0, t.keyLength));
-    padded.resize(t.keyLength, ' ');
-    for (auto it = t.entries.lower_bound(IndexProbe{padded, 0});
-         it != t.entries.end() && it->key == padded; ++it) {
-        if (IsLive(it->recno)) {
-            MoveTo(it->recno);
-            Notify(TableEvent::Kind::kDataChanged);
-            return true;
+    uint32_t r = WithIndex([&]() -> uint32_t {
+        const TagIndex& t = shared_->Tags()[tag_];
+        std::string padded(key.substr(0, t.keyLength));
+        padded.resize(t.keyLength, ' ');
+        for (auto it = t.entries.lower_bound(IndexProbe{padded, 0});
+             it != t.entries.end() && it->key == padded; ++it) {
+            if (IsLiveEntry(*it)) return it->recno;
         }
-    }
-    return false;
+        return 0;
+    });
+    if (r == 0) return false;
+    MoveTo(r);
+    Notify(TableEvent::Kind::kDataChanged);
+    return true;
 }
 
 void Table::FindNearest(std::string_view text) {
     RequireActive("find a key");
     if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
     Settle();
-    const TagIndex& t = shared_->Tags()[tag_];
-    std::string_view probe = text.substr(0, t.keyLength);
-    uint32_t r = 0;
-    for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end(); ++it) {
-        if (IsLive(it->recno)) {
-            r = it->recno;
-            break;
+    uint32_t r = WithIndex([&]() -> uint32_t {
+        const TagIndex& t = shared_->Tags()[tag_];
+        std::string_view probe = text.substr(0, t.keyLength);
+        for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end();
+             ++it) {
+            if (IsLiveEntry(*it)) return it->recno;
         }
-    }
+        return 0;
+    });
     if (r == 0) r = FirstLive(true);
     MoveTo(r);
     Notify(TableEvent::Kind::kDataChanged);

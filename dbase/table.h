@@ -53,6 +53,7 @@ struct IndexDef {
 };
 
 class SharedTable;
+struct IndexEntry;
 class Table;
 
 // Creates the table at path (a DBF; the name is used as given, with any extension), with its
@@ -219,6 +220,12 @@ private:
     // Record access: the edit buffer in edit and insert state, else the shared table's record.
     const uint8_t* RecordBytes() const;
     bool IsLive(uint32_t recno) const;
+    // Returns whether the entry's record is not deleted; throws StaleIndex (internal) when the
+    // record's key differs from the entry's.
+    bool IsLiveEntry(const IndexEntry& e) const;
+    // Runs f; when it finds the index out of step with the records, rebuilds it and runs f again.
+    template <class F>
+    auto WithIndex(F f) const -> decltype(f());
     std::string KeyOf(uint32_t recno) const;
     uint32_t FirstLive(bool fromEnd) const;
     uint32_t Step(uint32_t from, bool forward) const;  // 0 at the end

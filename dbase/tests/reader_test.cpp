@@ -1,0 +1,272 @@
+// The strict reader: broken tables give a clear error naming the file and the fault; a broken
+// or stale index is rebuilt on open, and the check names what was wrong with it. Tables of
+// other writers (dBase III memos, dBase IV memos of other block sizes) open and update.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "dbase/bytes.h"
+#include "dbase/check.h"
+#include "dbase/dbf_format.h"
+#include "dbase/table.h"
+#include "test_util.h"
+
+namespace zk::dbase {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A calendar table with three records, two of them with memos, as three files in memory.
+struct Fixture {
+    Bytes dbf, dbt, mdx;
+    uint16_t headerLength() const { return GetU16(&dbf[8]); }
+    uint16_t recordLength() const { return GetU16(&dbf[10]); }
+    size_t RecordAt(int recno) const { return headerLength() + (recno - 1) * recordLength(); }
+};
+
+Fixture MakeFixture() {
+    MemEnv env;
+    CreateTable("T.DBF", testing::CalendarFields(), {{"DAY", "DAY"}}, &env);
+    Table t(&env);
+    t.Open("", "T.DBF", "DAY");
+    testing::AddRecord(t, {{"DAY", "05/01"}, {"NOTES", "first memo"}});
+    testing::AddRecord(t, {{"DAY", "01/02"}});
+    testing::AddRecord(t, {{"DAY", "03/03"}, {"NOTES", std::string(700, 'x')}});
+    t.Close();
+    return {*env.Contents("T.DBF"), *env.Contents("T.DBT"), *env.Contents("T.MDX")};
+}
+
+void Install(MemEnv& env, const Fixture& f) {
+    env.SetContents("T.DBF", f.dbf);
+    env.SetContents("T.DBT", f.dbt);
+    env.SetContents("T.MDX", f.mdx);
+}
+
+std::string ReadAll(MemEnv& env) {
+    Table t(&env);
+    t.Open("", "T.DBF", "DAY");
+    std::string all;
+    for (t.First(); !t.Eof(); t.Next()) {
+        all += t.FieldByName("DAY").AsString() + ":" + t.FieldByName("NOTES").AsString() + ";";
+    }
+    return all;
+}
+
+TEST(StrictReader, BrokenTablesGiveClearErrors) {
+    struct {
+        const char* what;
+        std::function<void(Fixture&)> damage;
+        const char* message;
+    } cases[] = {
+        {"short file", [](Fixture& f) { f.dbf.resize(10); }, "too short for a header"},
+        {"version", [](Fixture& f) { f.dbf[0] = 0x30; }, "unsupported version byte 0x30"},
+        {"header length small", [](Fixture& f) { PutU16(&f.dbf[8], 40); }, "header length 40"},
+        {"header length large", [](Fixture& f) { PutU16(&f.dbf[8], 60000); },
+         "header length 60000"},
+        {"record count", [](Fixture& f) { PutU32(&f.dbf[4], 1000); },
+         "record count 1000 is beyond the end of the file"},
+        {"record length", [](Fixture& f) { PutU16(&f.dbf[10], 99); }, "record length 99"},
+        {"no end of fields", [](Fixture& f) { f.dbf[32 + 3 * 32] = 'X'; }, "field list"},
+        {"field type", [](Fixture& f) { f.dbf[32 + 11] = 'Q'; }, "unsupported type"},
+        {"encrypted", [](Fixture& f) { f.dbf[15] = 1; }, "encrypted"},
+        {"memo without flag", [](Fixture& f) { f.dbf[0] = 0x03; }, "memo fields"},
+        {"memo file short", [](Fixture& f) { f.dbt.resize(2); }, "not a valid memo file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = MakeFixture();
+        c.damage(f);
+        MemEnv env;
+        Install(env, f);
+        try {
+            ReadAll(env);
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+            EXPECT_NE(msg.find("T.D"), std::string::npos) << msg;  // names the file
+        }
+        CheckReport r = CheckTable("T.DBF", &env);
+        EXPECT_FALSE(r.ok());
+    }
+}
+
+TEST(StrictReader, BrokenMemosGiveClearErrors) {
+    struct {
+        const char* what;
+        std::function<void(Fixture&)> damage;
+        const char* message;
+    } cases[] = {
+        {"pointer past the end",
+         [](Fixture& f) { std::memcpy(&f.dbf[f.RecordAt(1) + 10], "      9999", 10); },
+         "memo pointer is past the end"},
+        {"pointer not a number",
+         [](Fixture& f) { std::memcpy(&f.dbf[f.RecordAt(1) + 10], "     12ab ", 10); },
+         "not a block number"},
+        {"no memo header", [](Fixture& f) { f.dbt[512] = 0x41; }, "no dBase IV memo header"},
+        {"length past the end", [](Fixture& f) { PutU32(&f.dbt[512 + 4], 5000000); },
+         "runs past the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = MakeFixture();
+        c.damage(f);
+        MemEnv env;
+        Install(env, f);
+        try {
+            ReadAll(env);
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        CheckReport r = CheckTable("T.DBF", &env);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.faults[0].find("record 1"), std::string::npos) << r.faults[0];
+    }
+    Fixture f = MakeFixture();
+    MemEnv env;
+    env.SetContents("T.DBF", f.dbf);
+    EXPECT_THROW(ReadAll(env), FormatError);  // the memo file is missing
+}
+
+TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
+    const std::string intact = "01/02:;03/03:" + std::string(700, 'x') + ";05/01:first memo;";
+    Fixture stale = [] {
+        // The index as it was before the third record: out of step with the table.
+        MemEnv env;
+        CreateTable("T.DBF", testing::CalendarFields(), {{"DAY", "DAY"}}, &env);
+        Table t(&env);
+        t.Open("", "T.DBF", "DAY");
+        testing::AddRecord(t, {{"DAY", "05/01"}});
+        testing::AddRecord(t, {{"DAY", "01/02"}});
+        t.Close();
+        return Fixture{{}, {}, *env.Contents("T.MDX")};
+    }();
+    struct {
+        const char* what;
+        std::function<void(Fixture&)> damage;
+        const char* fault;  // what the check names before the open mends it
+    } cases[] = {
+        {"missing", [](Fixture& f) { f.mdx.clear(); }, "is missing"},
+        {"cut short", [](Fixture& f) { f.mdx.resize(600); }, "outside the file"},
+        {"not an index", [](Fixture& f) { f.mdx[0] = 7; }, "unknown version"},
+        {"root outside", [](Fixture& f) { PutU32(&f.mdx[4 * 512], 999); }, "broken node"},
+        {"key count", [](Fixture& f) { PutU32(&f.mdx[6 * 512], 5000); }, "key count"},
+        {"keys out of order",
+         [](Fixture& f) { std::memcpy(&f.mdx[6 * 512 + 8 + 4], "09/09", 5); }, "out of order"},
+        {"record beyond count", [](Fixture& f) { PutU32(&f.mdx[6 * 512 + 8], 77); },
+         "beyond the record count"},
+        {"wrong key", [](Fixture& f) { f.mdx[6 * 512 + 8 + 4 + 4] = '1'; }, "should be"},
+        {"stale with flag", [&](Fixture& f) {
+             f.mdx = stale.mdx;
+             f.dbf[14] = 1;
+         }, "incomplete-transaction flag"},
+        {"stale without flag", [&](Fixture& f) { f.mdx = stale.mdx; }, "2 keys for 3 records"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = MakeFixture();
+        c.damage(f);
+        MemEnv env;
+        Install(env, f);
+        if (f.mdx.empty()) env.Remove("T.MDX");
+        CheckReport before = CheckTable("T.DBF", &env);
+        ASSERT_FALSE(before.ok());
+        bool named = false;
+        for (const std::string& fault : before.faults) {
+            named = named || fault.find(c.fault) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << before.faults[0];
+        EXPECT_EQ(ReadAll(env), intact);
+        CheckReport after = CheckTable("T.DBF", &env);
+        EXPECT_TRUE(after.ok()) << (after.faults.empty() ? "" : after.faults[0]);
+        Table t(&env);
+        t.Open("", "T.DBF", "day");
+        EXPECT_TRUE(t.FindKey("03/03"));
+    }
+}
+
+// Builds a table of another writer: fields C(5) KEY and M NOTES, records pointing at the
+// given memo blocks (as their 10 bytes), and a memo file.
+void WriteForeign(MemEnv& env, uint8_t version, const std::vector<std::string>& pointers,
+                  Bytes dbt) {
+    DbfHeader h;
+    h.version = version;
+    h.fields = {{"KEY", 'C', 5}, {"NOTES", 'M', 10}};
+    h.recordCount = static_cast<uint32_t>(pointers.size());
+    Bytes dbf = BuildDbfHeader(h);
+    for (size_t i = 0; i < pointers.size(); ++i) {
+        std::string rec = " K" + std::to_string(i + 1) + "   ";
+        rec.resize(6, ' ');
+        rec += pointers[i];
+        dbf.insert(dbf.end(), rec.begin(), rec.end());
+    }
+    dbf.push_back(0x1A);
+    env.SetContents("OLD.DBF", dbf);
+    env.SetContents("old.dbt", std::move(dbt));
+}
+
+TEST(OtherWriters, DBaseThreeMemosReadAndUpdate) {
+    Bytes dbt(512 * 4, 0);
+    PutU32(dbt.data(), 4);
+    const char first[] = "two\r\nlines\x1A\x1A";
+    std::memcpy(&dbt[512], first, sizeof first - 1);
+    std::string longer(600, 'y');  // runs on into block 3, ended by a single 0x1A
+    std::memcpy(&dbt[1024], longer.data(), longer.size());
+    dbt[1024 + 600] = 0x1A;
+    MemEnv env;
+    WriteForeign(env, 0x83, {"         1", "0000000002", "          "}, dbt);
+    Table t(&env);
+    t.Open("", "OLD.DBF");
+    EXPECT_EQ(testing::Rows(t, {"KEY", "NOTES"}),
+              (std::vector<std::string>{"K1/two\r\nlines", "K2/" + longer, "K3/"}));
+    t.Last();
+    t.Edit();
+    t.FieldByName("NOTES").SetAsString("added");
+    t.Post();
+    t.Edit();
+    t.FieldByName("NOTES").SetAsString("bad \x1A byte");
+    EXPECT_THROW(t.Post(), UsageError);  // a dBase III memo cannot hold it
+    t.Cancel();
+    t.Close();
+    const Bytes& after = *env.Contents("old.dbt");
+    EXPECT_EQ(GetU32(after.data()), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[4 * 512]), 7), "added\x1A\x1A");
+    t.Open("", "OLD.DBF");
+    t.Last();
+    EXPECT_EQ(t.FieldByName("NOTES").AsString(), "added");
+    EXPECT_TRUE(CheckTable("OLD.DBF", &env).ok());
+}
+
+TEST(OtherWriters, DBaseFourMemosOfOtherBlockSizes) {
+    for (uint16_t blockSize : {64, 1024, 2048}) {
+        SCOPED_TRACE(blockSize);
+        Bytes dbt(blockSize * 2, 0);
+        PutU32(dbt.data(), 2);
+        PutU16(&dbt[20], blockSize);
+        std::string text(blockSize, 'm');
+        text += "end";
+        Bytes memo = {0xFF, 0xFF, 0x08, 0x00, 0, 0, 0, 0};
+        PutU32(&memo[4], static_cast<uint32_t>(text.size() + 8));
+        memo.insert(memo.end(), text.begin(), text.end());
+        std::memcpy(&dbt[blockSize], memo.data(), std::min<size_t>(memo.size(), blockSize));
+        dbt.insert(dbt.end(), memo.begin() + blockSize, memo.end());
+        MemEnv env;
+        WriteForeign(env, 0x8B, {"         1"}, dbt);
+        Table t(&env);
+        t.Open("", "old.dbf");
+        EXPECT_EQ(t.FieldByName("NOTES").AsString(), text);
+        t.Edit();
+        t.FieldByName("NOTES").SetAsString("short");
+        t.Post();
+        t.Close();
+        t.Open("", "OLD.DBF");
+        EXPECT_EQ(t.FieldByName("NOTES").AsString(), "short");
+        t.Close();
+        EXPECT_TRUE(CheckTable("OLD.DBF", &env).ok());
+    }
+}
+
+}  // namespace
+}  // namespace zk::dbase
