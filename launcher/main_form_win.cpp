@@ -1,0 +1,235 @@
+#include "launcher/main_form_win.h"
+
+#include <cctype>
+
+#include "launcher/bar_slide.h"
+#include "launcher/caption_clock.h"
+#include "launcher/startup_trace_win.h"
+#include "launcher/sysinfo_win.h"
+#include "phonelist/text_helpers.h"
+#include "settings/global_settings.h"
+#include "settings/settings.h"
+#include "settings/setup_dlg_win.h"
+
+namespace zk {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr DWORD kBarStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int kParkedX = -26;
+constexpr int kButtonSize = 25;
+
+std::string SystemTimeSeparator() {
+    char sep[8] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, sep, sizeof sep) <= 1) return ":";
+    return sep;
+}
+
+WindowBounds BoundsOf(const Form& f) {
+    RECT r = f.Bounds();
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+TMainForm::TMainForm() {
+    auto click = [this](void (TMainForm::*m)(Component&)) { return Bind(m); };
+    MouseEvent mouseDown = [this](Component& s, MouseButton b, UINT shift, int x, int y) {
+        CalcBtnMouseDown(s, b, shift, x, y);
+    };
+    auto button = [&](const char* name, const char* glyph, int slot, NotifyEvent onClick) {
+        ControlDef d{ControlKind::SpeedButton, name, "", slot * kBarButtonPitch, 0, kButtonSize,
+                     kButtonSize};
+        d.handlers.onClick = std::move(onClick);
+        d.handlers.onMouseDown = mouseDown;
+        d.glyph = glyph;
+        return d;
+    };
+    ControlDef resFree{ControlKind::SpeedButton, "ResFreeBtn", "99", 4 * kBarButtonPitch, 0,
+                       kButtonSize, kButtonSize};
+    resFree.handlers = {.onClick = click(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown};
+    resFree.font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)};
+    ControlDef resFree2{ControlKind::SpeedButton, "ResFree2Btn", "", 6 * kBarButtonPitch, 0,
+                        kButtonSize, kButtonSize};
+    resFree2.glyph = "RESOURCES_GLYPH";
+    resFree2.hidden = true;
+    const ControlDef controls[] = {
+        button("CalcBtn", "CALC_GLYPH", 0, click(&TMainForm::CalcBtnClick)),
+        button("CalenBtn", "CALENDAR_GLYPH", 1, click(&TMainForm::CalenBtnClick)),
+        button("PhoneBtn", "PHONE_GLYPH", 2, click(&TMainForm::PhoneBtnClick)),
+        button("NotesBtn", "NOTES_GLYPH", 3, click(&TMainForm::NotesBtnClick)),
+        resFree,
+        button("SetupBtn", "SETUP_GLYPH", 5, click(&TMainForm::SetupBtnClick)),
+        resFree2,
+    };
+    const TimerDef timers[] = {
+        {"CaptionClockTimer", 3000, true, click(&TMainForm::CaptionClockTimerTimer)},
+        {"HideTimer", 10000, false, click(&TMainForm::HideTimerTimer)},
+    };
+    const PopupMenuDef menus[] = {{"MainPopMenu",
+                                   {
+                                       {"Calculator1", "&Calculator", click(&TMainForm::Calculator1Click)},
+                                       {"Calendar1", "Ca&lendar", click(&TMainForm::Calendar1Click)},
+                                       {"PhoneList1", "&Phone List", click(&TMainForm::PhoneList1Click)},
+                                       {"BrowseNotes1", "&Browse Notes", click(&TMainForm::BrowseNotes1Click)},
+                                       {"Resources1", "&Resources", click(&TMainForm::Resources1Click)},
+                                       {"Setup1", "Se&tup", click(&TMainForm::Setup1Click)},
+                                       {"About1", "&About...", click(&TMainForm::About1Click)},
+                                       {"N1", "-"},
+                                       {"Stayontop1", "&Stay on top", click(&TMainForm::Stayontop1Click), true},
+                                       {"N2", "-"},
+                                       {"Exit1", "E&xit", click(&TMainForm::Exit1Click)},
+                                   }}};
+    const FileDialogDef dialogs[] = {{"OpenDialog1", "Browse Text File", "doc",
+                                      "Document (*.doc)|*.DOC|Any File (*.*)|*.*", "",
+                                      OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
+    Create({.className = "TMainForm",
+            .caption = kAppTitle,
+            .style = kBarStyle,
+            .x = 140,
+            .y = 107,
+            .w = 380,
+            .h = 280,
+            .position = FormPosition::ScreenCenter,
+            .handlers = {.onCreate = click(&TMainForm::FormCreate),
+                         .onPaint = click(&TMainForm::FormPaint),
+                         .onKeyPress = [this](Component& s, char& k) { FormKeyPress(s, k); }},
+            .font = {"System"},
+            .stayOnTop = true},
+           controls, timers, menus, dialogs);
+}
+
+LRESULT TMainForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETMINMAXINFO) {
+        LRESULT r = TMiniForm::WndProc(msg, wp, lp);
+        reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {0, 0};
+        return r;
+    }
+    return TMiniForm::WndProc(msg, wp, lp);
+}
+
+void TMainForm::FormCreate(Component&) {
+    timeSeparator_ = SystemTimeSeparator();
+    SetBounds(140, 107, 380, 280);
+}
+
+void TMainForm::FormPaint(Component&) {
+    if (!FirstPaint) return;
+    TraceStartupEvent("first-paint");
+    TSetupDlg::ReadDefaultOptions();
+    TSetupDlg::RefreshGlobalSetup();
+    BarWidth = static_cast<std::int16_t>(Globals().ButtonCount * kBarButtonPitch);
+    RECT work = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const WindowBounds target = SlideTarget(work.right, work.bottom, BarWidth, BarHeight(CaptionHeight));
+    const Slide slide(BoundsOf(*this), target);
+    FirstPaint = false;
+    for (int i = 0; i < kSlideSteps; ++i) {
+        WindowBounds b = slide.Next(BoundsOf(*this));
+        SetBounds(b.left, b.top, b.width, b.height);
+        App().ProcessMessages();
+        App().ProcessMessages();
+    }
+    SetTop(target.top);
+    SetLeft(target.left);
+    SetHeight(target.height);
+    SetWidth(target.width);
+    TraceStartupEvent("slide-end");
+}
+
+void TMainForm::FormKeyPress(Component& sender, char& key) {
+    switch (std::toupper(static_cast<unsigned char>(key))) {
+        case 'C': Calculator1Click(sender); break;
+        case 'L': Calendar1Click(sender); break;
+        case 'P': PhoneList1Click(sender); break;
+        case 'A': About1Click(sender); break;
+        case 'B': BrowseNotes1Click(sender); break;
+        case 'T': Setup1Click(sender); break;
+        case 'R': Resources1Click(sender); break;
+        default: FindMenu("MainPopMenu").Popup(Left() + 10, Top() + 40); break;
+    }
+}
+
+void TMainForm::CalcBtnClick(Component&) {
+    if (tools_.showCalculator) tools_.showCalculator();
+}
+void TMainForm::CalenBtnClick(Component&) {
+    if (tools_.showCalendar) tools_.showCalendar();
+}
+void TMainForm::PhoneBtnClick(Component&) {
+    if (tools_.showPhoneList) tools_.showPhoneList();
+}
+void TMainForm::ResFreeBtnClick(Component&) {
+    if (tools_.showResources) tools_.showResources();
+}
+void TMainForm::SetupBtnClick(Component&) { ShowSetup(); }
+
+void TMainForm::ShowSetup() {
+    if (SetupDlg) SetupDlg->Show();
+}
+
+void TMainForm::NotesBtnClick(Component&) {
+    FileDialog& dlg = FindDialog("OpenDialog1");
+    dlg.Settings().initialDir = Globals().NotesDir;
+    dlg.fileName.clear();
+    dlg.Execute();
+    if (TrimBlanks(dlg.fileName).empty()) return;
+    // Quoted, so that a path with blanks reaches the editor as one file name.
+    CurrentUi().StartProgram("NOTEPAD.EXE \"" + dlg.fileName + "\"", SW_SHOWNORMAL);
+}
+
+void TMainForm::CalcBtnMouseDown(Component&, MouseButton button, UINT, int, int) {
+    if (button != MouseButton::Right) return;
+    FindTimer("HideTimer").SetEnabled(true);
+    Hide();
+}
+
+void TMainForm::HideTimerTimer(Component&) {
+    FindTimer("HideTimer").SetEnabled(false);
+    Show();
+    BringToFront();
+}
+
+void TMainForm::Calculator1Click(Component& s) { CalcBtnClick(s); }
+void TMainForm::Calendar1Click(Component& s) { CalenBtnClick(s); }
+void TMainForm::PhoneList1Click(Component& s) { PhoneBtnClick(s); }
+void TMainForm::BrowseNotes1Click(Component& s) { NotesBtnClick(s); }
+void TMainForm::Resources1Click(Component& s) { ResFreeBtnClick(s); }
+void TMainForm::Setup1Click(Component&) { ShowSetup(); }
+void TMainForm::About1Click(Component&) {
+    if (tools_.showAbout) tools_.showAbout();
+}
+
+void TMainForm::Stayontop1Click(Component&) {
+    Globals().StayOnTop = !Globals().StayOnTop;
+    TSetupDlg::RefreshGlobalSetup();
+}
+
+void TMainForm::Exit1Click(Component&) { App().Halt(0); }
+
+void TMainForm::CaptionClockTimerTimer(Component&) {
+    GlobalSettings& g = Globals();
+    if (auto text = CaptionClockText(g.CaptionClock, CurrentClock().Now(), timeSeparator_))
+        SetCaption(*text);
+    PaintCaption(HasStyle(WS_SYSMENU), HasStyle(WS_MINIMIZEBOX), HasStyle(WS_MAXIMIZEBOX),
+                 GetActiveWindow() == Handle());
+    FindControl("ResFreeBtn").SetText(std::to_string(FreeSystemResourcesPercent()));
+    for (AlarmEntry& alarm : g.Alarms) {
+        // The time is read for each alarm: an open alarm box can hold the loop for minutes.
+        switch (CheckAlarm(alarm, CurrentClock().Now())) {
+            case AlarmAction::ShowMessage:
+                CurrentUi().Beep(MB_OK);
+                MessageDlg(AlarmMessageText(alarm.Message), MsgDlgType::Information, MB_OK);
+                break;
+            case AlarmAction::StartProgram:
+                CurrentUi().StartProgram(alarm.Run, SW_SHOW);
+                break;
+            case AlarmAction::None:
+                break;
+        }
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,11 @@
+// Start-up timing for the benchmark (bench/startup): when the environment variable
+// ZK_STARTUP_TRACE names a file, each event is appended to it as "NAME COUNTER\n", COUNTER
+// being QueryPerformanceCounter at that moment (one clock for all processes of the machine).
+// Without the variable nothing is written.
+#pragma once
+
+namespace zk {
+
+void TraceStartupEvent(const char* name);
+
+}  // namespace zk
