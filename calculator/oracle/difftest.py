@@ -1,0 +1,555 @@
+#!/usr/bin/env python3
+"""Differential test of zcalc against the reference model in calc_oracle.py.
+
+    difftest.py [options] ZCALC [ARG...]
+
+ZCALC is the zcalc program (or, with --prefix, a program that runs it, such as Wine). It is fed
+one expression per line on standard input and must print one result line per expression.
+
+Two sets are run:
+  (a) the documented figures of the evaluator, the real type and the text helpers: each case
+      holds the figure the documentation states; the model and zcalc must both meet it, and
+      zcalc must also print exactly what the model prints;
+  (b) --count generated expressions (seeded, the seed is printed): zcalc and the model must print
+      the same text, line by line.
+
+One tolerance only: where the texts differ and the model, with one or more of its sin, cos,
+atan, ln and exp results moved by one unit in the 64th significant bit, prints what zcalc
+printed, the difference is counted as a last-bit difference of the math library (the engine is
+required to be right to about the 64-bit significand, not to the last bit) and does not fail.
+
+Exit status 0 when every case passes, 1 otherwise.
+"""
+
+import argparse
+import itertools
+import math
+import os
+import random
+import re
+import shlex
+import subprocess
+import sys
+from fractions import Fraction as F
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import calc_oracle as oracle  # noqa: E402
+
+
+# ---------------------------------------------------------------------------------------------
+# Documented figures. Expectation forms:
+#   "=T"   exactly the text T          "~T"   the text begins with T ("…" figures)
+#   "#N"   the message of result code N ("" for code 8)
+#   "!K"   the run time's exception of kind K (overflow, zerodiv, invalid, range)
+#   ("approx", x, rel)   a number within rel of x
+#   ("re", R)            the text matches the regular expression R
+#   ("same", E) / ("neg", E)   the same text as expression E / that text negated
+
+EVALUATOR_FIGURES = [
+    # worked examples
+    ("1+2*3", "=7"), ("8-2-1", "=5"), ("2^3^2", "=64"), ("-2^2", "=4"), ("2*-3", "=-6"),
+    ("-1-1/3", "~-1.33333333333"), ("2*(3)-1", "=5"), ("PI*2", "~6.2831853071766"),
+    ("SIN(PI/2)", "=1"), ("$FF+1", "=256"),
+    # binding and grouping
+    ("8/4/2", "=1"), ("(-3)^2", "=9"), ("-3^2", "=9"), ("1-(-1)", "=2"),
+    ("2^-1", "=1"), ("2^0.9", "=1"), ("0^0", "=1"),
+    ("2PI", "=2"), ("3(2)", "=3"), ("1E5", "=1"), ("1E-5", "=1"), ("%102", "=2"),
+    ("PI(2)", "~3.14159265358"),
+    # functions inside arguments
+    ("SIN(1+2)*3", ("approx", 3 * math.sin(3), 1e-10)),
+    ("ATAN(1)-1", ("approx", math.pi / 4 - 1, 1e-10)),
+    ("LOG(E*10)", ("approx", math.log10(math.e * 10), 1e-10)),
+    ("ABS(2-PI)", ("approx", math.pi - 2, 1e-10)),
+    # exponents
+    ("2^126", ("re", r"8\.50705917302\d{6}E\+0037")), ("2^127", "!overflow"),
+    ("2^32768", "!range"), ("2^40000", "!range"),
+    # blanks and "**"
+    ("2**3", "=8"), ("2 * * 3", "=8"), ("2 *   * 3", "=8"), ("sin(0)", "=0"),
+    ("S I N ( 0 )", "=0"), ("1 000", "=1000"),
+    # empty and unbalanced
+    ("", "#8"), ("   ", "#8"), ("(1", "#4"), ("1)", "#4"), (")(", "#2"), ("2)*(3", "=6"),
+    # literals
+    ("$FF", "=255"), ("$ff", "=255"), ("%101", "=5"), ("$", "=0"), ("%", "=0"),
+    ("#FF", "#2"), ("1.2.3", "=0"), (".", "=0"), (".5", "=0.5"), ("5.", "=5"),
+    ("$FFFF", "=65535"),
+    # names
+    ("D2R(30)", "#3"), ("EXP(1)", "#3"), ("EXP", "#3"), ("LN", "#3"), ("X", "#3"),
+    ("DTOR(30)", "~0.523598775598"), ("SIN30", "#1"), ("ABS", "#1"), ("SQRT(-4)", "#5"),
+    ("ACOS(2)", "=99999"),
+    # code 2
+    ("+5", "#2"), ("2*+3", "#2"), ("--5", "#2"), ("2+", "#2"),
+    # division
+    ("1/0", "#9"), ("1/(1-1)", "#9"), ("(1/0)+2", "#9"), ("CSC(0)", "!zerodiv"),
+    # exceptions
+    ("10^39", "!overflow"), ("170141183461000000000000000000000000000", "!overflow"),
+    ("$" + "F" * 32, "!overflow"), ("FACT(34)", "!overflow"), ("LOG(0)", "!invalid"),
+    # decimal input keeps 40 bits
+    ("0.1", "=0.100000000000023"), ("3.14", "~3.13999999999"),
+    ("1/3", "~0.33333333333348"),
+]
+
+FUNCTION_FIGURES = [
+    ("SIN(PI/2)", "=1"), ("SIN(PI)", ("approx", 1.49e-12, 0.01)), ("COS(0)", "=1"),
+    ("DTOR(30)", "~0.523598775598"), ("RTOD(PI)", "~179.99999999991"),
+    ("ASIN(1)", ("approx", math.pi / 2, 1e-11)), ("ACOS(-1)", ("approx", math.pi, 1e-11)),
+    ("ACOS(2)", "=99999"), ("ASIN(-2)", "=99999"), ("TANH(30)", "=99999"),
+    ("TANH(-30)", "=99999"),
+    ("SINH(0.5)", ("approx", math.sinh(0.5), 1e-11)),
+    ("SINH(0.6)", ("approx", math.sinh(0.6), 1e-11)),
+    ("SINH(21)", ("approx", math.sinh(21), 1e-11)),
+    ("SINH(22)", ("approx", math.sinh(22), 1e-11)),
+    ("COSH(-1)", ("same", "COSH(1)")), ("SINH(-1)", ("neg", "SINH(1)")),
+    ("TANH(-1)", ("neg", "TANH(1)")),
+    ("FACT(5.9)", "=120"), ("FACT(0)", "=1"), ("FACT(-3)", "=1"),
+    ("FACT(33)", ("re", r"8\.68331761881\d{6}E\+0036")), ("FACT(34)", "!overflow"),
+    ("FACT(40000)", "!range"),
+    ("ROUND(2.5)", "=2"), ("ROUND(3.5)", "=4"), ("ROUND(-2.5)", "=-2"), ("INT(-2.7)", "=-2"),
+    ("FRAC(-2.7)", ("approx", -0.7, 1e-10)), ("LOG(1000)", "=3"), ("LOG(0)", "!invalid"),
+    ("LOG(-1)", "!invalid"), ("SQRT(-4)", "#5"), ("SQRT(0)", "=0"),
+    ("SINH(100)", "!overflow"), ("COSH(100)", "!overflow"), ("COT(0)", "!zerodiv"),
+]
+
+TEXT_FIGURES = [
+    ("5/2", "=2.5"), ("100", "=100"), ("0", "=0"), ("-1/4", "=-0.25"),
+    ("1/10000000000000000", "=0"), ("0.1", "=0.100000000000023"), ("10", "=10"),
+    ("FACT(33)", ("re", r"8\.\d{17}E\+0036")),
+]
+
+# Figures that disagree with the rules they illustrate; the rules hold, so for these zcalc is
+# held to the model only. Each entry: expression, why.
+FIGURES_OVERRULED = {
+    "RTOD(PI)": "179.99999999991... is the extended quotient PI*180/pi; stored as a 6-byte real "
+                "it rounds to exactly 180 (the quotient is 180 - 8.5e-11, and 180 has 40-bit "
+                "neighbours 2^-32*180/128 ~ 2.6e-11 apart... i.e. the value is within half a unit "
+                "of 180 only after the 64-bit rounding; see the report)",
+}
+
+# Further cases at the edges of the rules, held to the model (no documented figure).
+RULE_EDGES = [
+    "ROUND(2147483647.4)", "ROUND(2147483647.5)", "ROUND(-2147483648.5)", "ROUND(-2147483648.6)",
+    "ROUND(-0.5)", "ROUND(0.5)", "ROUND(1.5)", "ROUND(-1.5)", "FACT(-32768)", "FACT(-32769)",
+    "FACT(32767)", "FACT(32767.9)", "FACT(32768)", "2^32767", "2^-32768", "2^-32769",
+    "1^32767", "(-1)^32767", "-1^32767", "0.5^200", "0.9^32767", "1.0000001^32767",
+    "-1/100000000000000000000", "0-1/100000000000000000000", "-0", "-(0)", "0*-1", "-SIN(0)",
+    "1/10^38/10^38", "2^126*1.9999999999", "2^126*2", "-2^126*2", "1/2^127/2", "1/2^127/4",
+    "$FFFFFFFFFFFF", "$FFFFFFFFFFF", "$FFFFFFFFFF", "$10000000001", "%" + "1" * 41,
+    "%" + "1" * 45, "$" + "f" * 31, "$" + "F" * 31 + "0", "$" + "7" + "F" * 31,
+    "170141183460469231731687303715884105727", "170141183459999999999999999999999999999",
+    "0.00000000000000000000000000000000000000293873587706",
+    "0.000000000000000000000000000000000000002",
+    "999999999999.5", "99999999999.95", "0.0000000000000005", "0.0000000000000015",
+    "0.0000000000000004999", "123456789012345678", "1234567890123456789012345678901234567",
+    "SIN(10000000000000000000000)", "COS(10000000000000000000000)",
+    "TAN(10000000000000000000000)", "SIN(2^126)", "COS(2^126*1.5)", "SIN(2^64)", "SIN(2^63)",
+    "SIN(1000000)", "COS(1000000)", "TAN(1000000)", "SIN(10)", "TAN(PI/2)", "COT(PI/2)",
+    "SEC(PI/2)", "CSC(PI)", "TAN(2^-128)", "COT(2^-128)", "CSC(2^-127)", "SIN(2^-128)",
+    "ASIN(0.7)", "ASIN(0.70000000001)", "ASIN(-0.7)", "ASIN(1)", "ASIN(-1)", "ASIN(0)",
+    "ACOS(1)", "ACOS(0)", "ACOS(0.5)", "ACOS(-0.5)", "ACOS(1.0000000001)",
+    "ATAN(2^126)", "ATAN(-1)", "ATAN(0)", "TANH(21)", "TANH(21.000001)", "TANH(-21)",
+    "TANH(0.5)", "TANH(0.25)", "SINH(0.5000000001)", "SINH(-0.5)", "SINH(0.0001)", "SINH(0)",
+    "SINH(2^-128)", "SINH(88)", "SINH(89)", "COSH(88)", "COSH(89)", "COSH(0)", "COSH(21)",
+    "COSH(21.0000001)", "SINH(12000)", "COSH(-12000)", "SINH(2^126)",
+    "LOG(1)", "LOG(10)", "LOG(2^126)", "LOG(2^-128)", "LOG(0.001)", "LOG(100000)",
+    "SQRT(2)", "SQRT(2^126)", "SQRT(2^-127)", "SQRT(-0)", "SQRT(-2^-128)",
+    "RTOD(1)", "RTOD(2^126)", "DTOR(180)", "DTOR(2^126)", "RTOD(-PI)",
+    "FRAC(2.5)", "FRAC(-0.25)", "FRAC(2^100+0.5)", "INT(2^100)", "INT(-0.5)", "FRAC(1)",
+    "ABS(-0)", "ABS(-2^126)", "E", "PI", "-E", "-PI", "E^3", "PI^2",
+    "SQRT(-4)+1", "SQRT(-1/0)", "SQRT(-(1/0))", "SQRT((-1)/0)", "SIN30+1", "1+SIN30",
+    "10^38*(10^38*(1/0))", "10^38*(10^38*SQRT(-1))", "1/0*10^38*10^38", "CSC(1/0)",
+    "LOG(1/0)", "FACT(1/0)", "2^(1/0)", "(1/0)^40000", "2^(40000*(1/0))",
+    "1e5", "1E5+1", "2(3)+4", "2 3", "2)(3", "(2)(3)", "((2))", "(((((((((1)))))))))",
+    "()", "(())", "()+1", "1+()", "-()", "-", "--", "-(-(-1))", "-(-1)", "2--3", "2---3",
+    "2*-(-3)", "2^-(-3)", "-2^-2", "2/-4", "2+-4", "2-+4", "+", "*", "/", "^", "**", "***",
+    "2***3", "2****3", "2*/3", "2/*3", "2^^3", "#", "#1", "1#", "1+#", "?", "\t1", "1\t+1",
+    "$G", "$-1", "$$1", "%%1", "%-1", "%2", "$.5", "%.5", ".$1", "1.$", "..", "1..", "..1",
+    "PIE", "EPI", "E(1)", "EE", "SINSIN(1)", "SIN(SIN(SIN(1)))", "sIn(1)", "aBs(-3)",
+    "SIN()", "SIN(", "SIN)", "SIN(1", "SIN(1))", "SIN((1)", "(SIN(1)", "SIN(-)", "SIN(+1)",
+    "ABS(-2)^2", "-ABS(-2)", "FACT(3)!", "FACT(3)^FACT(3)", "3^FACT(3)", "E^PI",
+    "1+2+3+4+5+6+7+8+9+10", "1-2-3-4-5", "100/10/10/10", "2^2^2^2", "2*3^2*2", "2+3*4^2-1",
+    "(1+2)*(3+4)/(5-6)", "((1+2)*3+4)*5", "-(1+2)*-(3+4)", "1/3*3", "1/3+1/3+1/3",
+    "0.1+0.2", "0.1*3", "1-0.9", "1000000*1000000", "99999*99999", "1/7", "22/7",
+    "2^39+1", "2^40+1", "2^40-1", "2^41+1", "2^41+3", "1+2^-40", "1+2^-41", "1-2^-41",
+    "1+3*2^-42", "%1" + "0" * 40 + "1", "$" + "1" + "0" * 10 + "1",
+    "ROUND(2^31)", "ROUND(-2^31)", "ROUND(-2^31-1)", "ROUND(2^31-1)", "ROUND(2^31-0.5)",
+    "ROUND(2^31-1.5)", "INT(2^31)", "INT(-2^39-0.5)",
+]
+
+
+def long_cases():
+    """Texts at and beyond 255 characters, and bracketed forms far beyond it."""
+    out = []
+    s = "+".join(["1"] * 128)  # 255 characters
+    out += [s, s + "+1", s[:-1] + "2", "1" * 255, "1" * 256 + "x", "(" * 127 + "1" + ")" * 127]
+    out += ["-" * 254 + "1", "SIN(" * 50 + "1" + ")" * 50, "E" * 255, "E+" * 127 + "E",
+            "PI*" * 84 + "PI", "-E^-E" * 42, "$" + "1" * 254, "%" + "1" * 254,
+            "2" + "^2" * 127, "2" + "*2" * 127, "1/" * 127 + "1", "(1)" * 85,
+            " " * 200 + "1+1" + " " * 200, "1" + " " * 254 + "2" + "3" * 10,
+            "ABS(" * 42 + "-1" + ")" * 42, "-(" * 84 + "1" + ")" * 84,
+            "((((" * 30 + "1" + "))))" * 30, "1" + "+1" * 100 + "*" + "2" * 50,
+            "S" * 255, "SIN(1)+" * 36 + "1", "0." + "3" * 253, "." + "9" * 254,
+            "9" * 38, "9" * 39, "1" + "0" * 38, "1" + "0" * 37 + "x" * 100]
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Generated expressions
+
+FUNCS = [n for n in oracle.NAMES if n not in ("E", "PI")]
+GARBAGE = "#?!&|~@:;'\"[]{}<>=,_\\`\t" + "".join(chr(c) for c in (0xA0, 0xE4, 0xFF, 0x80, 0x7F))
+
+
+class Generator:
+    def __init__(self, seed):
+        self.r = random.Random(seed)
+
+    def case(self, s):
+        r = self.r
+        if r.random() < 0.3:
+            return "".join(c.lower() if r.random() < 0.5 else c for c in s)
+        return s
+
+    def number(self):
+        r = self.r
+        k = r.random()
+        if k < 0.35:
+            return str(r.choice([0, 1, 2, 3, 5, 7, 10, 12, 100, 255, 1000, 32767]))
+        if k < 0.55:
+            return str(r.randint(0, 10 ** r.randint(1, 14)))
+        if k < 0.75:
+            ip = str(r.randint(0, 10 ** r.randint(0, 6))) if r.random() < 0.8 else ""
+            fp = "".join(r.choice("0123456789") for _ in range(r.randint(0, 16)))
+            return ip + "." + fp if ip or fp else "0"
+        if k < 0.8:
+            return r.choice(["1.2.3", ".", "5.", ".5", "0.0", "00012", "1..2", "3.14159265358979"])
+        if k < 0.9:
+            n = r.choice([0, 1, 2, 4, 8, 10, 11, 12, 13, 16, 31, 32, 33])
+            return "$" + self.case("".join(r.choice("0123456789ABCDEF") for _ in range(n)))
+        n = r.choice([0, 1, 3, 8, 16, 39, 40, 41, 44])
+        return "%" + "".join(r.choice("01") for _ in range(n))
+
+    def operand(self, depth):
+        r = self.r
+        k = r.random()
+        if depth <= 0 or k < 0.4:
+            v = self.number()
+        elif k < 0.5:
+            v = self.case(r.choice(["E", "PI"]))
+        elif k < 0.8:
+            name = r.choice(FUNCS)
+            if r.random() < 0.03:
+                name = r.choice(["EXP", "LN", "X", "D", "SINE", "PIE", "SINH2", "COSX"])
+            if r.random() < 0.03:
+                return self.case(name) + self.number()
+            v = self.case(name) + "(" + self.expr(depth - 1) + ")"
+        else:
+            v = "(" + self.expr(depth - 1) + ")"
+        if r.random() < 0.15:
+            v = "-" + v
+        return v
+
+    def expr(self, depth):
+        r = self.r
+        parts = [self.operand(depth)]
+        for _ in range(r.choice([0, 0, 1, 1, 1, 2, 2, 3, 5])):
+            op = r.choice(["+", "-", "*", "/", "^", "+", "-", "*", "/", "**"])
+            if op in ("^", "**"):
+                e = r.random()
+                rhs = (str(r.randint(-3, 12)) if e < 0.7 else
+                       r.choice(["0.9", "-1", "127", "128", "40000", "-32769", "32767"])
+                       if e < 0.85 else self.operand(depth - 1))
+                parts += [op, rhs]
+            else:
+                parts += [op, self.operand(depth - 1)]
+        return "".join(parts)
+
+    def mutate(self, s):
+        r = self.r
+        s = list(s)
+        for _ in range(r.randint(1, 3)):
+            k = r.random()
+            pos = r.randint(0, len(s))
+            if k < 0.3 and s:
+                del s[min(pos, len(s) - 1)]
+            elif k < 0.6:
+                s.insert(pos, r.choice("()+-*/^.$%E" + GARBAGE))
+            elif k < 0.8 and s:
+                s[min(pos, len(s) - 1)] = r.choice("()+-*/^ 0123456789ABCDEFXYZ" + GARBAGE)
+            else:
+                s.insert(pos, r.choice([")(", "--", "**", "()", "SIN", "-(", "2", "#"]))
+        return "".join(s)
+
+    def spaced(self, s):
+        r = self.r
+        return "".join(c + (" " * r.choice([1, 1, 2, 5]) if r.random() < 0.3 else "") for c in s)
+
+    def long(self):
+        r = self.r
+        target = r.choice([200, 240, 250, 254, 255, 256, 260, 300])
+        s = self.expr(2)
+        while len(s) < target:
+            s += r.choice(["+", "-", "*", "/"]) + self.expr(r.randint(0, 2))
+        if r.random() < 0.5:
+            s = s[:target]
+        return s
+
+    def one(self):
+        r = self.r
+        k = r.random()
+        if k < 0.55:
+            s = self.expr(r.randint(0, 3))
+        elif k < 0.7:
+            s = self.mutate(self.expr(r.randint(0, 2)))
+        elif k < 0.8:
+            s = self.spaced(self.expr(r.randint(0, 2)))
+        elif k < 0.9:
+            s = self.long()
+        else:
+            s = "".join(r.choice("0123456789()+-*/^.$%EPISNCO " + GARBAGE)
+                        for _ in range(r.randint(0, 30)))
+        return s
+
+    def many(self, n):
+        return [self.one() for _ in range(n)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Running zcalc
+
+def run_zcalc(cmd, env, lines, timeout):
+    """zcalc's result lines for `lines`; a line that ends the program early is reported and
+    the rest is run in a fresh process. Returns (outputs, troubles)."""
+    outputs, troubles = [], []
+    start = 0
+    while start < len(lines):
+        chunk = lines[start:]
+        data = b"".join(s.encode("latin-1") + b"\n" for s in chunk)
+        try:
+            p = subprocess.run(cmd, input=data, capture_output=True, env=env, timeout=timeout)
+            out = p.stdout.decode("latin-1").split("\n")
+            rc = p.returncode
+        except subprocess.TimeoutExpired as err:
+            out = (err.stdout or b"").decode("latin-1").split("\n")
+            rc = "timeout"
+        if out and out[-1] == "":
+            out.pop()
+        out = [o[:-1] if o.endswith("\r") else o for o in out]
+        if len(out) >= len(chunk):
+            outputs += out[:len(chunk)]
+            if len(out) > len(chunk):
+                troubles.append(f"zcalc printed {len(out) - len(chunk)} extra lines")
+            if rc not in (0,):
+                troubles.append(f"zcalc ended with status {rc} after its last line")
+            break
+        outputs += out
+        bad = start + len(out)
+        troubles.append(f"zcalc stopped (status {rc}) on line {bad + 1}: {lines[bad]!r}")
+        outputs.append(f"<zcalc stopped: status {rc}>")
+        start = bad + 1
+    return outputs, troubles
+
+
+def calibrate(cmd, env, timeout):
+    """zcalc's message for each exception kind, from one expression that raises each."""
+    probes = {"overflow": "2^127", "zerodiv": "CSC(0)", "invalid": "LOG(0)", "range": "2^40000"}
+    outs, _ = run_zcalc(cmd, env, list(probes.values()), timeout)
+    return dict(zip(probes.keys(), outs))
+
+
+# ---------------------------------------------------------------------------------------------
+# Comparison
+
+def canon(text, kind, messages):
+    """The model's line as zcalc is expected to print it (its own exception texts)."""
+    if kind in messages:
+        return messages[kind]
+    return text
+
+
+def tolerated(expr, zline, messages, calls):
+    """True when moving library results of the model by one unit in the last extended place
+    gives zcalc's line."""
+    if not calls:
+        return False
+    k = len(calls)
+    tries = []
+    for i in range(k):
+        tries += [{i: 1}, {i: -1}]
+    if k <= 5:
+        for combo in itertools.product((-1, 0, 1), repeat=k):
+            tries.append({i: d for i, d in enumerate(combo) if d})
+    for offs in tries:
+        text, kind, _ = oracle.result_line(expr, offs)
+        if canon(text, kind, messages) == zline:
+            return True
+    return False
+
+
+def meets(expect, text, kind, lookup, messages):
+    """Whether a line (text and kind) meets a documented figure."""
+    if isinstance(expect, tuple):
+        what = expect[0]
+        if what == "approx":
+            try:
+                v = float(text)
+            except ValueError:
+                return False
+            return kind == "value" and abs(v - expect[1]) <= expect[2] * abs(expect[1])
+        if what == "re":
+            return kind == "value" and re.fullmatch(expect[1], text) is not None
+        if what == "same":
+            return kind == "value" and text == lookup(expect[1])
+        if what == "neg":
+            other = lookup(expect[1])
+            return kind == "value" and text == ("-" + other if not other.startswith("-")
+                                                else other[1:])
+    tag, body = expect[0], expect[1:]
+    if tag == "=":
+        return kind == "value" and text == body
+    if tag == "~":
+        return kind == "value" and text.startswith(body)
+    if tag == "#":
+        return kind == "code" and text == oracle.error_text(int(body))
+    if tag == "!":
+        return kind == body
+    raise ValueError(expect)
+
+
+def zkind(line, messages):
+    """The kind of a zcalc line: an exception kind, 'code' or 'value'."""
+    for k, m in messages.items():
+        if line == m:
+            return k
+    if line in oracle.ERROR_TEXTS.values() or line == "":
+        return "code"
+    return "value"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("zcalc", nargs="+", help="zcalc program and its arguments")
+    ap.add_argument("--prefix", default="", help="command that runs zcalc (e.g. a Wine loader)")
+    ap.add_argument("--wine-session", metavar="BUILD_DIR",
+                    help="run zcalc.exe under the Wine session of BUILD_DIR")
+    ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--count", type=int, default=3000)
+    ap.add_argument("--show", type=int, default=25, help="differences shown")
+    ap.add_argument("--timeout", type=float, default=900)
+    args = ap.parse_args()
+
+    env = dict(os.environ)
+    cmd = shlex.split(args.prefix) + args.zcalc
+    if args.wine_session:
+        envfile = os.path.join(args.wine_session, "wine-session.env")
+        for name, value in re.findall(r"(\w+)='([^']*)'", open(envfile).read()):
+            env[name] = value
+        for name, value in re.findall(r"(\w+)=([^' \n]+)(?=\s|$)", open(envfile).read()):
+            env.setdefault(name, value)
+        cmd = ["/usr/lib/wine/wine64"] + cmd
+
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(10**9)
+    print(f"difftest: zcalc = {' '.join(cmd)}")
+    print(f"difftest: seed = {seed} (rerun with --seed {seed})")
+
+    messages = calibrate(cmd, env, args.timeout)
+    failures = []
+    for k, m in messages.items():
+        if m != oracle.RunError.MESSAGES[k]:
+            print(f"note: zcalc's {k} message is {m!r} (model: {oracle.RunError.MESSAGES[k]!r})")
+    def looks_like_value(m):
+        return re.fullmatch(r"-?\d+(\.\d+)?(E\+\d{4})?", m) is not None
+
+    if (len(set(messages.values())) != 4 or
+            any(not m or m in oracle.ERROR_TEXTS.values() or looks_like_value(m)
+                for m in messages.values())):
+        failures.append(f"exception messages are not four distinct texts: {messages}")
+
+    # (a) documented figures
+    figures = [("evaluator", e, x) for e, x in EVALUATOR_FIGURES]
+    figures += [("functions", e, x) for e, x in FUNCTION_FIGURES]
+    figures += [("text", e, x) for e, x in TEXT_FIGURES]
+    refs = sorted({x[1] for _, _, x in figures if isinstance(x, tuple) and x[0] in ("same", "neg")})
+    edges = RULE_EDGES + long_cases()
+    fixed_inputs = [e for _, e, _ in figures] + refs + edges
+    zout_fixed, troubles = run_zcalc(cmd, env, fixed_inputs, args.timeout)
+    zmap = dict(zip(fixed_inputs, zout_fixed))
+    model = {e: oracle.result_line(e) for e in fixed_inputs}
+
+    def zlookup(e):
+        return zmap[e]
+
+    def olookup(e):
+        return canon(model[e][0], model[e][1], messages)
+
+    figure_fail = 0
+    overruled = []
+    for part, e, x in figures:
+        otext, okind, ocalls = model[e]
+        ztext = zmap[e]
+        zk = zkind(ztext, messages)
+        o_ok = meets(x, otext, okind, olookup, messages)
+        z_ok = meets(x, ztext, zk, zlookup, messages)
+        same = canon(otext, okind, messages) == ztext
+        if e in FIGURES_OVERRULED:
+            overruled.append((e, x, otext, ztext))
+            if not same:
+                figure_fail += 1
+                failures.append(f"[{part}] {e!r}: zcalc {ztext!r}, model {otext!r}")
+            continue
+        if not (o_ok and z_ok and same):
+            if not same and z_ok and o_ok and tolerated(e, ztext, messages, ocalls):
+                continue
+            figure_fail += 1
+            failures.append(f"[{part}] {e!r}: figure {x!r}; zcalc {ztext!r}"
+                            f"{'' if z_ok else ' (misses the figure)'}; model {otext!r}"
+                            f"{'' if o_ok else ' (misses the figure)'}")
+    print(f"(a) documented figures: {len(figures)} cases, {figure_fail} failing")
+    for e, x, otext, ztext in overruled:
+        print(f"    figure overruled by the rules: {e} documented {x!r}, model {otext!r}, "
+              f"zcalc {ztext!r}")
+
+    # rule edges and long texts (model only)
+    edge_diff, edge_tol = [], 0
+    for e in edges:
+        otext, okind, ocalls = model[e]
+        want = canon(otext, okind, messages)
+        if want != zmap[e]:
+            if tolerated(e, zmap[e], messages, ocalls):
+                edge_tol += 1
+            else:
+                edge_diff.append((e, zmap[e], otext))
+    print(f"    rule edges and long texts: {len(edges)} cases, {len(edge_diff)} differing, "
+          f"{edge_tol} last-bit library differences")
+
+    # (b) generated expressions
+    gen = Generator(seed).many(args.count)
+    zout, t2 = run_zcalc(cmd, env, gen, args.timeout)
+    troubles += t2
+    gen_diff, gen_tol = [], 0
+    kinds = {}
+    for e, z in zip(gen, zout):
+        otext, okind, ocalls = oracle.result_line(e)
+        kinds[okind] = kinds.get(okind, 0) + 1
+        if canon(otext, okind, messages) != z:
+            if tolerated(e, z, messages, ocalls):
+                gen_tol += 1
+            else:
+                gen_diff.append((e, z, otext))
+    print(f"(b) generated expressions: {len(gen)} compared, {len(gen_diff)} differing, "
+          f"{gen_tol} last-bit library differences; model results by kind: "
+          + ", ".join(f"{k} {v}" for k, v in sorted(kinds.items())))
+
+    for t in troubles:
+        failures.append(t)
+    for e, z, o in edge_diff + gen_diff:
+        failures.append(f"{e!r}: zcalc {z!r}, model {o!r}")
+    if failures:
+        print(f"\nFAILED: {len(failures)} problems; first {min(args.show, len(failures))}:")
+        for f in failures[:args.show]:
+            print("  " + f)
+        return 1
+    print("\nOK: zcalc agrees with the model")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
