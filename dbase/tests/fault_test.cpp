@@ -1,0 +1,192 @@
+// Interrupted writes: a sequence of table operations runs with its Nth write failing (the
+// program sees an error and goes on) or stopping (the process dies there), for every N until
+// the sequence runs through. Afterwards the table must open, hold every record whose post
+// returned, at most the one record in flight besides, pass the strict check and find every key.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "dbase/check.h"
+#include "dbase/table.h"
+#include "test_util.h"
+
+namespace zk::dbase {
+namespace {
+
+struct Rec {
+    std::string last, first, notes;
+    bool deleted = false;
+    bool operator==(const Rec&) const = default;
+};
+
+// What the table must hold: the records of every operation that returned, and the possible
+// outcome of the one that was interrupted.
+struct Model {
+    std::vector<Rec> confirmed;
+    std::optional<std::vector<Rec>> inFlight;
+};
+
+std::string Memo(int i) { return i % 2 ? std::string(300 * i, static_cast<char>('a' + i)) : ""; }
+
+class Scenario {
+public:
+    Scenario(Env* env, Model* model) : env_(env), model_(model), t_(env) {}
+
+    // Runs the operations until one throws or the env stops. Returns whether all ran.
+    bool Run(FaultEnv* fault) {
+        std::vector<std::pair<std::function<void()>, std::function<void(std::vector<Rec>&)>>>
+            ops;
+        auto open = [this] { t_.Open("db", "PHONE.DBF", "LNAME"); };
+        auto close = [this] { t_.Close(); };
+        auto none = [](std::vector<Rec>&) {};
+        ops.push_back({open, none});
+        for (int i = 1; i <= 6; ++i) {
+            Rec r{"NAME" + std::to_string(7 - i), "F" + std::to_string(i), Memo(i)};
+            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); }});
+        }
+        ops.push_back({[this] { Change(2, "ZED", "changed memo"); },
+                       [](std::vector<Rec>& m) { m[1].last = "ZED", m[1].notes = "changed memo"; }});
+        ops.push_back({[this] { Remove(3); }, [](std::vector<Rec>& m) { m[2].deleted = true; }});
+        ops.push_back({close, none});
+        ops.push_back({open, none});
+        for (int i = 7; i <= 8; ++i) {
+            Rec r{"NAME" + std::to_string(i), "F" + std::to_string(i), Memo(i)};
+            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); }});
+        }
+        ops.push_back({[this] { Change(1, "AARON", ""); },
+                       [](std::vector<Rec>& m) { m[0].last = "AARON", m[0].notes = ""; }});
+        ops.push_back({close, none});
+        for (auto& [op, effect] : ops) {
+            std::vector<Rec> after = model_->confirmed;
+            effect(after);
+            model_->inFlight = after;
+            try {
+                op();
+            } catch (const Error&) {
+                try {
+                    if (t_.Active()) t_.Cancel();
+                    t_.Close();
+                } catch (const Error&) {
+                }
+                return false;
+            }
+            if (fault->Stopped()) return false;
+            model_->confirmed = after;
+            model_->inFlight.reset();
+        }
+        return true;
+    }
+
+private:
+    void Append(const Rec& r) {
+        t_.Append();
+        t_.FieldByName("LNAME").SetAsString(r.last);
+        t_.FieldByName("FNAME").SetAsString(r.first);
+        if (!r.notes.empty()) t_.FieldByName("NOTES").SetAsString(r.notes);
+        t_.Post();
+    }
+    void Change(uint32_t recno, const std::string& last, const std::string& notes) {
+        ASSERT_TRUE(t_.GoTo(recno));
+        t_.Edit();
+        t_.FieldByName("LNAME").SetAsString(last);
+        t_.FieldByName("NOTES").SetAsString(notes);
+        t_.Post();
+    }
+    void Remove(uint32_t recno) {
+        ASSERT_TRUE(t_.GoTo(recno));
+        t_.Delete();
+    }
+
+    Env* env_;
+    Model* model_;
+    Table t_;
+};
+
+// Returns the records as stored, in record order, deleted ones marked.
+std::vector<Rec> Stored(Env* env, uint32_t physical) {
+    Table t(env);
+    t.Open("db", "PHONE.DBF", "");
+    std::vector<Rec> recs;
+    for (uint32_t r = 1; r <= physical; ++r) {
+        if (!t.GoTo(r)) {
+            recs.push_back({"?", "?", "?", true});
+            continue;
+        }
+        recs.push_back({t.FieldByName("LNAME").AsString(), t.FieldByName("FNAME").AsString(),
+                        t.FieldByName("NOTES").AsString()});
+    }
+    return recs;
+}
+
+bool SameExceptDeletedText(const std::vector<Rec>& stored, const std::vector<Rec>& model) {
+    if (stored.size() != model.size()) return false;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i].deleted != model[i].deleted) return false;
+        if (!model[i].deleted && !(stored[i] == model[i])) return false;
+    }
+    return true;
+}
+
+// A stop in the middle of writing a record may leave that one record half old, half new (it
+// is readable all the same); every other record must be as confirmed.
+bool SameButTheRecordInFlight(const std::vector<Rec>& stored, const Model& model) {
+    if (!model.inFlight) return false;
+    const std::vector<Rec>& was = model.confirmed;
+    const std::vector<Rec>& next = *model.inFlight;
+    if (stored.size() != was.size() && stored.size() != next.size()) return false;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        bool changing = i >= was.size() || i >= next.size() || !(was[i] == next[i]);
+        if (changing) continue;
+        if (stored[i].deleted != was[i].deleted) return false;
+        if (!was[i].deleted && !(stored[i] == was[i])) return false;
+    }
+    return true;
+}
+
+void RunAllFaults(FaultEnv::Mode mode) {
+    int completed = 0;
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        MemEnv mem;
+        CreateTable("db/PHONE.DBF", testing::PhoneFields(), testing::PhoneIndexes(), &mem);
+        FaultEnv fault(&mem);
+        fault.Arm(n, mode);
+        Model model;
+        bool ran = Scenario(&fault, &model).Run(&fault);
+        if (!fault.Hit()) {
+            EXPECT_TRUE(ran);
+            completed = static_cast<int>(n);
+            break;
+        }
+        // The files as the interrupted program left them.
+        CheckReport before = CheckTable("db/PHONE.DBF", &mem);
+        std::vector<Rec> stored;
+        ASSERT_NO_THROW(stored = Stored(&mem, before.records));
+        bool asConfirmed = SameExceptDeletedText(stored, model.confirmed);
+        bool asInFlight = model.inFlight && SameExceptDeletedText(stored, *model.inFlight);
+        bool torn = mode == FaultEnv::Mode::kStop && SameButTheRecordInFlight(stored, model);
+        EXPECT_TRUE(asConfirmed || asInFlight || torn)
+            << "stored " << stored.size() << " records, confirmed " << model.confirmed.size();
+        CheckReport after = CheckTable("db/PHONE.DBF", &mem);
+        EXPECT_TRUE(after.ok()) << after.faults[0];
+        Table t(&mem);
+        t.Open("db", "PHONE.DBF", "LNAME");
+        for (const Rec& r : stored) {
+            if (r.deleted) continue;
+            ASSERT_TRUE(t.FindKey(r.last)) << r.last;
+        }
+        // The table takes new records after the interruption.
+        testing::AddRecord(t, {{"LNAME", "AFTER"}, {"NOTES", "new memo"}});
+        t.Close();
+        EXPECT_TRUE(CheckTable("db/PHONE.DBF", &mem).ok());
+    }
+    EXPECT_GT(completed, 20);  // the sequence really writes a lot
+}
+
+TEST(InterruptedWrites, EveryFailingWriteKeepsTheTableSound) { RunAllFaults(FaultEnv::Mode::kFail); }
+
+TEST(InterruptedWrites, EveryStopKeepsEarlierRecords) { RunAllFaults(FaultEnv::Mode::kStop); }
+
+}  // namespace
+}  // namespace zk::dbase
