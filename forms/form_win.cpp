@@ -677,11 +677,9 @@ Form::~Form() {
     handlers_ = {};
     for (auto& c : controls_) c->handlers_ = {};
     timers_.clear();
-    if (hwnd_) {
-        HWND h = hwnd_;
-        DestroyWindow(h);
-    }
+    // Deleting the object is not closing the window: the message loop is not ended by it.
     if (App().mainForm_ == this) App().mainForm_ = nullptr;
+    if (hwnd_) DestroyWindow(hwnd_);
     controls_.clear();
     DeleteFontIfOwned(font_);
 }

@@ -54,7 +54,20 @@ void TSetupDlg::FormCreate(Component&) {
     FindControl("CustomMenu").ClearItems();
 }
 
-void TSetupDlg::ReadDefaultOptions() { LoadGlobalSettings(); }
+namespace {
+std::string g_settingsDir;
+}
+
+void TSetupDlg::SetSettingsDirectory(std::string dir) { g_settingsDir = std::move(dir); }
+
+void TSetupDlg::ReadDefaultOptions() {
+    if (g_settingsDir.empty()) {
+        LoadGlobalSettings();
+        return;
+    }
+    Win32Profile file(SettingsFilePath(g_settingsDir));
+    zk::ReadDefaultOptions(file, g_settingsDir, Globals());
+}
 
 std::vector<std::string> TSetupDlg::CustomMenuCodes() const { return FindControl("CustomMenu").Items(); }
 

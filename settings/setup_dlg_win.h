@@ -26,6 +26,9 @@ class TSetupDlg : public Form {
     // Fills the global settings from ZELKIT.INI in the program directory (missing file or keys:
     // the defaults). Does not throw for bad values in the file. Called by the bar's first paint.
     static void ReadDefaultOptions();
+    // Makes ReadDefaultOptions read `dir` + "ZELKIT.INI" with `dir` as the program directory
+    // (tests); an empty `dir` goes back to the directory of the running program.
+    static void SetSettingsDirectory(std::string dir);
 
     // Applies the global settings to the bar: stay-on-top and the "Stay on top" check mark;
     // then, when the setup dialog exists, takes over its non-empty default-file edits and its
