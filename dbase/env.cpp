@@ -104,7 +104,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<File> MemEnv::Open(const std::string& path, OpenMode mode) {
+// Memory paths use '/' alone, so that tests may spell them either way in both builds.
+static std::string MemPath(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+std::unique_ptr<File> MemEnv::Open(const std::string& rawPath, OpenMode mode) {
+    std::string path = MemPath(rawPath);
     auto it = files_.find(path);
     if (mode == OpenMode::kCreate) {
         if (it == files_.end()) {
@@ -118,29 +126,29 @@ std::unique_ptr<File> MemEnv::Open(const std::string& path, OpenMode mode) {
     return std::make_unique<MemFile>(path, it->second, mode != OpenMode::kRead);
 }
 
-bool MemEnv::FileExists(const std::string& path) { return files_.count(path) != 0; }
+bool MemEnv::FileExists(const std::string& path) { return files_.count(MemPath(path)) != 0; }
 
 std::vector<std::string> MemEnv::ListDir(const std::string& dir) {
-    std::string prefix = dir == "." ? "" : dir;
-    if (!prefix.empty() && !IsSeparator(prefix.back())) prefix = JoinPath(prefix, "");
+    std::string prefix = dir == "." ? "" : MemPath(dir);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     std::vector<std::string> names;
     for (const auto& [path, data] : files_) {
         if (path.compare(0, prefix.size(), prefix) != 0) continue;
         std::string rest = path.substr(prefix.size());
-        if (!rest.empty() && !HasDirectory(rest)) names.push_back(rest);
+        if (!rest.empty() && rest.find('/') == std::string::npos) names.push_back(rest);
     }
     return names;
 }
 
-void MemEnv::Remove(const std::string& path) { files_.erase(path); }
+void MemEnv::Remove(const std::string& path) { files_.erase(MemPath(path)); }
 
 std::vector<uint8_t>* MemEnv::Contents(const std::string& path) {
-    auto it = files_.find(path);
+    auto it = files_.find(MemPath(path));
     return it == files_.end() ? nullptr : it->second.get();
 }
 
 void MemEnv::SetContents(const std::string& path, std::vector<uint8_t> bytes) {
-    files_[path] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+    files_[MemPath(path)] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
 }
 
 // ---- FaultEnv ----
