@@ -3,8 +3,9 @@
 // and closing. It is created once at program start and only shown and hidden afterwards, so the
 // tape and the edit line keep their contents between uses.
 //
-// Also here: the picture buttons of the calculator and of the launcher's dialogs (a standard
-// owner-drawn BUTTON with a small painted glyph beside its caption), and the window's icon.
+// Also here, shared with the calculator's help and the launcher's dialogs: picture buttons (a
+// standard owner-drawn BUTTON with a small painted glyph beside its caption) and the dialog-like
+// return of the focus to a form's control.
 #pragma once
 
 #include <windows.h>
@@ -44,6 +45,19 @@ void RemoveTabStop(Control& control);
 // Glyphs of the standard button kinds, shared with the launcher's dialogs.
 void PaintCloseGlyph(HDC dc, int x, int y, bool enabled);  // an open door
 void PaintOkGlyph(HDC dc, int x, int y, bool enabled);     // a green tick
+
+// Gives the focus back to the form's control that had it when the form is activated again, as
+// a dialog does (DefWindowProc would give it to the form's own window).
+class FocusKeeper {
+  public:
+    // The control to focus at the next activation.
+    void Set(HWND control) { focus_ = control; }
+    // Call first from the form's WndProc; returns true when it handled the message.
+    bool Handle(HWND form, UINT msg, WPARAM wp);
+
+  private:
+    HWND focus_ = nullptr;
+};
 
 // Returns the outer size of a window of `style`/`exStyle` whose client area is w x h.
 SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle);
@@ -98,7 +112,7 @@ class TCalcForm : public Form {
     Control* listBox1_ = nullptr;
     Control* edit1_ = nullptr;
     HICON icon_ = nullptr;
-    HWND focus_ = nullptr;  // the control to give the focus back to when the window is activated
+    FocusKeeper focus_;
 };
 
 // The calculator window of the program; null until CreateCalcForm.

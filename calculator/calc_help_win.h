@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "calculator/calc_form_win.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -28,13 +29,18 @@ class TCalcHelpDlg : public Form {
 
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+    // Runs the dialog modally until it is closed; returns IDCANCEL.
+    int Execute();
+
     void FormKeyDown(Component& sender, WORD& key, UINT shift);
     void FormShow(Component& sender);
     void CancelBtnClick(Component& sender);
     void FormPaint(Component& sender);
+    void FormClose(Component& sender, CloseAction& action);
 
   private:
-    HWND focus_ = nullptr;
+    FocusKeeper focus_;
+    bool running_ = false;
 };
 
 // The help dialog of the program; null until CreateCalcHelpDlg.

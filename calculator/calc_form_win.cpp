@@ -1,0 +1,473 @@
+#include "calculator/calc_form_win.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "calculator/calc_help_win.h"
+#include "calculator/evaluator.h"
+#include "phonelist/text_helpers.h"
+
+namespace zk {
+
+TCalcForm* CalcForm = nullptr;
+
+namespace {
+
+constexpr DWORD kCalcStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
+constexpr DWORD kCalcExStyle = WS_EX_CONTROLPARENT;
+constexpr int kItemHeight = 16;
+constexpr char kNextProcProp[] = "ZkCalcNextProc";
+
+std::unique_ptr<TCalcForm> g_calcForm;
+
+std::string ShortString(std::string s) {
+    if (s.size() > kShortStringMax) s.resize(kShortStringMax);
+    return s;
+}
+
+// GDI helpers for the glyphs: every glyph is a few filled shapes in fixed colours, all grey
+// when the button is disabled.
+struct Pen {
+    HDC dc;
+    HPEN pen;
+    HGDIOBJ old;
+    Pen(HDC d, COLORREF c, int width = 1) : dc(d), pen(CreatePen(PS_SOLID, width, c)) {
+        old = SelectObject(dc, pen);
+    }
+    ~Pen() {
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+};
+
+struct Brush {
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ old;
+    Brush(HDC d, COLORREF c) : dc(d), brush(CreateSolidBrush(c)) { old = SelectObject(dc, brush); }
+    ~Brush() {
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    }
+};
+
+COLORREF Shade(COLORREF c, bool enabled) { return enabled ? c : GetSysColor(COLOR_GRAYTEXT); }
+
+void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c) {
+    RECT box = {l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(c);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+// A sheet with lines of text: the list of functions.
+void PaintFunctionsGlyph(HDC dc, int x, int y, bool enabled) {
+    {
+        Pen pen(dc, Shade(RGB(0, 0, 0), enabled));
+        Brush paper(dc, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+        Rectangle(dc, x + 2, y + 1, x + 14, y + 15);
+    }
+    for (int line = 0; line < 4; ++line) {
+        FillBox(dc, x + 4, y + 3 + line * 3, x + (line % 2 ? 10 : 12), y + 4 + line * 3,
+                Shade(RGB(0, 0, 128), enabled));
+    }
+}
+
+// A light bulb: the tips.
+void PaintTipsGlyph(HDC dc, int x, int y, bool enabled) {
+    {
+        Pen pen(dc, Shade(RGB(0, 0, 0), enabled));
+        Brush glass(dc, enabled ? RGB(255, 255, 0) : GetSysColor(COLOR_BTNFACE));
+        Ellipse(dc, x + 3, y, x + 13, y + 11);
+    }
+    FillBox(dc, x + 6, y + 11, x + 10, y + 15, Shade(RGB(128, 128, 128), enabled));
+    FillBox(dc, x + 6, y + 12, x + 10, y + 13, Shade(RGB(0, 0, 0), enabled));
+}
+
+// Pixels of a 32 x 32 calculator, painted on `dc` from (0, 0).
+void PaintCalculatorPicture(HDC dc) {
+    {
+        Pen pen(dc, RGB(0, 0, 0));
+        Brush body(dc, RGB(192, 192, 192));
+        RoundRect(dc, 4, 1, 28, 31, 4, 4);
+        Brush display(dc, RGB(0, 128, 0));
+        Rectangle(dc, 7, 4, 25, 11);
+    }
+    FillBox(dc, 16, 6, 23, 9, RGB(0, 255, 0));
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            COLORREF key = col == 3 ? RGB(128, 0, 0) : RGB(255, 255, 255);
+            int l = 7 + col * 5, t = 13 + row * 4;
+            FillBox(dc, l, t, l + 4, t + 3, key);
+        }
+    }
+}
+
+// Builds an icon from a painted picture: every pixel left in the background colour is
+// transparent.
+HICON MakeIcon(void (*paint)(HDC), int size) {
+    constexpr COLORREF kBackground = RGB(255, 0, 255);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP color = CreateCompatibleBitmap(screen, size, size);
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    ReleaseDC(nullptr, screen);
+    HDC maskDc = CreateCompatibleDC(dc);
+    HGDIOBJ oldColor = SelectObject(dc, color);
+    HGDIOBJ oldMask = SelectObject(maskDc, mask);
+    FillBox(dc, 0, 0, size, size, kBackground);
+    paint(dc);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            bool clear = GetPixel(dc, x, y) == kBackground;
+            SetPixel(maskDc, x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            if (clear) SetPixel(dc, x, y, RGB(0, 0, 0));
+        }
+    }
+    SelectObject(dc, oldColor);
+    SelectObject(maskDc, oldMask);
+    DeleteDC(maskDc);
+    DeleteDC(dc);
+    ICONINFO info = {};
+    info.fIcon = TRUE;
+    info.hbmColor = color;
+    info.hbmMask = mask;
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(color);
+    DeleteObject(mask);
+    return icon;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Picture buttons
+
+void PaintCloseGlyph(HDC dc, int x, int y, bool enabled) {
+    // The frame, the open door panel swung towards the viewer, and its knob.
+    FillBox(dc, x + 3, y + 1, x + 13, y + 15, Shade(RGB(0, 0, 0), enabled));
+    FillBox(dc, x + 4, y + 2, x + 12, y + 15,
+            enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+    POINT door[] = {{x + 4, y + 2}, {x + 9, y + 4}, {x + 9, y + 15}, {x + 4, y + 14}};
+    {
+        Pen pen(dc, Shade(RGB(0, 0, 0), enabled));
+        Brush panel(dc, Shade(RGB(128, 128, 0), enabled));
+        Polygon(dc, door, 4);
+    }
+    FillBox(dc, x + 7, y + 9, x + 8, y + 10, Shade(RGB(255, 255, 0), enabled));
+}
+
+void PaintOkGlyph(HDC dc, int x, int y, bool enabled) {
+    Pen pen(dc, Shade(RGB(0, 128, 0), enabled), 3);
+    POINT tick[] = {{x + 2, y + 8}, {x + 6, y + 12}, {x + 14, y + 3}};
+    Polyline(dc, tick, 3);
+}
+
+void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
+                        PictureButtonLayout layout) {
+    const bool pushed = (state & ODS_SELECTED) != 0;
+    const bool focused = (state & ODS_FOCUS) != 0;
+    const bool enabled = (state & ODS_DISABLED) == 0;
+    RECT face = rect;
+    if (focused) {
+        // The focused button wears the heavier outline of the default button.
+        FrameRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&face, -1, -1);
+    }
+    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+
+    char text[256] = {};
+    GetWindowTextA(button, text, sizeof text);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    RECT measure = {0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &measure, DT_SINGLELINE | DT_CALCRECT);
+    const int textW = measure.right, glyphW = glyph ? 16 : 0;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int glyphX, textX;
+    if (layout.margin < 0) {
+        int gap = glyph ? std::max(layout.spacing, 0) : 0;
+        glyphX = rect.left + (width - (glyphW + gap + textW)) / 2;
+        textX = glyphX + glyphW + gap;
+    } else {
+        glyphX = rect.left + layout.margin;
+        int room = rect.right - (glyphX + glyphW);
+        textX = glyphX + glyphW + (layout.spacing < 0 ? (room - textW) / 2 : layout.spacing);
+    }
+    const int shift = pushed ? 1 : 0;
+    if (glyph) glyph(dc, glyphX + shift, rect.top + (height - 16) / 2 + shift, enabled);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    RECT textRect = {textX + shift, rect.top + shift, textX + textW + shift, rect.bottom + shift};
+    DrawTextA(dc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (focused && text[0]) {
+        RECT ring = {textRect.left - 2, rect.top + (height - measure.bottom) / 2 - 1 + shift,
+                     textRect.right + 2, rect.top + (height + measure.bottom) / 2 + 1 + shift};
+        DrawFocusRect(dc, &ring);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+}
+
+void RemoveTabStop(Control& control) {
+    HWND h = control.Handle();
+    SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) & ~WS_TABSTOP);
+}
+
+bool FocusKeeper::Handle(HWND form, UINT msg, WPARAM wp) {
+    switch (msg) {
+        case WM_ACTIVATE:
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND f = GetFocus();
+                if (f && IsChild(form, f)) focus_ = f;
+                return false;
+            }
+            if (HIWORD(wp) || !focus_ || !IsWindow(focus_)) return false;
+            SetFocus(focus_);
+            return true;
+        case WM_SETFOCUS:
+            if (!focus_ || !IsWindow(focus_)) return false;
+            SetFocus(focus_);
+            return true;
+        default:
+            return false;
+    }
+}
+
+SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle) {
+    RECT r = {0, 0, w, h};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCalcForm
+
+TCalcForm::TCalcForm() {
+    const SIZE outer = OuterSizeForClient(247, 302, kCalcStyle, kCalcExStyle);
+    auto draw = [this](Control& c, int, HDC dc, const RECT& r, UINT state) {
+        DrawButton(c, dc, r, state);
+    };
+    const ControlDef controls[] = {
+        {ControlKind::ListBox,
+         "ListBox1",
+         "",
+         8,
+         5,
+         233,
+         228,
+         0,
+         {.onDblClick = Bind(&TCalcForm::ListBox1Click),
+          .onKeyPress = [this](Component& s, char& k) { ListBox1KeyPress(s, k); }}},
+        {ControlKind::Edit,
+         "Edit1",
+         "",
+         8,
+         240,
+         233,
+         24,
+         0,
+         {.onKeyPress = [this](Component& s, char& k) { Edit1KeyPress(s, k); },
+          .onKeyDown = [this](Component& s, WORD& k, UINT sh) { Edit1KeyDown(s, k, sh); }}},
+        {ControlKind::Button,
+         "ExitBtn",
+         "&Close",
+         164,
+         272,
+         78,
+         25,
+         kPictureButtonStyle,
+         {.onClick = Bind(&TCalcForm::ExitBtnClick), .onDrawItem = draw}},
+        {ControlKind::Button,
+         "BitBtn1",
+         "&Functions",
+         6,
+         272,
+         95,
+         25,
+         kPictureButtonStyle,
+         {.onClick = Bind(&TCalcForm::BitBtn1Click), .onDrawItem = draw}},
+        {ControlKind::Button,
+         "BitBtn2",
+         "&Tips",
+         105,
+         271,
+         55,
+         26,
+         kPictureButtonStyle,
+         {.onClick = Bind(&TCalcForm::BitBtn2Click), .onDrawItem = draw}},
+    };
+    Create({.className = "TCalcForm",
+            .caption = "Calculator",
+            .style = kCalcStyle,
+            .exStyle = kCalcExStyle,
+            .x = 200,
+            .y = 97,
+            .w = outer.cx,
+            .h = outer.cy,
+            .handlers = {.onShow = Bind(&TCalcForm::FormShow),
+                         .onKeyDown = [this](Component& s, WORD& k,
+                                             UINT sh) { FormKeyDown(s, k, sh); }},
+            .font = {"System", 13},
+            .keyPreview = true},
+           controls);
+    listBox1_ = &FindControl("ListBox1");
+    edit1_ = &FindControl("Edit1");
+    icon_ = MakeIcon(PaintCalculatorPicture, 32);
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+
+    listBox1_->Send(LB_SETITEMHEIGHT, 0, kItemHeight);
+    for (int i = 0; i < kTapeLines; ++i) listBox1_->AddItem(" ");
+    for (const char* name : {"ExitBtn", "BitBtn1", "BitBtn2"}) RemoveTabStop(FindControl(name));
+    // Tab order: the edit line first, then the tape (the order of the child windows).
+    SetWindowPos(edit1_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(listBox1_->Handle(), edit1_->Handle(), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HookTapeControl(*edit1_);
+    HookTapeControl(*listBox1_);
+    focus_.Set(edit1_->Handle());
+}
+
+TCalcForm::~TCalcForm() {
+    if (Handle()) {
+        SendMessageA(Handle(), WM_SETICON, ICON_BIG, 0);
+        SendMessageA(Handle(), WM_SETICON, ICON_SMALL, 0);
+    }
+    if (icon_) DestroyIcon(icon_);
+}
+
+// The edit line and the tape get one more layer over the forms layer's subclassing: Enter
+// must reach them as a key (the dialog navigation of the message loop would turn it into a
+// default-button command), the edit line must not select its whole text when tabbed into, and
+// a double click on the edit line computes.
+void TCalcForm::HookTapeControl(Control& control) {
+    HWND h = control.Handle();
+    auto next = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TCalcForm::TapeControlProc)));
+    SetPropA(h, kNextProcProp, reinterpret_cast<HANDLE>(next));
+}
+
+LRESULT CALLBACK TCalcForm::TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto next = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kNextProcProp));
+    if (!next) return DefWindowProcA(hwnd, msg, wp, lp);
+    switch (msg) {
+        case WM_GETDLGCODE: {
+            LRESULT code = CallWindowProcA(next, hwnd, msg, wp, lp);
+            auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+            return code & ~static_cast<LRESULT>(DLGC_HASSETSEL);
+        }
+        case WM_LBUTTONDBLCLK: {
+            LRESULT r = CallWindowProcA(next, hwnd, msg, wp, lp);
+            auto* form = dynamic_cast<TCalcForm*>(Form::FromHandle(GetParent(hwnd)));
+            if (form && form->edit1_ && form->edit1_->Handle() == hwnd) {
+                App().Guard([form] { form->Edit1Compute(*form->edit1_); });
+            }
+            return r;
+        }
+        case WM_NCDESTROY:
+            RemovePropA(hwnd, kNextProcProp);
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+            return CallWindowProcA(next, hwnd, msg, wp, lp);
+        default:
+            return CallWindowProcA(next, hwnd, msg, wp, lp);
+    }
+}
+
+LRESULT TCalcForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (focus_.Handle(Handle(), msg, wp)) return 0;
+    return Form::WndProc(msg, wp, lp);
+}
+
+void TCalcForm::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state) {
+    const std::string& name = sender.Name();
+    if (name == "BitBtn1") {
+        PaintPictureButton(sender.Handle(), dc, rect, state, PaintFunctionsGlyph);
+    } else if (name == "BitBtn2") {
+        PaintPictureButton(sender.Handle(), dc, rect, state, PaintTipsGlyph, {.spacing = 0});
+    } else {
+        PaintPictureButton(sender.Handle(), dc, rect, state, PaintCloseGlyph);
+    }
+}
+
+void TCalcForm::Edit1Compute(Component&) {
+    Control& tape = ListBox1();
+    const std::string expression = ShortString(Edit1().Text());
+    while (tape.ItemCount() >= kTapeLines) tape.DeleteItem(0);
+    tape.AddItem(expression);
+    // An arithmetic fault leaves here, with the expression on the tape and on the edit line.
+    const EvalResult result = EvaluateExpression(expression);
+    const std::string text =
+        result.code != kCalcOk ? ErrorText(result.code) : RealToText(result.value);
+    while (tape.ItemCount() >= kTapeLines) tape.DeleteItem(0);
+    tape.AddItem(ShortString("  " + text));
+    Edit1().SetText("");
+}
+
+void TCalcForm::Edit1KeyPress(Component& sender, char& key) {
+    if (key == '\r') {
+        key = 0;
+        Edit1Compute(sender);
+    }
+}
+
+void TCalcForm::Edit1KeyDown(Component&, WORD& key, UINT shift) {
+    if ((key == VK_UP || key == VK_DOWN) && shift == 0) ListBox1().SetFocus();
+}
+
+void TCalcForm::TakeLineBack() {
+    const int index = ListBox1().ItemIndex();
+    if (index < 0 || index >= ListBox1().ItemCount()) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    Edit1().SetText(TrimBlanks(ListBox1().Item(index)));
+}
+
+void TCalcForm::ListBox1KeyPress(Component&, char& key) {
+    if (key == '\r') {
+        key = 0;
+        TakeLineBack();
+        Edit1().SetFocus();
+    }
+}
+
+void TCalcForm::ListBox1Click(Component&) { TakeLineBack(); }
+
+void TCalcForm::BitBtn1Click(Component&) { ShowCalcHelpDlg(); }
+
+void TCalcForm::BitBtn2Click(Component&) {
+    MessageDlg(kCalcTipsText, MsgDlgType::Information, MB_OK);
+}
+
+void TCalcForm::ExitBtnClick(Component&) { Close(); }
+
+void TCalcForm::FormKeyDown(Component&, WORD& key, UINT) {
+    if (key == VK_ESCAPE) Close();
+}
+
+void TCalcForm::FormShow(Component&) { focus_.Set(edit1_->Handle()); }
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+void CreateCalcForm() {
+    if (g_calcForm) return;
+    g_calcForm = std::make_unique<TCalcForm>();
+    CalcForm = g_calcForm.get();
+}
+
+void ShowCalcForm() {
+    CreateCalcForm();
+    CalcForm->Show();
+    CalcForm->Restore();
+}
+
+void DestroyCalcForm() {
+    CalcForm = nullptr;
+    g_calcForm.reset();
+}
+
+}  // namespace zk

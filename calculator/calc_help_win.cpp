@@ -1,0 +1,172 @@
+#include "calculator/calc_help_win.h"
+
+#include <memory>
+
+#include "calculator/calc_form_win.h"
+
+namespace zk {
+
+TCalcHelpDlg* CalcHelpDlg = nullptr;
+
+namespace {
+
+constexpr DWORD kHelpStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kHelpExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr int kListItemHeight = 15;
+
+// Padded so that the descriptions start in one column of the fixed-pitch font.
+constexpr std::string_view kGeneralFunctions[] = {
+    "ABS(x)   Absolute Value",     "D2R(x)   Degrees to Radians", "FACT(x)  Factorial of x",
+    "FRAC(x)  Fraction Part of x", "INT(x)   Integer/Truncate",   "ROUND(x) Round",
+    "R2D(x)   Radians to Degrees", "SQRT(x)  Square Root",
+};
+
+constexpr std::string_view kTrigFunctions[] = {
+    "ACOS(x) inverse cosine",
+    "ASIN(x) inverse sine",
+    "ATAN(x) inverse tangent",
+    "COS(x)  cosine",
+    "COSH(x) hyperbolic cosine",
+    "COT(x)  cotangent",
+    "CSC(x)  cosecant",
+    "LOG(x)  natural log",
+    "SEC(x)  secant",
+    "SIN(x)  sine",
+    "SINH(x) hyperbolic sine",
+    "TAN(x)  tangent",
+    "TANH(x) hyperbolic tangent",
+};
+
+constexpr std::string_view kValuesOperators[] = {
+    "000  Decimal",   "#000 Hexdecimal", "$000 Hexdecimal", "%000 Binary",
+    "E    2.7182...", "PI   3.1415...",  "+    Add",        "-    Subtract",
+    "*    Multiply",  "/    Divide",     "^    Exponent",   "**   Exponent",
+};
+
+// The raised frames behind the three captions, left, top, width, height.
+constexpr RECT kBevels[] = {
+    {7, 8, 7 + 113, 8 + 17}, {7, 112, 7 + 98, 112 + 17}, {255, 8, 255 + 114, 8 + 17}};
+
+std::unique_ptr<TCalcHelpDlg> g_helpDlg;
+
+}  // namespace
+
+std::span<const std::string_view> CalcHelpGeneralFunctions() { return kGeneralFunctions; }
+std::span<const std::string_view> CalcHelpTrigFunctions() { return kTrigFunctions; }
+std::span<const std::string_view> CalcHelpValuesOperators() { return kValuesOperators; }
+
+TCalcHelpDlg::TCalcHelpDlg() {
+    const SIZE outer = OuterSizeForClient(423, 215, kHelpStyle, kHelpExStyle);
+    const FontDef listFont = {"Fixedsys", 10};
+    const ControlDef controls[] = {
+        {ControlKind::Button,
+         "CancelBtn",
+         "&Close",
+         336,
+         183,
+         77,
+         27,
+         kPictureButtonStyle,
+         {.onClick = Bind(&TCalcHelpDlg::CancelBtnClick),
+          .onDrawItem =
+              [](Control& c, int, HDC dc, const RECT& r, UINT state) {
+                  PaintPictureButton(c.Handle(), dc, r, state, PaintCloseGlyph,
+                                     {.margin = 2, .spacing = -1});
+              }}},
+        {ControlKind::ListBox, "ListBox1", "", 8, 24, 241, 81, 0, {}, {}, 0, nullptr, listFont},
+        {ControlKind::Label, "Label1", "General Functions:", 10, 8, 108, 13},
+        {ControlKind::ListBox, "ListBox2", "", 8, 128, 241, 81, 0, {}, {}, 0, nullptr, listFont},
+        {ControlKind::Label, "Label2", "Trig Functions:", 10, 112, 86, 13},
+        {ControlKind::ListBox, "ListBox3", "", 256, 24, 161, 153, 0, {}, {}, 0, nullptr, listFont},
+        {ControlKind::Label, "Label3", "Values, Operators:", 258, 8, 106, 13},
+    };
+    Create({.className = "TCalcHelpDlg",
+            .caption = "Function Help",
+            .style = kHelpStyle,
+            .exStyle = kHelpExStyle,
+            .x = 0,
+            .y = 0,
+            .w = outer.cx,
+            .h = outer.cy,
+            .position = FormPosition::ScreenCenter,
+            .handlers = {
+                .onShow = Bind(&TCalcHelpDlg::FormShow),
+                .onPaint = Bind(&TCalcHelpDlg::FormPaint),
+                .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); },
+                .onKeyDown = [this](Component& s, WORD& k, UINT sh) { FormKeyDown(s, k, sh); }},
+            .font = {"MS Sans Serif", 11, FW_BOLD},
+            .keyPreview = true},
+           controls);
+    const std::pair<const char*, std::span<const std::string_view>> lists[] = {
+        {"ListBox1", kGeneralFunctions},
+        {"ListBox2", kTrigFunctions},
+        {"ListBox3", kValuesOperators}};
+    for (const auto& [name, items] : lists) {
+        Control& list = FindControl(name);
+        list.Send(LB_SETITEMHEIGHT, 0, kListItemHeight);
+        for (std::string_view item : items) list.AddItem(std::string(item));
+    }
+    focus_.Set(FindControl("ListBox1").Handle());
+}
+
+LRESULT TCalcHelpDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (focus_.Handle(Handle(), msg, wp)) return 0;
+    if (msg == WM_CTLCOLORSTATIC) {
+        // The captions are drawn over their raised frames, which show through around the text.
+        Control* c = ControlOf(reinterpret_cast<HWND>(lp));
+        if (c && c->Kind() == ControlKind::Label) {
+            SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+            SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_BTNTEXT));
+            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        }
+    }
+    return Form::WndProc(msg, wp, lp);
+}
+
+void TCalcHelpDlg::FormPaint(Component&) {
+    for (RECT r : kBevels) DrawEdge(PaintDC(), &r, BDR_RAISEDINNER, BF_RECT);
+}
+
+int TCalcHelpDlg::Execute() {
+    running_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running_};
+    return ShowModal();
+}
+
+// Closing ends the modal run and leaves the hiding to its end, after the other windows are
+// enabled again: hidden while they are still disabled, the dialog would hand the activation to
+// another program instead of back to the calculator.
+void TCalcHelpDlg::FormClose(Component&, CloseAction& action) {
+    if (!running_) return;
+    action = CloseAction::None;
+    SetModalResult(IDCANCEL);
+}
+
+void TCalcHelpDlg::FormKeyDown(Component&, WORD& key, UINT) {
+    if (key == VK_ESCAPE) Close();
+}
+
+void TCalcHelpDlg::FormShow(Component&) { focus_.Set(FindControl("ListBox1").Handle()); }
+
+void TCalcHelpDlg::CancelBtnClick(Component&) { Close(); }
+
+void CreateCalcHelpDlg() {
+    if (g_helpDlg) return;
+    g_helpDlg = std::make_unique<TCalcHelpDlg>();
+    CalcHelpDlg = g_helpDlg.get();
+}
+
+int ShowCalcHelpDlg() {
+    CreateCalcHelpDlg();
+    return CalcHelpDlg->Execute();
+}
+
+void DestroyCalcHelpDlg() {
+    CalcHelpDlg = nullptr;
+    g_helpDlg.reset();
+}
+
+}  // namespace zk
