@@ -5,6 +5,8 @@
 //   zdb nearest FILE TAG TEXT             the record FindNearest moves to
 //   zdb create FILE NAME:C:WIDTH|NAME:M ... [--index TAG:FIELD ...]
 //   zdb append FILE FIELD=VALUE ...
+//   zdb load FILE < LINES                 appends one record per line of TAB-separated
+//                                         FIELD=VALUE pairs (a leading record number is skipped)
 // Records print as one line each: the record number, then TAB NAME=VALUE per field. Values are
 // escaped: \\ \t \n \r and \xHH for other control bytes; append takes values in the same form.
 #include <cstdio>
@@ -28,7 +30,8 @@ int Usage() {
                  "  zdb find FILE TAG KEY\n"
                  "  zdb nearest FILE TAG TEXT\n"
                  "  zdb create FILE NAME:C:WIDTH|NAME:M ... [--index TAG:FIELD ...]\n"
-                 "  zdb append FILE FIELD=VALUE ...\n");
+                 "  zdb append FILE FIELD=VALUE ...\n"
+                 "  zdb load FILE < LINES\n");
     return 2;
 }
 
@@ -182,6 +185,35 @@ int Append(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Load(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage();
+    Table t;
+    t.Open("", args[0]);
+    std::string line;
+    uint32_t count = 0;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        t.Append();
+        size_t start = 0;
+        for (;;) {
+            size_t tab = line.find('\t', start);
+            std::string pair = line.substr(start, tab - start);
+            size_t eq = pair.find('=');
+            if (eq != std::string::npos) {
+                t.FieldByName(pair.substr(0, eq)).SetAsString(Unescape(pair.substr(eq + 1)));
+            }
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        t.Post();
+        ++count;
+    }
+    t.Close();
+    std::cout << count << " records\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +227,7 @@ int main(int argc, char** argv) {
         if (cmd == "nearest") return Nearest(args);
         if (cmd == "create") return Create(args);
         if (cmd == "append") return Append(args);
+        if (cmd == "load") return Load(args);
         return Usage();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zdb: %s\n", e.what());
