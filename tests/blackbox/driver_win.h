@@ -1,0 +1,111 @@
+// A small driver for black-box tests: starts a program from a prepared program folder, finds its
+// windows and controls, reads their texts, posts keys, reads window rectangles and screen pixels.
+// It runs as another process under the same Wine server (and X display) as the program, so it
+// reaches the program's windows only as any outside program would.
+//
+// Typical use:
+//     zk::blackbox::ProgramFolder folder(zk::blackbox::ZelkitExe(), ini);   // copy + ZELKIT.INI
+//     zk::blackbox::Process p = zk::blackbox::Process::Start(folder.ExePath(), folder.Path(),
+//                                                            {{"ZK_TEST_NOW", "1995-03-07 19:05"}});
+//     HWND bar = zk::blackbox::WaitForTopWindow(p.Id(), "TMainForm", 10000);
+//     HWND btn = zk::blackbox::FindChildByName(bar, "CalcBtn");
+//
+// Texts cross the process boundary with the wide messages (WM_GETTEXT, LB_GETTEXT) and are
+// returned as ANSI, so they compare with the program's own texts.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zk::blackbox {
+
+// Returns the path of zelkit.exe of this build (set by the build), as a Windows path.
+std::string ZelkitExe();
+
+// Returns `unixOrWindowsPath` as a Windows path: a path starting with "/" is put on drive Z:
+// with backslashes, anything else is returned unchanged.
+std::string WindowsPath(const std::string& unixOrWindowsPath);
+
+// A fresh program folder in the temporary directory, laid out as an installed copy: the program
+// as ZELKIT.EXE, ZELKIT.INI with `iniText` (none when `iniText` is empty), and the folders
+// PHONE\, CALENDAR\ and NOTES\. Removed with everything in it when destroyed.
+class ProgramFolder {
+  public:
+    ProgramFolder(const std::string& exe, const std::string& iniText);
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+    // The folder, ending in "\".
+    const std::string& Path() const { return path_; }
+    std::string ExePath() const { return path_ + "ZELKIT.EXE"; }
+    // Writes `text` to the file `relative` in the folder (binary, as given).
+    void WriteFile(const std::string& relative, const std::string& text) const;
+    // Returns the contents of `relative`, "" when it does not exist.
+    std::string ReadFile(const std::string& relative) const;
+
+  private:
+    std::string path_;
+};
+
+// A started program. Destroying the object ends the program if it still runs.
+class Process {
+  public:
+    // Starts `exe` with working directory `dir` and the extra environment variables `env`.
+    // Throws std::runtime_error naming the program when it cannot be started.
+    static Process Start(const std::string& exe, const std::string& dir,
+                         const std::vector<std::pair<std::string, std::string>>& env = {});
+    Process(Process&& o) noexcept;
+    Process& operator=(Process&&) = delete;
+    ~Process();
+    DWORD Id() const { return pi_.dwProcessId; }
+    bool Running() const;
+    // Waits up to `ms` for the program to end; returns its exit code, or -1 on timeout.
+    long WaitForExit(DWORD ms) const;
+    void Kill();
+    // QueryPerformanceCounter just before CreateProcess.
+    LONGLONG StartCounter() const { return startCounter_; }
+
+  private:
+    Process() = default;
+    PROCESS_INFORMATION pi_ = {};
+    LONGLONG startCounter_ = 0;
+};
+
+// Calls `cond` every few milliseconds until it is true or `ms` have passed; returns its last
+// value.
+bool WaitUntil(const std::function<bool()>& cond, DWORD ms);
+
+// The top-level windows of process `pid` (visible or not).
+std::vector<HWND> TopWindows(DWORD pid);
+// Returns the first top-level window of `pid` with window class `className`, or nullptr.
+HWND FindTopWindow(DWORD pid, const std::string& className);
+// Waits up to `ms` for FindTopWindow; nullptr when it does not appear.
+HWND WaitForTopWindow(DWORD pid, const std::string& className, DWORD ms);
+
+// Returns the child window (at any depth) whose forms-layer name is `name` (the program's
+// control name, e.g. "CalcBtn"), or nullptr.
+HWND FindChildByName(HWND parent, const std::string& name);
+// Returns the forms-layer name of `hwnd` ("" when it has none).
+std::string NameOf(HWND hwnd);
+std::string ClassOf(HWND hwnd);
+
+// WM_GETTEXT through the wide message.
+std::string TextOf(HWND hwnd);
+// LB_GETTEXT of every item through the wide message.
+std::vector<std::string> ListBoxItems(HWND listBox);
+
+void PostChar(HWND hwnd, char c);
+void PostKey(HWND hwnd, UINT vk);
+// Posts a mouse button message at client point (x, y).
+void PostMouse(HWND hwnd, UINT msg, int x, int y);
+
+RECT WindowRectOf(HWND hwnd);
+RECT ClientRectOnScreen(HWND hwnd);
+// Returns the colour of screen pixel (x, y).
+COLORREF ScreenPixel(int x, int y);
+
+}  // namespace zk::blackbox

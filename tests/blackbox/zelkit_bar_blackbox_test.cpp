@@ -1,0 +1,149 @@
+// zelkit.exe from outside: started from a program folder with a ZELKIT.INI of four buttons on
+// the test display, it must end its slide in the bottom-right corner of the work area, stay on
+// top, paint its glyphs, show the injected time in its caption and answer its keys.
+#include <gtest/gtest.h>
+
+#include "tests/blackbox/driver_win.h"
+
+namespace zk::blackbox {
+namespace {
+
+const char kFourButtons[] =
+    "[MainMenu]\r\nStayOnTop=1\r\nCaption=3\r\nButtons1=CALCU\r\nButtons2=CALEN\r\n"
+    "Buttons3=PHONE\r\nButtons4=SETUP\r\n"
+    "[Alarms]\r\nEnabled1=0\r\nEnabled2=0\r\nEnabled3=0\r\n";
+
+// The bar's outer height: 38, or more where the small caption (SM_CYCAPTION / 2 + 1) is taller
+// than 11.
+int BarHeight() { return std::max(38, 2 + GetSystemMetrics(SM_CYCAPTION) / 2 + 1 + 25); }
+
+RECT WorkArea() {
+    RECT r;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+class ZelkitBar : public ::testing::Test {
+  protected:
+    // Starts zelkit and waits for the end of its slide; returns the bar.
+    HWND StartBar(const std::string& ini, std::vector<std::pair<std::string, std::string>> env = {}) {
+        folder = std::make_unique<ProgramFolder>(ZelkitExe(), ini);
+        process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path(), env));
+        HWND bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
+        if (!bar) return nullptr;
+        RECT work = WorkArea();
+        RECT target = {work.right - 96, work.bottom - BarHeight(), work.right, work.bottom};
+        WaitUntil([&] { return SameRect(WindowRectOf(bar), target); }, 15000);
+        return bar;
+    }
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<Process> process;
+};
+
+TEST_F(ZelkitBar, EndsItsSlideAs96WideInTheWorkAreaCornerOnTopWithItsButtonsPainted) {
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    RECT r = WindowRectOf(bar);
+    RECT work = WorkArea();
+    EXPECT_EQ(r.right - r.left, 96);
+    EXPECT_EQ(r.bottom - r.top, BarHeight());
+    EXPECT_EQ(r.right, work.right);
+    EXPECT_EQ(r.bottom, work.bottom);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(TextOf(bar).empty(), false);
+
+    // Buttons where the four codes put them, the other two parked out of sight.
+    struct {
+        const char* name;
+        int x;
+    } cases[] = {{"CalcBtn", 0},   {"CalenBtn", 24},  {"PhoneBtn", 48},
+                 {"SetupBtn", 72}, {"NotesBtn", -26}, {"ResFreeBtn", -26}};
+    RECT client = ClientRectOnScreen(bar);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND b = FindChildByName(bar, c.name);
+        ASSERT_NE(b, nullptr);
+        RECT br = WindowRectOf(b);
+        EXPECT_EQ(br.left - client.left, c.x);
+        EXPECT_EQ(br.top - client.top, 0);
+    }
+
+    // The calculator glyph is drawn centred in its button: its display is aqua, the button's
+    // outline black, its face around the glyph the button face.
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(client.left + 4 + 5, client.top + 4 + 4) == RGB(0, 255, 255); }, 3000))
+        << std::hex << ScreenPixel(client.left + 4 + 5, client.top + 4 + 4) << " at " << std::dec
+        << client.left + 9 << "," << client.top + 8;
+    EXPECT_EQ(ScreenPixel(client.left, client.top), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(ScreenPixel(client.left + 3, client.top + 12), GetSysColor(COLOR_BTNFACE));
+    // The phone glyph's dial (maroon) in the third button.
+    EXPECT_EQ(ScreenPixel(client.left + 48 + 4 + 4, client.top + 4 + 8), RGB(128, 0, 0));
+}
+
+TEST_F(ZelkitBar, CaptionShowsTheInjectedTimeAndDate) {
+    HWND bar = StartBar(kFourButtons, {{"ZK_TEST_NOW", "1995-03-07 19:05"}});
+    ASSERT_NE(bar, nullptr);
+    // The first clock tick comes 3 s after the start.
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == "7:05 PM  3-7-95"; }, 8000)) << TextOf(bar);
+}
+
+TEST_F(ZelkitBar, AnyOtherKeyOpensTheMenuAndXThenChoosesExit) {
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    RECT r = WindowRectOf(bar);
+    PostChar(bar, 'X');
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : TopWindows(process->Id()))
+            if (ClassOf(w) == "#32768" && IsWindowVisible(w)) menu = w;
+        return menu != nullptr;
+    }, 5000));
+    RECT m = WindowRectOf(menu);
+    // Opened at (left + 10, top + 40); the system moves a menu that would leave the screen, so
+    // near the corner it is anchored on that point from the left or above.
+    POINT at = {r.left + 10, r.top + 40};
+    int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_TRUE(m.left == at.x || m.right == screenW || m.right == at.x) << m.left << "," << m.right;
+    EXPECT_TRUE(m.top == at.y || m.bottom == at.y || m.bottom == screenH) << m.top << "," << m.bottom;
+    PostChar(bar, 'x');
+    EXPECT_EQ(process->WaitForExit(5000), 0);
+}
+
+TEST_F(ZelkitBar, LetterKeyTOpensTheSetupDialogAndARightClickHidesTheBar) {
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    PostChar(bar, 't');
+    HWND setup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        setup = FindTopWindow(process->Id(), "TSetupDlg");
+        return setup && IsWindowVisible(setup);
+    }, 5000));
+    EXPECT_EQ(TextOf(setup), "Zelkit Setup");
+    HWND custom = FindChildByName(setup, "CustomMenu");
+    ASSERT_NE(custom, nullptr);
+    EXPECT_TRUE(ListBoxItems(custom).empty());  // emptied by its creation
+
+    HWND calc = FindChildByName(bar, "CalcBtn");
+    ASSERT_NE(calc, nullptr);
+    PostMouse(calc, WM_RBUTTONDOWN, 3, 3);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }, 3000));
+    EXPECT_TRUE(process->Running());
+}
+
+TEST_F(ZelkitBar, WithoutASettingsFileTheBarIsZeroWide) {
+    HWND bar = nullptr;
+    folder = std::make_unique<ProgramFolder>(ZelkitExe(), "");
+    process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path()));
+    bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
+    ASSERT_NE(bar, nullptr);
+    RECT work = WorkArea();
+    EXPECT_TRUE(WaitUntil([&] {
+        RECT r = WindowRectOf(bar);
+        return r.left == work.right && r.right == work.right && r.bottom == work.bottom;
+    }, 15000));
+}
+
+}  // namespace
+}  // namespace zk::blackbox
