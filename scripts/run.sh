@@ -18,7 +18,8 @@ cp data/NOTES/* "$app/NOTES/"
 
 if [ -n "${DISPLAY:-}" ]; then export ZK_USE_DISPLAY=1; fi
 scripts/wine-session.sh start build/win >/dev/null
-trap 'scripts/wine-session.sh stop build/win' EXIT
+root=$PWD
+trap '"$root/scripts/wine-session.sh" stop "$root/build/win"' EXIT
 . build/win/wine-session.env
 wine=/usr/lib/wine/wine64
 zdb=build/win/bin/zdb.exe
