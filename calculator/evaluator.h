@@ -61,7 +61,7 @@ bool ParensBalanced(std::string_view text);
 // character.
 void AddParentheses(std::string& text, std::size_t limit = kWorkingTextLimit);
 
-// Kright: inserts ")" behind the operand that begins after position p; kLeft: inserts "(" in front
+// kRight: inserts ")" behind the operand that begins after position p; kLeft: inserts "(" in front
 // of the operand that ends before position p. Drops what would come after the `limit`th character.
 void BracketAt(std::string& text, std::size_t p, Direction dir,
                std::size_t limit = kWorkingTextLimit);

@@ -35,6 +35,7 @@ TEST(RealToTextTest, FixedFormWithoutTrailingZerosOrPoint) {
         {1e35L, "99999999999936208000000000000000000"},
         {-123.125L, "-123.125"},
         {1e12L, "1000000000000"},
+        {-1e-17L, "-0"},  // a negative value keeps its sign when its digits round away
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
