@@ -31,6 +31,13 @@ public:
     // Takes an exclusive lock on the file for this open file; returns false when another
     // process holds one. The lock ends when the File is destroyed.
     virtual bool TryLock() = 0;
+    // Returns a pointer through which the first n bytes of the file (n <= 512, the file at
+    // least that long) can be written in place, as WriteAt would write them but without a
+    // system call, or null where the file offers no such view. Valid while the File lives.
+    virtual uint8_t* MapHead(size_t n) {
+        (void)n;
+        return nullptr;
+    }
     const std::string& Path() const { return path_; }
 
 protected:

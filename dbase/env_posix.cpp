@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,20 @@ namespace {
 class PosixFile : public File {
 public:
     PosixFile(std::string path, int fd) : File(std::move(path)), fd_(fd) {}
-    ~PosixFile() override { ::close(fd_); }
+    ~PosixFile() override {
+        if (head_ != nullptr) ::munmap(head_, headLength_);
+        ::close(fd_);
+    }
+
+    uint8_t* MapHead(size_t n) override {
+        if (head_ == nullptr) {
+            void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+            if (p == MAP_FAILED) return nullptr;
+            head_ = static_cast<uint8_t*>(p);
+            headLength_ = n;
+        }
+        return n <= headLength_ ? head_ : nullptr;
+    }
 
     size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
         size_t done = 0;
@@ -58,6 +72,9 @@ public:
         if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) ThrowErrno(Path(), "truncating");
     }
     void Sync() override {
+        if (head_ != nullptr && ::msync(head_, headLength_, MS_SYNC) != 0) {
+            ThrowErrno(Path(), "flushing to disk");
+        }
         if (::fsync(fd_) != 0) ThrowErrno(Path(), "flushing to disk");
     }
     bool TryLock() override {
@@ -68,6 +85,8 @@ public:
 
 private:
     int fd_;
+    uint8_t* head_ = nullptr;  // a shared view of the first bytes (the DBF header's count)
+    size_t headLength_ = 0;
 };
 
 class PosixEnv : public Env {

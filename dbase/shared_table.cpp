@@ -103,6 +103,7 @@ void SharedTable::OpenFiles() {
         throw InUseError(path_ + ": the table is in use by another program");
     }
     header_ = ReadDbfHeader(*dbf_);
+    if (!readOnly_) countView_ = dbf_->MapHead(32);
     blockRecords_ = std::max<uint32_t>(1, kCacheBlockBytes / header_.recordLength);
     flagOnDisk_ = header_.incomplete != 0;
     if (header_.HasMemoFields()) {
@@ -252,13 +253,18 @@ void SharedTable::BeginChange() {
 uint32_t SharedTable::AppendRecord(const std::vector<uint8_t>& rec) {
     uint32_t recno = Count() + 1;
     if (recno == 0) throw UsageError(path_ + ": the table is full");
-    std::vector<uint8_t> bytes(rec);
-    bytes.push_back(kFileEnd);
+    scratch_.assign(rec.begin(), rec.end());
+    scratch_.push_back(kFileEnd);
     // The record first, then the count that makes it part of the table.
-    dbf_->WriteAt(RecordOffset(recno), bytes.data(), bytes.size());
+    dbf_->WriteAt(RecordOffset(recno), scratch_.data(), scratch_.size());
     uint8_t count[4];
     PutU32(count, recno);
-    dbf_->WriteAt(kOffsetRecordCount, count, 4);
+    if (countView_ != nullptr) {
+        // Lands in the same file cache as the record before it, without a system call.
+        std::memcpy(countView_ + kOffsetRecordCount, count, 4);
+    } else {
+        dbf_->WriteAt(kOffsetRecordCount, count, 4);
+    }
     header_.recordCount = recno;
     CacheStore(recno, rec.data());
     return recno;

@@ -103,6 +103,8 @@ private:
     std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;
     size_t cacheBytes_ = 0;
     std::vector<Table*> cursors_;
+    std::vector<uint8_t> scratch_;
+    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it  // a record and the end marker, written in one go
 };
 
 }  // namespace zk::dbase

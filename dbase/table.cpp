@@ -535,7 +535,8 @@ bool Table::FindKey(std::string_view key) {
     Settle();
     uint32_t r = WithIndex([&]() -> uint32_t {
         const TagIndex& t = shared_->Tags()[tag_];
-        std::string padded(key.substr(0, t.keyLength));
+        std::string& padded = probe_;
+        padded.assign(key.substr(0, t.keyLength));
         padded.resize(t.keyLength, ' ');
         for (auto it = t.entries.lower_bound(IndexProbe{padded, 0});
              it != t.entries.end() && it->key == padded; ++it) {
@@ -591,7 +592,7 @@ void Table::Append() {
     savedRecno_ = recno_;
     buffer_.assign(shared_->Header().recordLength, ' ');
     buffer_[0] = kRecordLive;
-    memoEdits_.assign(fields_.size(), std::nullopt);
+    ClearMemoEdits();
     state_ = TableState::kInsert;
     modified_ = false;
     Notify(TableEvent::Kind::kStateChanged);
@@ -600,13 +601,19 @@ void Table::Append() {
 
 void Table::Insert() { Append(); }
 
+void Table::ClearMemoEdits() {
+    for (auto& edit : memoEdits_) edit.reset();
+}
+
 void Table::Post() {
     RequireActive("post");
     if (state_ != TableState::kEdit && state_ != TableState::kInsert) return;
     SharedTable& sh = *shared_;
     sh.CheckWritable();
     const DbfHeader& h = sh.Header();
-    std::vector<uint8_t> rec = buffer_;
+    // Memo pointers go straight into the buffer: should a write fail, the edit stays, and a
+    // second Post writes the memo again.
+    std::vector<uint8_t>& rec = buffer_;
     sh.BeginChange();
     for (size_t i = 0; i < h.fields.size(); ++i) {
         if (h.fields[i].type != 'M' || !memoEdits_[i]) continue;
@@ -638,8 +645,7 @@ void Table::Post() {
     if (!tags.empty()) sh.IndexChanged();
     state_ = TableState::kBrowse;
     modified_ = false;
-    buffer_.clear();
-    memoEdits_.assign(fields_.size(), std::nullopt);
+    ClearMemoEdits();
     bof_ = eof_ = false;
     uint32_t posted = recno_;
     Notify(TableEvent::Kind::kStateChanged);

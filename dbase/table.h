@@ -231,6 +231,7 @@ private:
     uint32_t Step(uint32_t from, bool forward) const;  // 0 at the end
     void MoveTo(uint32_t recno);
     void ResetFields();
+    void ClearMemoEdits();
 
     Env* env_;
     std::shared_ptr<SharedTable> shared_;
@@ -242,6 +243,7 @@ private:
     bool eof_ = true;
     bool modified_ = false;
     std::vector<uint8_t> buffer_;
+    std::string probe_;  // FindKey's padded key, kept to spare an allocation per find
     std::vector<std::optional<std::string>> memoEdits_;
     std::vector<Field> fields_;
     std::vector<std::pair<int, Listener>> listeners_;
