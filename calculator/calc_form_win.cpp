@@ -236,6 +236,21 @@ bool FocusKeeper::Handle(HWND form, UINT msg, WPARAM wp) {
     }
 }
 
+int ModalRunner::Run(Form& form) {
+    running_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running_};
+    return form.ShowModal();
+}
+
+void ModalRunner::OnClose(Form& form, CloseAction& action) {
+    if (!running_) return;
+    action = CloseAction::None;
+    form.SetModalResult(IDCANCEL);
+}
+
 SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle) {
     RECT r = {0, 0, w, h};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);

@@ -59,6 +59,20 @@ class FocusKeeper {
     HWND focus_ = nullptr;
 };
 
+// Runs a form modally so that closing it (system menu, Escape, a close button) ends the run
+// first and the form is hidden only after the other windows are enabled again; hidden while
+// they are still disabled, it would hand the activation to another program instead of back to
+// the window it was opened from. Give the form's onClose to OnClose.
+class ModalRunner {
+  public:
+    // Returns the form's modal result (IDCANCEL when it was closed).
+    int Run(Form& form);
+    void OnClose(Form& form, CloseAction& action);
+
+  private:
+    bool running_ = false;
+};
+
 // Returns the outer size of a window of `style`/`exStyle` whose client area is w x h.
 SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle);
 

@@ -127,23 +127,9 @@ void TCalcHelpDlg::FormPaint(Component&) {
     for (RECT r : kBevels) DrawEdge(PaintDC(), &r, BDR_RAISEDINNER, BF_RECT);
 }
 
-int TCalcHelpDlg::Execute() {
-    running_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{running_};
-    return ShowModal();
-}
+int TCalcHelpDlg::Execute() { return modal_.Run(*this); }
 
-// Closing ends the modal run and leaves the hiding to its end, after the other windows are
-// enabled again: hidden while they are still disabled, the dialog would hand the activation to
-// another program instead of back to the calculator.
-void TCalcHelpDlg::FormClose(Component&, CloseAction& action) {
-    if (!running_) return;
-    action = CloseAction::None;
-    SetModalResult(IDCANCEL);
-}
+void TCalcHelpDlg::FormClose(Component&, CloseAction& action) { modal_.OnClose(*this, action); }
 
 void TCalcHelpDlg::FormKeyDown(Component&, WORD& key, UINT) {
     if (key == VK_ESCAPE) Close();

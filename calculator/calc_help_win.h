@@ -40,7 +40,7 @@ class TCalcHelpDlg : public Form {
 
   private:
     FocusKeeper focus_;
-    bool running_ = false;
+    ModalRunner modal_;
 };
 
 // The help dialog of the program; null until CreateCalcHelpDlg.

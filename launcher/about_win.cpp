@@ -1,0 +1,145 @@
+#include "launcher/about_win.h"
+
+#include <memory>
+#include <string>
+
+namespace zk {
+
+TAboutDlg* AboutDlg = nullptr;
+
+namespace {
+
+constexpr DWORD kAboutStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kAboutExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr RECT kPanel1 = {8, 8, 8 + 282, 8 + 190};
+
+std::unique_ptr<TAboutDlg> g_aboutDlg;
+
+BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
+    *reinterpret_cast<HICON*>(found) = LoadIconA(module, name);
+    return FALSE;
+}
+
+}  // namespace
+
+HICON ApplicationIcon() {
+    if (Form* main = App().MainForm(); main && main->Handle()) {
+        if (auto icon =
+                reinterpret_cast<HICON>(SendMessageA(main->Handle(), WM_GETICON, ICON_BIG, 0)))
+            return icon;
+        if (auto icon = reinterpret_cast<HICON>(GetClassLongPtrA(main->Handle(), GCLP_HICON)))
+            return icon;
+    }
+    HICON found = nullptr;
+    EnumResourceNamesA(App().Instance(), RT_GROUP_ICON, TakeFirstIcon,
+                       reinterpret_cast<LONG_PTR>(&found));
+    return found ? found : LoadIconA(nullptr, IDI_APPLICATION);
+}
+
+TAboutDlg::TAboutDlg() {
+    const SIZE outer = OuterSizeForClient(298, 245, kAboutStyle, kAboutExStyle);
+    const FontDef small = {"MS Sans Serif", 11, FW_NORMAL, RGB(0, 0, 0)};
+    const ControlDef controls[] = {
+        {ControlKind::Label, "ProgramIcon", "", 24, 24, 32, 32, SS_ICON | SS_REALSIZECONTROL},
+        {ControlKind::Label,
+         "ProductName",
+         "",
+         72,
+         28,
+         210,
+         28,
+         0,
+         {},
+         {},
+         0,
+         nullptr,
+         {"MS Sans Serif", 24, FW_BOLD, RGB(0, 0, 0)}},
+        {ControlKind::Label, "Version", "", 72, 66, 210, 16, 0, {}, {}, 0, nullptr, small},
+        {ControlKind::Label, "Copyright", "", 24, 150, 258, 16, 0, {}, {}, 0, nullptr, small},
+        {ControlKind::Button,
+         "BitBtn1",
+         "OK",
+         111,
+         208,
+         77,
+         28,
+         kPictureButtonStyle,
+         {.onClick = Bind(&TAboutDlg::BitBtn1Click),
+          .onDrawItem =
+              [](Control& c, int, HDC dc, const RECT& r, UINT state) {
+                  PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
+              }}},
+    };
+    Create({.className = "TAboutDlg",
+            .caption = "About",
+            .style = kAboutStyle,
+            .exStyle = kAboutExStyle,
+            .x = 0,
+            .y = 0,
+            .w = outer.cx,
+            .h = outer.cy,
+            .position = FormPosition::ScreenCenter,
+            .handlers = {.onShow = Bind(&TAboutDlg::FormShow),
+                         .onPaint = Bind(&TAboutDlg::FormPaint),
+                         .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); }},
+            .font = {"System"}},
+           controls);
+    // The design gives the product name's cell height (internal leading included), which a
+    // positive font height asks for.
+    productFont_ = CreateFontA(24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    FindControl("ProductName").Send(WM_SETFONT, reinterpret_cast<WPARAM>(productFont_), FALSE);
+    okBtn_ = FindControl("BitBtn1").Handle();
+    focus_.Set(okBtn_);
+}
+
+TAboutDlg::~TAboutDlg() {
+    if (Control* name = TryFindControl("ProductName")) name->Send(WM_SETFONT, 0, FALSE);
+    if (productFont_) DeleteObject(productFont_);
+}
+
+LRESULT TAboutDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (focus_.Handle(Handle(), msg, wp)) return 0;
+    if (msg == DM_GETDEFID) return MAKELRESULT(GetDlgCtrlID(okBtn_), DC_HASDEFID);
+    return Form::WndProc(msg, wp, lp);
+}
+
+int TAboutDlg::Execute() { return modal_.Run(*this); }
+
+void TAboutDlg::FormShow(Component&) {
+    Control& productName = FindControl("ProductName");
+    productName.SetText(kProductName);
+    FindControl("Version").SetText(kProductVersion);
+    FindControl("Copyright").SetText(kCopyrightLine);
+    SetCaption("About " + productName.Text());
+    FindControl("ProgramIcon").Send(STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()));
+    focus_.Set(okBtn_);
+}
+
+void TAboutDlg::FormPaint(Component&) {
+    RECT panel = kPanel1;
+    DrawEdge(PaintDC(), &panel, BDR_RAISEDINNER, BF_RECT);
+}
+
+void TAboutDlg::FormClose(Component&, CloseAction& action) { modal_.OnClose(*this, action); }
+
+void TAboutDlg::BitBtn1Click(Component&) { SetModalResult(IDOK); }
+
+void CreateAboutDlg() {
+    if (g_aboutDlg) return;
+    g_aboutDlg = std::make_unique<TAboutDlg>();
+    AboutDlg = g_aboutDlg.get();
+}
+
+int ShowAboutDlg() {
+    CreateAboutDlg();
+    return AboutDlg->Execute();
+}
+
+void DestroyAboutDlg() {
+    AboutDlg = nullptr;
+    g_aboutDlg.reset();
+}
+
+}  // namespace zk
