@@ -37,6 +37,14 @@ CheckReport CheckTable(const std::string& path, Env* env) {
             try {
                 memo = std::make_unique<MemoFile>(env->Open(memoPath, OpenMode::kRead),
                                                   h.DBase4Memo());
+                uint64_t blocks = (memo->file().Size() + memo->BlockSize() - 1) /
+                                  memo->BlockSize();
+                if (memo->NextFree() > blocks) {
+                    report.faults.push_back(memoPath + ": the next free block " +
+                                            std::to_string(memo->NextFree()) +
+                                            " is past the end of the file (" +
+                                            std::to_string(blocks) + " blocks)");
+                }
             } catch (const Error& e) {
                 report.faults.push_back(e.what());
             }

@@ -115,11 +115,14 @@ uint32_t MemoFile::Write(const std::string& text) {
         data.push_back(0x1A);
     }
     uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
-    if (nextFree_ + blocks > 0xFFFFFFFFull) throw UsageError(file_->Path() + ": memo file full");
     data.resize(static_cast<size_t>(blocks * blockSize_), 0);
-    uint32_t block = nextFree_;
+    // Always after the last block of the file: a next-free pointer left behind by a stop, or
+    // broken, can then never make a new memo overwrite an old one or land far beyond the end.
+    uint64_t end = (file_->Size() + blockSize_ - 1) / blockSize_;
+    if (end + blocks > 0xFFFFFFFFull) throw UsageError(file_->Path() + ": memo file full");
+    uint32_t block = static_cast<uint32_t>(std::max<uint64_t>(end, 1));
     // The text first, then the pointer that makes its blocks used: a stop in between leaves
-    // unused blocks that the next memo overwrites.
+    // blocks that no record points at.
     file_->WriteAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
     uint8_t next[4];
     PutU32(next, static_cast<uint32_t>(block + blocks));

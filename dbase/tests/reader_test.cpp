@@ -130,6 +130,32 @@ TEST(StrictReader, BrokenMemosGiveClearErrors) {
     EXPECT_THROW(ReadAll(env), FormatError);  // the memo file is missing
 }
 
+TEST(StrictReader, BrokenNextFreeBlockIsNamedAndNeverWrittenTo) {
+    for (uint32_t next : {0x30000000u, 2u}) {  // far past the end; inside the second memo
+        SCOPED_TRACE(next);
+        Fixture f = MakeFixture();
+        PutU32(f.dbt.data(), next);
+        MemEnv env;
+        Install(env, f);
+        CheckReport r = CheckTable("T.DBF", &env);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.faults[0].find(next > 100 ? "past the end of the file" : "beyond the memo"),
+                  std::string::npos)
+            << r.faults[0];
+        size_t size = f.dbt.size();
+        Table t(&env);
+        t.Open("", "T.DBF", "DAY");
+        ASSERT_TRUE(t.FindKey("01/02"));
+        t.Edit();
+        t.FieldByName("NOTES").SetAsString("new");
+        t.Post();
+        t.Close();
+        // The new memo went after the last block; the old ones are intact.
+        EXPECT_EQ(env.Contents("T.DBT")->size(), size + 512);
+        EXPECT_EQ(ReadAll(env), "01/02:new;03/03:" + std::string(700, 'x') + ";05/01:first memo;");
+    }
+}
+
 TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
     const std::string intact = "01/02:;03/03:" + std::string(700, 'x') + ";05/01:first memo;";
     Fixture stale = [] {
