@@ -53,7 +53,9 @@ void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF color) { Fill(dc, r.left, r.top, r.right, r.bottom, color); }
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+    Fill(dc, r.left, r.top, r.right, r.bottom, color);
+}
 
 COLORREF FrameColor() { return GetSysColor(COLOR_WINDOWFRAME); }
 
@@ -358,7 +360,7 @@ void TMiniForm::DrawSysMenuBox(HDC dc, bool inverted) {
 
 void TMiniForm::DrawCaptionButton(HDC dc, bool isMinimize, bool pressed) {
     RECT button = ToWindowRelative(isMinimize ? GetMinButtonRect() : GetMaxButtonRect());
-    GlyphKind glyph = isMinimize                 ? GlyphKind::Down
+    GlyphKind glyph = isMinimize                ? GlyphKind::Down
                       : IsZoomed(Handle()) != 0 ? GlyphKind::Both
                                                 : GlyphKind::Up;
     if (dc) {
@@ -500,7 +502,8 @@ LRESULT TMiniForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCLBUTTONDOWN:
             return OnNcLButtonDown(wp, lp);
         case WM_SYSCHAR:
-            if (wp == ' ' && IsMiniCaption()) {
+            // An iconic window keeps Windows' own Alt+Space, whose menu knows how to restore it.
+            if (wp == ' ' && ShowsSmallCaption()) {
                 ShowSystemMenu();
                 return 0;
             }
@@ -551,9 +554,16 @@ LRESULT TMiniForm::OnNcHitTest(WPARAM wp, LPARAM lp) {
 LRESULT TMiniForm::OnNcLButtonDown(WPARAM wp, LPARAM lp) {
     if (!ShowsSmallCaption()) return Form::WndProc(WM_NCLBUTTONDOWN, wp, lp);
     switch (wp) {
-        case HTSYSMENU:
-            MenuToggle = !MenuToggle && ShowSystemMenu();
+        case HTSYSMENU: {
+            if (MenuToggle) {
+                MenuToggle = false;
+                return 0;
+            }
+            const std::weak_ptr<char> alive = lifeToken_;
+            bool shown = ShowSystemMenu();
+            if (!alive.expired()) MenuToggle = shown;  // the menu's loop may have freed the form
             return 0;
+        }
         case HTREDUCE:
             if (TrackCaptionButton(HTREDUCE, GetMinButtonRect())) {
                 SendMessageA(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, lp);

@@ -14,8 +14,8 @@ namespace {
 constexpr DWORD kBar = MiniCaptionStyle | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kAll = kBar | WS_MAXIMIZEBOX;
 
-const FrameMetrics kMetrics = {.cxFrame = 4, .cyFrame = 5, .cxDlgFrame = 3, .cyDlgFrame = 2,
-                               .cxBorder = 1, .cyBorder = 1};
+const FrameMetrics kMetrics = {
+    .cxFrame = 4, .cyFrame = 5, .cxDlgFrame = 3, .cyDlgFrame = 2, .cxBorder = 1, .cyBorder = 1};
 
 ::testing::AssertionResult SameRect(const RECT& got, const RECT& want) {
     if (EqualRect(&got, &want)) return ::testing::AssertionSuccess();
@@ -46,17 +46,23 @@ TEST(MiniCaptionGeometry, CaptionStripSitsInsideTheFrameAndIsCaptionHeightHigh) 
         {"thin border", kBar, 0, 11, {101, 201, 299, 212}},
         {"thin border, large caption", kBar, 0, 21, {101, 201, 299, 222}},
         {"sizing frame wins over the border", kBar | WS_THICKFRAME, 0, 11, {104, 205, 296, 216}},
-        {"modal frame in the style", MiniCaptionStyle | WS_BORDER | DS_MODALFRAME, 0, 11,
+        {"modal frame in the style",
+         MiniCaptionStyle | WS_BORDER | DS_MODALFRAME,
+         0,
+         11,
          {104, 203, 296, 214}},
-        {"modal frame as Win32 keeps it", MiniCaptionStyle | WS_BORDER, WS_EX_DLGMODALFRAME, 11,
+        {"modal frame as Win32 keeps it",
+         MiniCaptionStyle | WS_BORDER,
+         WS_EX_DLGMODALFRAME,
+         11,
          {104, 203, 296, 214}},
         {"no frame at all", MiniCaptionStyle, 0, 11, {100, 200, 300, 211}},
         {"not mini-captioned", WS_BORDER | WS_SYSMENU, 0, 11, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(SameRect(CaptionRectFor(window, c.style, c.exStyle, c.height, kMetrics),
-                             c.expected));
+        EXPECT_TRUE(
+            SameRect(CaptionRectFor(window, c.style, c.exStyle, c.height, kMetrics), c.expected));
     }
 }
 
@@ -68,14 +74,34 @@ TEST(MiniCaptionGeometry, MenuBoxAndButtonsByStyleAndCaptionHeight) {
         RECT caption, menu, minimize, maximize;
     } cases[] = {
         // The main bar: menu box left, minimize button as button 1 at the right.
-        {"bar, 11", kBar, 11, {101, 201, 195, 212}, {101, 201, 111, 211}, {185, 201, 195, 212},
+        {"bar, 11",
+         kBar,
+         11,
+         {101, 201, 195, 212},
+         {101, 201, 111, 211},
+         {185, 201, 195, 212},
          {0, 0, 0, 0}},
-        {"all boxes, 11", kAll, 11, {101, 201, 195, 212}, {101, 201, 111, 211},
-         {174, 201, 184, 212}, {185, 201, 195, 212}},
-        {"all boxes, 21", kAll, 21, {101, 201, 195, 222}, {101, 201, 121, 221},
-         {154, 201, 174, 222}, {175, 201, 195, 222}},
-        {"maximize only, 21", MiniCaptionStyle | WS_MAXIMIZEBOX, 21, {101, 201, 195, 222},
-         {0, 0, 0, 0}, {0, 0, 0, 0}, {175, 201, 195, 222}},
+        {"all boxes, 11",
+         kAll,
+         11,
+         {101, 201, 195, 212},
+         {101, 201, 111, 211},
+         {174, 201, 184, 212},
+         {185, 201, 195, 212}},
+        {"all boxes, 21",
+         kAll,
+         21,
+         {101, 201, 195, 222},
+         {101, 201, 121, 221},
+         {154, 201, 174, 222},
+         {175, 201, 195, 222}},
+        {"maximize only, 21",
+         MiniCaptionStyle | WS_MAXIMIZEBOX,
+         21,
+         {101, 201, 195, 222},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {175, 201, 195, 222}},
         {"no caption strip", kAll, 11, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -95,15 +121,17 @@ TEST(MiniCaptionGeometry, HitCodesAtTheEdgesOfEveryElement) {
         POINT pt;
         LRESULT expected;
     } cases[] = {
-        {11, {101, 201}, HTSYSMENU},  {11, {110, 210}, HTSYSMENU},
+        {11, {101, 201}, HTSYSMENU}, {11, {110, 210}, HTSYSMENU},
         {11, {111, 201}, HTCAPTION},  // the line right of the box
         {11, {101, 211}, HTCAPTION},  // the caption's bottom row, below the box
-        {11, {150, 205}, HTCAPTION},  {11, {174, 201}, HTREDUCE},  {11, {183, 211}, HTREDUCE},
-        {11, {184, 205}, HTCAPTION},  // the line left of button 1
-        {11, {185, 201}, HTZOOM},     {11, {194, 211}, HTZOOM},    {11, {195, 205}, HTNOWHERE},
-        {11, {150, 212}, HTNOWHERE},  {11, {100, 205}, HTNOWHERE}, {21, {120, 220}, HTSYSMENU},
-        {21, {121, 210}, HTCAPTION},  {21, {154, 221}, HTREDUCE},  {21, {174, 210}, HTCAPTION},
-        {21, {175, 221}, HTZOOM},     {21, {150, 222}, HTNOWHERE},
+        {11, {150, 205}, HTCAPTION}, {11, {174, 201}, HTREDUCE},
+        {11, {183, 211}, HTREDUCE},  {11, {184, 205}, HTCAPTION},  // the line left of button 1
+        {11, {185, 201}, HTZOOM},    {11, {194, 211}, HTZOOM},
+        {11, {195, 205}, HTNOWHERE}, {11, {150, 212}, HTNOWHERE},
+        {11, {100, 205}, HTNOWHERE}, {21, {120, 220}, HTSYSMENU},
+        {21, {121, 210}, HTCAPTION}, {21, {154, 221}, HTREDUCE},
+        {21, {174, 210}, HTCAPTION}, {21, {175, 221}, HTZOOM},
+        {21, {150, 222}, HTNOWHERE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.height << " at " << c.pt.x << "," << c.pt.y);
@@ -111,9 +139,9 @@ TEST(MiniCaptionGeometry, HitCodesAtTheEdgesOfEveryElement) {
         EXPECT_EQ(CaptionHitCode(caption, kAll, c.height, c.pt), c.expected);
     }
     // Without a menu box its corner is plain caption.
-    EXPECT_EQ(CaptionHitCode({101, 201, 195, 212}, MiniCaptionStyle | WS_MINIMIZEBOX, 11,
-                             {101, 201}),
-              HTCAPTION);
+    EXPECT_EQ(
+        CaptionHitCode({101, 201, 195, 212}, MiniCaptionStyle | WS_MINIMIZEBOX, 11, {101, 201}),
+        HTCAPTION);
 }
 
 TEST(MiniCaptionGeometry, MinimumTrackingSizeCountsTheBoxesPresent) {

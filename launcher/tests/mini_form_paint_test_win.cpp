@@ -56,12 +56,18 @@ class Canvas {
 
 COLORREF ColourOf(char c) {
     switch (c) {
-        case '.': return kCanvas;
-        case 'F': return GetSysColor(COLOR_WINDOWFRAME);
-        case 'g': return RGB(192, 192, 192);
-        case 's': return RGB(128, 128, 128);
-        case 'w': return RGB(255, 255, 255);
-        case 'k': return RGB(0, 0, 0);
+        case '.':
+            return kCanvas;
+        case 'F':
+            return GetSysColor(COLOR_WINDOWFRAME);
+        case 'g':
+            return RGB(192, 192, 192);
+        case 's':
+            return RGB(128, 128, 128);
+        case 'w':
+            return RGB(255, 255, 255);
+        case 'k':
+            return RGB(0, 0, 0);
     }
     ADD_FAILURE() << "no colour for '" << c << "'";
     return 0;
@@ -90,8 +96,8 @@ COLORREF ColourOf(char c) {
             got += letter;
         }
         if (!same && report.size() < 2000) {
-            report += "row " + std::to_string(y) + ": want " + picture[y] + "\n        got  " + got +
-                      "\n";
+            report += "row " + std::to_string(y) + ": want " + picture[y] + "\n        got  " +
+                      got + "\n";
         }
     }
     if (report.empty()) return ::testing::AssertionSuccess();
@@ -115,13 +121,27 @@ const std::vector<std::string> kMenuBox11 = {
 };
 
 const std::vector<std::string> kMenuBox21 = {
-    "ggggggggggggggggggggF.", "ggggggggggggggggggggF.", "ggggggggggggggggggggF.",
-    "ggggggggggggggggggggF.", "ggggggggggggggggggggF.", "ggggggggggggggggggggF.",
-    "ggggggggggggggggggggF.", "ggggggggggggggggggggF.", "ggggggggggggggggggggF.",
-    "ggkkkkkkkkkkkkkkkkggF.", "ggkwwwwwwwwwwwwwwksgF.", "ggkkkkkkkkkkkkkkkksgF.",
-    "gggssssssssssssssssgF.", "ggggggggggggggggggggF.", "ggggggggggggggggggggF.",
-    "ggggggggggggggggggggF.", "ggggggggggggggggggggF.", "ggggggggggggggggggggF.",
-    "ggggggggggggggggggggF.", "ggggggggggggggggggggF.", "......................",
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggkkkkkkkkkkkkkkkkggF.",  //
+    "ggkwwwwwwwwwwwwwwksgF.",  //
+    "ggkkkkkkkkkkkkkkkksgF.",  //
+    "gggssssssssssssssssgF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "ggggggggggggggggggggF.",  //
+    "......................",  //
 };
 
 // Minimize button of CaptionHeight 11 at (1, 0)-(11, 11): the line left of it, the raised face
@@ -159,14 +179,28 @@ const std::vector<std::string> kMinPressed11 = {
 
 // Maximize button of CaptionHeight 21 at (1, 0)-(21, 21): edge 2, double shadow lines, up arrow.
 const std::vector<std::string> kMaxRaised21 = {
-    "Fwwwwwwwwwwwwwwwwwwws.", "Fwgggggggggggggggggss.", "Fwgggggggggggggggggss.",
-    "Fwgggggggggggggggggss.", "Fwgggggggggggggggggss.", "Fwgggggggggggggggggss.",
-    "Fwggggggggkggggggggss.", "Fwgggggggkkkgggggggss.", "Fwggggggkkkkkggggggss.",
-    "Fwgggggkkkkkkkgggggss.", "Fwggggkkkkkkkkkggggss.", "Fwgggkkkkkkkkkkkgggss.",
-    "Fwggkkkkkkkkkkkkkggss.", "Fwgkkkkkkkkkkkkkkkgss.", "Fwgggggggggggggggggss.",
-    "Fwgggggggggggggggggss.", "Fwgggggggggggggggggss.", "Fwgggggggggggggggggss.",
-    "Fwsssssssssssssssssss.", "Fssssssssssssssssssss.", "F.....................",
-    "......................",
+    "Fwwwwwwwwwwwwwwwwwwws.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwggggggggkggggggggss.",  //
+    "Fwgggggggkkkgggggggss.",  //
+    "Fwggggggkkkkkggggggss.",  //
+    "Fwgggggkkkkkkkgggggss.",  //
+    "Fwggggkkkkkkkkkggggss.",  //
+    "Fwgggkkkkkkkkkkkgggss.",  //
+    "Fwggkkkkkkkkkkkkkggss.",  //
+    "Fwgkkkkkkkkkkkkkkkgss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwgggggggggggggggggss.",  //
+    "Fwsssssssssssssssssss.",  //
+    "Fssssssssssssssssssss.",  //
+    "F.....................",  //
+    "......................",  //
 };
 
 // Restore arrows (up over down) in the glyph rectangle (2, 1)-(10, 9) of a CaptionHeight 11
@@ -218,8 +252,7 @@ TEST(MiniCaptionPainting, CaptionButtonsRaisedAndPressed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Canvas canvas(c.height + 1, c.height + 1);
-        DrawCaptionButtonIn(canvas.dc(), {1, 0, c.height, c.height}, c.height, c.pressed,
-                            c.glyph);
+        DrawCaptionButtonIn(canvas.dc(), {1, 0, c.height, c.height}, c.height, c.pressed, c.glyph);
         EXPECT_TRUE(Matches(canvas, 0, 0, *c.picture));
     }
 }

@@ -24,8 +24,13 @@ constexpr UINT kMsgProbe = WM_APP + 77;
 class ProbeForm : public TMiniForm {
   public:
     explicit ProbeForm(DWORD style, const char* caption = "Zelkit", int w = 96, int h = 38) {
-        Create({.className = "TMiniFormProbe", .caption = caption, .style = style, .x = 200,
-                .y = 150, .w = w, .h = h},
+        Create({.className = "TMiniFormProbe",
+                .caption = caption,
+                .style = style,
+                .x = 200,
+                .y = 150,
+                .w = w,
+                .h = h},
                {});
         // Closing the program's main form would end it; these are test windows.
         if (App().MainForm() == this) App().SetMainForm(nullptr);
@@ -36,7 +41,7 @@ class ProbeForm : public TMiniForm {
     std::vector<WPARAM> sysCommands;
     bool swallowSysCommands = false;
     int closes = 0;
-    std::vector<DWORD> stylesSet;  // every new GWL_STYLE value, in order
+    std::vector<DWORD> stylesSet;   // every new GWL_STYLE value, in order
     std::function<void()> onProbe;  // run when kMsgProbe arrives
 
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
@@ -171,8 +176,7 @@ TEST_F(MiniFormWindowTest, HitCodesOverTheStrip) {
     }
     // Off the strip the default answers stand.
     POINT o = ClientOrigin(bar.Handle());
-    EXPECT_EQ(SendMessageA(bar.Handle(), WM_NCHITTEST, 0, AtScreen({o.x + 3, o.y + 3})),
-              HTCLIENT);
+    EXPECT_EQ(SendMessageA(bar.Handle(), WM_NCHITTEST, 0, AtScreen({o.x + 3, o.y + 3})), HTCLIENT);
     RECT w = {};
     GetWindowRect(bar.Handle(), &w);
     EXPECT_EQ(SendMessageA(bar.Handle(), WM_NCHITTEST, 0, AtScreen({w.left - 5, w.top})),
@@ -349,7 +353,9 @@ TEST_F(MiniFormWindowTest, NonClientPaintDrawsTheStripInTheWindow) {
         COLORREF background;
     } cases[] = {
         {"WM_NCPAINT of the active window",
-         [&] { RedrawWindow(f.Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW); },
+         [&] {
+             RedrawWindow(f.Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+         },
          GetSysColor(COLOR_ACTIVECAPTION)},
         {"WM_NCACTIVATE off", [&] { SendMessageA(f.Handle(), WM_NCACTIVATE, FALSE, 0); },
          GetSysColor(COLOR_BTNFACE)},
@@ -421,10 +427,14 @@ TEST_F(MiniFormWindowTest, IconicWindowGetsTheDefaultNonClientHandling) {
         EXPECT_EQ(SendMessageA(f.Handle(), WM_NCHITTEST, 0, AtScreen(p)),
                   DefWindowProcA(f.Handle(), WM_NCHITTEST, 0, AtScreen(p)));
     }
-    // A press on where the menu box would be opens nothing of ours.
+    // Neither a double click where the menu box would be nor Alt+Space is ours: Alt+Space
+    // opens Windows' own system menu, which the queued Escape closes again.
     f.swallowSysCommands = true;
     SendMessageA(f.Handle(), WM_NCLBUTTONDBLCLK, HTSYSMENU, 0);
     EXPECT_EQ(f.closes, 0);
+    PostMessageA(f.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageA(f.Handle(), WM_SYSCHAR, ' ', 0);
+    EXPECT_TRUE(ui.popups.empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,9 +459,7 @@ class CaptionButtonTest : public MiniFormWindowTest {
         PostMessageA(form->Handle(), msg, msg == WM_MOUSEMOVE ? MK_LBUTTON : 0,
                      MAKELPARAM(c.x, c.y));
     }
-    void Press() {
-        SendMessageA(form->Handle(), WM_NCLBUTTONDOWN, HTREDUCE, AtScreen(on));
-    }
+    void Press() { SendMessageA(form->Handle(), WM_NCLBUTTONDOWN, HTREDUCE, AtScreen(on)); }
     // The button's top-left pixel: white when raised, shadow when pressed.
     COLORREF ButtonCorner() {
         return WindowPixel(form->Handle(), button.left - wr.left, button.top - wr.top);
@@ -481,18 +489,43 @@ TEST_F(CaptionButtonTest, MovingBackOnBeforeTheReleaseMinimizes) {
     EXPECT_EQ(ButtonCorner(), RGB(255, 255, 255));
 }
 
-TEST_F(CaptionButtonTest, TrackingShowsThePressedStateOfThePointer) {
+// A watcher thread looks at the button while the form tracks it. It has the form post the next
+// mouse message (through a message the tracking loop delivers) and waits until the button shows
+// the state that this move should give, or gives up after a while and records what it sees.
+TEST_F(CaptionButtonTest, ButtonShowsPressedOnlyWhileThePointerIsOverIt) {
+    const COLORREF shadow = RGB(128, 128, 128), white = RGB(255, 255, 255);
+    const HWND hwnd = form->Handle();
+    const DWORD self = GetCurrentThreadId();
+    const POINT corner = {button.left - wr.left, button.top - wr.top};
+    int step = 0;
+    form->onProbe = [&] {
+        if (step == 0) PostMouse(WM_MOUSEMOVE, off);
+        if (step == 1) PostMouse(WM_MOUSEMOVE, on);
+        if (step == 2) PostMouse(WM_LBUTTONUP, on);
+        ++step;
+    };
     std::vector<COLORREF> seen;
-    // Non-mouse messages stay queued: the probe runs after the tracking, the posted mouse
-    // messages are taken in order by it.
-    PostMouse(WM_LBUTTONUP, on);
-    EXPECT_TRUE(form->TrackCaptionButton(HTREDUCE, button));
-    seen.push_back(ButtonCorner());
-    PostMouse(WM_MOUSEMOVE, off);
-    PostMouse(WM_LBUTTONUP, off);
-    EXPECT_FALSE(form->TrackCaptionButton(HTREDUCE, button));
-    seen.push_back(ButtonCorner());
-    EXPECT_EQ(seen, (std::vector<COLORREF>{RGB(255, 255, 255), RGB(255, 255, 255)}));
+    std::thread watcher([&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof gti;
+        while (!GetGUIThreadInfo(self, &gti) || gti.hwndCapture != hwnd) Sleep(1);
+        auto waitFor = [&](COLORREF want) {
+            for (int i = 0; i < 2000 && WindowPixel(hwnd, corner.x, corner.y) != want; ++i)
+                Sleep(1);
+            seen.push_back(WindowPixel(hwnd, corner.x, corner.y));
+        };
+        waitFor(shadow);
+        SendMessageA(hwnd, kMsgProbe, 0, 0);
+        waitFor(white);
+        SendMessageA(hwnd, kMsgProbe, 0, 0);
+        waitFor(shadow);
+        SendMessageA(hwnd, kMsgProbe, 0, 0);
+    });
+    bool released = form->TrackCaptionButton(HTREDUCE, button);
+    watcher.join();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(seen, (std::vector<COLORREF>{shadow, white, shadow}));
+    EXPECT_EQ(ButtonCorner(), white);
 }
 
 // Another thread sends the form a message once it holds the capture; the handler, run inside
@@ -523,8 +556,8 @@ TEST_F(LostTrackingTest, LosingTheCaptureEndsTheTrackingRaised) {
 }
 
 TEST_F(LostTrackingTest, CaptureTakenByAnotherWindowEndsTheTracking) {
-    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
     EXPECT_FALSE(TrackWhile([other] { SetCapture(other); }));
     EXPECT_EQ(GetCapture(), other);
     ReleaseCapture();
