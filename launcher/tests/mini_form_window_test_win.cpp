@@ -489,6 +489,28 @@ TEST_F(CaptionButtonTest, MovingBackOnBeforeTheReleaseMinimizes) {
     EXPECT_EQ(ButtonCorner(), RGB(255, 255, 255));
 }
 
+TEST_F(MiniFormWindowTest, MaximizeButtonMaximizesANormalWindowAndRestoresAZoomedOne) {
+    ProbeForm f(kSizableStyle, "Zelkit", 200, 120);
+    f.Show();
+    f.swallowSysCommands = true;
+    struct {
+        int show;
+        WPARAM expected;
+    } cases[] = {{SW_SHOWNORMAL, SC_MAXIMIZE}, {SW_MAXIMIZE, SC_RESTORE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected == SC_MAXIMIZE ? "normal" : "zoomed");
+        ShowWindow(f.Handle(), c.show);
+        RECT max = f.GetMaxButtonRect();
+        ASSERT_FALSE(IsRectEmpty(&max));
+        POINT at = {max.left + 2, max.top + 2};
+        SetCursorPos(at.x, at.y);
+        PostMessageA(f.Handle(), WM_LBUTTONUP, 0, 0);
+        f.sysCommands.clear();
+        SendMessageA(f.Handle(), WM_NCLBUTTONDOWN, HTZOOM, AtScreen(at));
+        EXPECT_EQ(f.sysCommands, std::vector<WPARAM>{c.expected});
+    }
+}
+
 // A watcher thread looks at the button while the form tracks it. It has the form post the next
 // mouse message (through a message the tracking loop delivers) and waits until the button shows
 // the state that this move should give, or gives up after a while and records what it sees.
