@@ -3,9 +3,13 @@
 // settings are read later, by the bar's first paint.
 #include <windows.h>
 
+#include "calculator/calc_form_win.h"
+#include "calculator/calc_help_win.h"
 #include "forms/clock.h"
 #include "forms/form_win.h"
+#include "launcher/about_win.h"
 #include "launcher/main_form_win.h"
+#include "launcher/res_info_win.h"
 #include "settings/setup_dlg_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -14,7 +18,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     App().SetTitle("Zelkit");
     bool created = App().Guard([] {
         MainForm = new TMainForm;
+        CreateCalcForm();
+        CreateCalcHelpDlg();
         SetupDlg = new TSetupDlg;
+        CreateResourceInfo();
+        CreateAboutDlg();
+        BarTools& tools = MainForm->Tools();
+        tools.showCalculator = ShowCalcForm;
+        tools.showResources = ShowResourceInfo;
+        tools.showAbout = [] { ShowAboutDlg(); };
     });
     if (!created) return 1;
     App().Run();
