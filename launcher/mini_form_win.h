@@ -151,12 +151,14 @@ class TMiniForm : public Form {
     // `hitCode` is HTREDUCE): draws it pressed, captures the mouse and follows the mouse
     // messages, showing the button pressed while the pointer is over it. Returns true when the
     // left button was released over it; false when it was released elsewhere, when the window
-    // lost the mouse capture or when the window was destroyed meanwhile.
+    // lost the mouse capture or when the window was destroyed meanwhile (a message sent from
+    // another thread can do either; if it freed the form, the object is not touched again).
+    // The loop waits for input instead of spinning.
     bool TrackCaptionButton(int hitCode, const RECT& r);
 
     // Drops the system menu down from the menu box (Alt+Space, a click on the box) through
-    // CurrentUi().TrackPopup; the chosen item is posted to the window as WM_COMMAND. Returns
-    // false when the window has no menu box, true otherwise.
+    // CurrentUi().TrackPopup, with the box inverted meanwhile; the chosen item is posted to the
+    // window as WM_COMMAND. Returns false when the window has no menu box, true otherwise.
     bool ShowSystemMenu();
     // Grays and enables the items of the system menu `menu` by the window's style and state:
     // Move and Size only for a normal window with a caption or sizing frame, Minimize with
