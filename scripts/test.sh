@@ -15,4 +15,5 @@ cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCM
 cmake --build build/win -j "$jobs"
 scripts/wine-session.sh start build/win
 trap 'scripts/wine-session.sh stop build/win' EXIT
-ctest --test-dir build/win --output-on-failure -j 4 --timeout 600
+# One at a time: the Win32 tests share one desktop, and focus and activation are global to it.
+ctest --test-dir build/win --output-on-failure --timeout 600
