@@ -214,6 +214,7 @@ bool Field::IsNull() const { return AsString().empty(); }
 Table::Table(Env* env) : env_(env) {}
 
 Table::~Table() {
+    listeners_.clear();  // the objects they call may be gone already
     try {
         Close();
     } catch (const Error&) {

@@ -10,7 +10,7 @@
 // open when it is missing, broken or was left out of step.
 //
 // Errors are thrown as the classes of dbase/error.h, with messages naming the file and the
-// fault.
+// fault. Tables are used from one thread.
 #pragma once
 
 #include <cstdint>
@@ -113,7 +113,9 @@ class Table {
 public:
     // The table reads and writes through env, which must outlive it.
     explicit Table(Env* env = Env::Default());
-    ~Table();  // closes the table; errors while closing are dropped (call Close to see them)
+    // Closes the table without notifying listeners; errors while closing are dropped (call
+    // Close to see them).
+    ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
@@ -125,8 +127,10 @@ public:
     // out-of-step index is rebuilt instead), InUseError when another process uses the table,
     // IoError.
     void Open(const std::string& dir, const std::string& name, const std::string& indexName = "");
-    // Closes the table, dropping a pending edit. When this is the table's last cursor, the
-    // index is written and the files flushed; throws IoError when that fails.
+    // Closes the table; a pending modified record is posted first (an unmodified one dropped),
+    // so that nothing typed is lost. When this is the table's last cursor, the index is written
+    // and the files flushed. Throws IoError when posting or writing fails; the table is closed
+    // all the same.
     void Close();
     bool Active() const { return state_ != TableState::kInactive; }
 
