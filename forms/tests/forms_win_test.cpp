@@ -1,5 +1,6 @@
 // The forms layer under Wine: windows made from tables, handler dispatch, the default error
-// box, timers, menus and dialogs through the fake SystemUi.
+// box, keys and key preview, timers, menus, file and message dialogs through the fake SystemUi,
+// close actions and modal forms.
 #include <gtest/gtest.h>
 
 #include "forms/form_win.h"
@@ -8,27 +9,28 @@
 namespace zk {
 namespace {
 
-class ClickForm : public Form {
+// Messages sent to a window are handled at once; posted ones need a turn of the loop.
+void Pump() { App().ProcessMessages(); }
+
+class TestForm : public Form {
   public:
-    int clicks = 0;
-    std::string lastSender;
-    ClickForm() {
-        ControlDef controls[] = {
-            {ControlKind::Button, "OkBtn", "OK", 10, 10, 75, 25, 0, {.onClick = Bind(&ClickForm::OkBtnClick)}},
-            {ControlKind::Button, "FailBtn", "Fail", 10, 40, 75, 25, 0,
-             {.onClick = Bind(&ClickForm::FailBtnClick)}},
-            {ControlKind::SpeedButton, "SpeedBtn", "", 100, 10, 25, 25, 0,
-             {.onClick = Bind(&ClickForm::OkBtnClick)}},
-        };
-        Create({.className = "TClickForm", .caption = "Click", .style = WS_OVERLAPPEDWINDOW,
-                .x = 10, .y = 10, .w = 300, .h = 200},
-               controls);
+    std::vector<std::string> events;
+    bool* destroyedFlag = nullptr;
+
+    explicit TestForm(std::vector<ControlDef> controls = {}, FormHandlers handlers = {},
+                      bool keyPreview = false, std::vector<TimerDef> timers = {},
+                      std::vector<PopupMenuDef> menus = {}, std::vector<FileDialogDef> dialogs = {}) {
+        FormDef def{.className = "TTestForm", .caption = "Test", .style = WS_OVERLAPPEDWINDOW,
+                    .x = 20, .y = 20, .w = 320, .h = 240, .handlers = handlers};
+        def.keyPreview = keyPreview;
+        Create(def, controls, timers, menus, dialogs);
     }
-    void OkBtnClick(Component& sender) {
-        ++clicks;
-        lastSender = sender.Name();
+    ~TestForm() override {
+        if (destroyedFlag) *destroyedFlag = true;
     }
-    void FailBtnClick(Component&) { throw std::runtime_error("'x' is not a valid time"); }
+    NotifyEvent Record(const std::string& what) {
+        return [this, what](Component& s) { events.push_back(what + ":" + s.Name()); };
+    }
 };
 
 class FormsTest : public ::testing::Test {
@@ -36,31 +38,385 @@ class FormsTest : public ::testing::Test {
     void SetUp() override {
         SetSystemUi(&ui);
         App().SetTitle("Zelkit");
+        App().SetManualTimers(false);
     }
-    void TearDown() override { SetSystemUi(nullptr); }
+    void TearDown() override {
+        App().SetManualTimers(false);
+        SetSystemUi(nullptr);
+    }
     FakeUi ui;
 };
 
-TEST_F(FormsTest, ButtonClicksReachTheirHandlersAndAnEscapingExceptionIsShownThenTheProgramGoesOn) {
-    ClickForm f;
-    EXPECT_EQ(f.Name(), "ClickForm");
+TEST_F(FormsTest, ControlTableCreatesEachKindWithItsClassNameCaptionAndBounds) {
+    struct {
+        ControlKind kind;
+        const char* className;
+        LONG styleBits;
+    } cases[] = {
+        {ControlKind::Button, "Button", BS_PUSHBUTTON},
+        {ControlKind::CheckBox, "Button", BS_AUTOCHECKBOX},
+        {ControlKind::RadioButton, "Button", BS_AUTORADIOBUTTON},
+        {ControlKind::GroupBox, "Button", BS_GROUPBOX},
+        {ControlKind::Label, "Static", SS_LEFT},
+        {ControlKind::Edit, "Edit", ES_AUTOHSCROLL},
+        {ControlKind::Memo, "Edit", ES_MULTILINE},
+        {ControlKind::ListBox, "ListBox", LBS_NOTIFY},
+        {ControlKind::ComboBox, "ComboBox", CBS_DROPDOWN},
+        {ControlKind::SpeedButton, "ZkSpeedButton", 0},
+    };
+    std::vector<ControlDef> defs;
+    int i = 0;
+    for (const auto& c : cases) defs.push_back({c.kind, "C" + std::to_string(i++), "Cap", 5, 6 + i, 70, 21});
+    defs.push_back({ControlKind::Custom, "Custom1", "Custom", 1, 2, 3, 4, 0, {}, "STATIC"});
+    TestForm f(defs);
+    i = 0;
+    for (const auto& c : cases) {
+        Control& ctl = f.FindControl("C" + std::to_string(i++));
+        SCOPED_TRACE(ctl.Name());
+        char cls[64] = {};
+        GetClassNameA(ctl.Handle(), cls, sizeof cls);
+        EXPECT_STRCASEEQ(cls, c.className);
+        EXPECT_EQ(GetWindowLongA(ctl.Handle(), GWL_STYLE) & c.styleBits, c.styleBits);
+        EXPECT_EQ(GetParent(ctl.Handle()), f.Handle());
+        RECT r = ctl.Bounds();
+        EXPECT_EQ(r.left, 5);
+        EXPECT_EQ(r.top, 6 + i);
+        EXPECT_EQ(r.right - r.left, 70);
+        if (c.kind != ControlKind::ListBox && c.kind != ControlKind::ComboBox) {
+            EXPECT_EQ(ctl.Text(), "Cap");
+        }
+        // The design name is readable from outside through the window's property.
+        auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(ctl.Handle(), "ZkName")));
+        char name[64] = {};
+        GlobalGetAtomNameA(atom, name, sizeof name);
+        EXPECT_EQ(ctl.Name(), name);
+    }
+    EXPECT_EQ(f.FindControl("Custom1").Text(), "Custom");
+    EXPECT_EQ(f.TryFindControl("Nope"), nullptr);
+    try {
+        f.FindControl("Nope");
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("'Nope'"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("'TestForm'"), std::string::npos);
+    }
+    EXPECT_EQ(Form::FromHandle(f.Handle()), &f);
+    EXPECT_EQ(Form::FromHandle(f.FindControl("C0").Handle()), nullptr);
+}
+
+TEST_F(FormsTest, NotificationsReachTheHandlersOfTheirControlKind) {
+    TestForm* self = nullptr;
+    auto rec = [&](const char* what) {
+        return NotifyEvent([&, what](Component& s) { self->events.push_back(std::string(what) + ":" + s.Name()); });
+    };
+    TestForm f({{ControlKind::Button, "Btn", "B", 0, 0, 50, 20, 0, {.onClick = rec("click")}},
+                {ControlKind::CheckBox, "Chk", "C", 0, 30, 50, 20, 0, {.onClick = rec("click")}},
+                {ControlKind::Edit, "Ed", "", 0, 60, 80, 20, 0, {.onChange = rec("change")}},
+                {ControlKind::ListBox, "Lb", "", 0, 90, 80, 60, 0,
+                 {.onClick = rec("click"), .onDblClick = rec("dbl")}}});
+    self = &f;
+    SendMessageA(f.FindControl("Btn").Handle(), BM_CLICK, 0, 0);
+    SendMessageA(f.FindControl("Chk").Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(f.FindControl("Chk").Checked());
+    f.FindControl("Ed").SetText("abc");
+    Control& lb = f.FindControl("Lb");
+    lb.AddItem("one");
+    lb.AddItem("two");
+    lb.InsertItem(0, "zero");
+    EXPECT_EQ(lb.Items(), (std::vector<std::string>{"zero", "one", "two"}));
+    // A selection by the user notifies; one set by the program does not (as in Windows).
+    SendMessageA(f.Handle(), WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(lb.Handle()));
+    SendMessageA(f.Handle(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(lb.Handle()));
+    lb.SetItemIndex(1);
+    EXPECT_EQ(lb.ItemIndex(), 1);
+    lb.DeleteItem(0);
+    EXPECT_EQ(lb.Item(0), "one");
+    EXPECT_THROW(lb.Item(7), std::out_of_range);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"click:Btn", "click:Chk", "change:Ed", "click:Lb",
+                                                  "dbl:Lb"}));
+}
+
+TEST_F(FormsTest, AnExceptionEscapingAnyHandlerIsShownWithItsTextAndTheProgramGoesOn) {
+    auto fail = [](Component&) { throw std::runtime_error("'x' is not a valid time"); };
+    int paints = 0;
+    FormHandlers h;
+    h.onPaint = [&](Component&) {
+        ++paints;
+        throw std::runtime_error("paint failed");
+    };
+    h.onKeyPress = [](Component&, char&) { throw 42; };  // not even a std::exception
+    TestForm f({{ControlKind::Button, "FailBtn", "Fail", 10, 40, 75, 25, 0, {.onClick = fail}},
+                {ControlKind::SpeedButton, "SpeedBtn", "", 100, 10, 25, 25, 0, {.onClick = fail}}},
+               h, false, {{"Timer1", 1000, false, fail}});
     f.Show();
-    SendMessageA(f.FindControl("OkBtn").Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(f.clicks, 1);
-    EXPECT_EQ(f.lastSender, "OkBtn");
-
+    UpdateWindow(f.Handle());
     SendMessageA(f.FindControl("FailBtn").Handle(), BM_CLICK, 0, 0);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "'x' is not a valid time");
-    EXPECT_EQ(ui.boxes[0].caption, "Zelkit");
-    EXPECT_EQ(ui.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-
-    // The form still works after the error.
     HWND speed = f.FindControl("SpeedBtn").Handle();
     SendMessageA(speed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageA(speed, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(f.clicks, 2);
-    EXPECT_EQ(f.lastSender, "SpeedBtn");
+    f.FindTimer("Timer1").Fire();
+    PostMessageA(f.Handle(), WM_CHAR, 'a', 0);
+    Pump();
+    ASSERT_EQ(ui.boxes.size(), 5u);
+    const char* texts[] = {"paint failed", "'x' is not a valid time", "'x' is not a valid time",
+                           "'x' is not a valid time", "An unexpected error occurred."};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ui.boxes[i].text, texts[i]);
+        EXPECT_EQ(ui.boxes[i].caption, "Zelkit");
+        EXPECT_EQ(ui.boxes[i].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    }
+    EXPECT_EQ(paints, 1);  // the failed paint still validated the window
+    EXPECT_FALSE(f.FindControl("SpeedBtn").Pressed());
+    EXPECT_TRUE(App().Guard([] {}));
+    EXPECT_FALSE(App().Guard([] { throw std::logic_error("x"); }));
+}
+
+TEST_F(FormsTest, FormKeysCanBeSwallowedAndKeyPreviewSeesControlKeysFirst) {
+    std::string typed, editTyped;
+    FormHandlers h;
+    h.onKeyPress = [&](Component&, char& k) {
+        typed += k;
+        if (k == 'q') k = 0;  // swallowed: the control never sees it
+        if (k == 'u') k = 'U';
+    };
+    TestForm f({{ControlKind::Edit, "Ed", "", 0, 0, 100, 20, 0,
+                 {.onKeyPress = [&](Component&, char& k) { editTyped += k; }}}},
+               h, /*keyPreview=*/true);
+    f.Show();
+    HWND ed = f.FindControl("Ed").Handle();
+    for (char c : std::string("aqu")) PostMessageA(ed, WM_CHAR, static_cast<unsigned char>(c), 1);
+    Pump();
+    EXPECT_EQ(typed, "aqu");
+    EXPECT_EQ(editTyped, "aU");
+    EXPECT_EQ(f.FindControl("Ed").Text(), "aU");
+
+    // Without key preview the form sees only its own keys.
+    typed.clear();
+    TestForm g({{ControlKind::Edit, "Ed", "", 0, 0, 100, 20}}, h, false);
+    PostMessageA(g.FindControl("Ed").Handle(), WM_CHAR, 'z', 1);
+    Pump();
+    EXPECT_EQ(typed, "");
+    SendMessageA(g.Handle(), WM_CHAR, 'y', 1);
+    EXPECT_EQ(typed, "y");
+}
+
+TEST_F(FormsTest, TimersRunBySystemUnlessManualAndFireRunsThemOnDemand) {
+    int ticks = 0;
+    auto tick = [&](Component&) { ++ticks; };
+    struct {
+        bool manual;
+        bool enabled;
+        BOOL systemTimerExists;
+    } cases[] = {{false, true, TRUE}, {false, false, FALSE}, {true, true, FALSE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manual);
+        App().SetManualTimers(c.manual);
+        TestForm f({}, {}, false, {{"T", 3000, c.enabled, tick}});
+        Timer& t = f.FindTimer("T");
+        EXPECT_EQ(t.Enabled(), c.enabled);
+        // KillTimer tells whether the system holds a timer of that id for the window.
+        EXPECT_EQ(KillTimer(f.Handle(), t.Id()), c.systemTimerExists);
+    }
+    App().SetManualTimers(false);
+    TestForm f({}, {}, false, {{"T", 10, false, tick}});
+    Timer& t = f.FindTimer("T");
+    t.Fire();
+    EXPECT_EQ(ticks, 1);
+    SendMessageA(f.Handle(), WM_TIMER, t.Id(), 0);  // as the system delivers it
+    EXPECT_EQ(ticks, 2);
+    t.SetEnabled(true);
+    EXPECT_TRUE(KillTimer(f.Handle(), t.Id()));
+    EXPECT_THROW(f.FindTimer("Other"), std::out_of_range);
+}
+
+TEST_F(FormsTest, PopupMenuRunsTheChosenItemAndKeepsCheckMarks) {
+    std::vector<std::string> chosen;
+    auto rec = [&](Component& s) { chosen.push_back(s.Name()); };
+    TestForm f({}, {}, false, {},
+               {{"Menu", {{"Open1", "&Open", rec}, {"N1", "-"}, {"Top1", "&Top", rec, true}}}});
+    PopupMenu& m = f.FindMenu("Menu");
+    ui.popupAnswers = {"&Top", ""};
+    m.Popup(100, 120);
+    m.Popup(1, 2);  // closed without a choice
+    EXPECT_EQ(chosen, std::vector<std::string>{"Top1"});
+    ASSERT_EQ(ui.popups.size(), 2u);
+    EXPECT_EQ(ui.popups[0].x, 100);
+    EXPECT_EQ(ui.popups[0].y, 120);
+    EXPECT_EQ(ui.popups[0].owner, f.Handle());
+    EXPECT_EQ(ui.popups[0].captions, (std::vector<std::string>{"&Open", "", "&Top"}));
+    EXPECT_TRUE(m.Item("Top1").Checked());
+    m.SetChecked("Top1", false);
+    EXPECT_FALSE(m.Item("Top1").Checked());
+    EXPECT_EQ(GetMenuState(m.Handle(), m.Item("Top1").Id(), MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_THROW(m.Item("Nope"), std::out_of_range);
+    // A command arriving as WM_COMMAND (a menu bar, an accelerator) reaches the item too.
+    SendMessageA(f.Handle(), WM_COMMAND, m.Item("Open1").Id(), 0);
+    EXPECT_EQ(chosen.back(), "Open1");
+}
+
+TEST_F(FormsTest, FileDialogAndMessageDialogsGoThroughTheInjectedUi) {
+    TestForm f({}, {}, false, {}, {},
+               {{"OpenDialog1", "Pick", "txt", "Text|*.txt", "C:\\", OFN_FILEMUSTEXIST}});
+    FileDialog& d = f.FindDialog("OpenDialog1");
+    ui.fileAnswers = {"C:\\a.txt", ""};
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.fileName, "C:\\a.txt");
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.fileName, "");
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    EXPECT_EQ(ui.fileDialogs[0].title, "Pick");
+    EXPECT_EQ(ui.fileDialogStartNames[1], "C:\\a.txt");  // the dialog starts from the last name
+
+    struct {
+        MsgDlgType type;
+        const char* caption;
+        UINT icon;
+    } cases[] = {{MsgDlgType::Warning, "Warning", MB_ICONWARNING},
+                 {MsgDlgType::Error, "Error", MB_ICONERROR},
+                 {MsgDlgType::Information, "Information", MB_ICONINFORMATION},
+                 {MsgDlgType::Confirmation, "Confirm", MB_ICONQUESTION}};
+    ui.boxes.clear();
+    ui.boxAnswers = {IDNO};
+    EXPECT_EQ(MessageDlg("Delete Record?", MsgDlgType::Confirmation, MB_YESNO), IDNO);
+    ui.boxes.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        MessageDlg("text", c.type);
+        EXPECT_EQ(ui.boxes.back().caption, c.caption);
+        EXPECT_EQ(ui.boxes.back().type, c.icon | MB_OK);
+    }
+}
+
+TEST_F(FormsTest, CloseHidesASecondaryFormFreesOnRequestAndEndsTheLoopForTheMainForm) {
+    TestForm main;  // the first form of this test program may not be the main one: make it so
+    App().SetMainForm(&main);
+
+    TestForm second;
+    second.Show();
+    second.Close();
+    EXPECT_FALSE(second.Visible());
+    EXPECT_NE(second.Handle(), nullptr);
+
+    bool destroyed = false;
+    auto* freed = new TestForm({}, {.onClose = [](Component&, CloseAction& a) { a = CloseAction::Free; }});
+    freed->destroyedFlag = &destroyed;
+    freed->Show();
+    freed->Close();
+    EXPECT_FALSE(destroyed);  // freed from the loop, after the handler has returned
+    Pump();
+    EXPECT_TRUE(destroyed);
+
+    bool kept = false;
+    TestForm stays({}, {.onClose = [&](Component&, CloseAction& a) {
+        kept = true;
+        a = CloseAction::None;
+    }});
+    stays.Show();
+    stays.Close();
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(stays.Visible());
+
+    main.Show();
+    main.Close();
+    EXPECT_EQ(main.Handle(), nullptr);
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            break;
+        }
+        DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(quit);
+    App().SetMainForm(nullptr);
+}
+
+TEST_F(FormsTest, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
+    TestForm owner;
+    owner.Show();
+    TestForm* dlg = nullptr;
+    TestForm d({{ControlKind::Button, "OKBtn", "OK", 10, 10, 75, 25, 0,
+                 {.onClick = [&](Component&) {
+                     EXPECT_FALSE(IsWindowEnabled(owner.Handle()));
+                     dlg->SetModalResult(IDOK);
+                 }}}});
+    dlg = &d;
+    PostMessageA(d.FindControl("OKBtn").Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(d.ShowModal(), IDOK);
+    EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+    EXPECT_FALSE(d.Visible());
+
+    PostMessageA(d.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(d.ShowModal(), IDCANCEL);
+}
+
+TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
+    std::vector<int> drawn;
+    TestForm f({{ControlKind::ListBox, "Lb", "", 0, 0, 200, 100, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                 {.onDrawItem = [&](Control&, int index, HDC, const RECT& r, UINT) {
+                     drawn.push_back(index);
+                     EXPECT_EQ(r.bottom - r.top, 26);
+                 }},
+                 {}, 0, nullptr, {}, false, 26}});
+    Control& lb = f.FindControl("Lb");
+    EXPECT_EQ(lb.Send(LB_GETITEMHEIGHT, 0), 26);
+    lb.AddItem("CALCU");
+    lb.AddItem("PHONE");
+    f.Show();
+    UpdateWindow(lb.Handle());
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
+    EXPECT_EQ(lb.Items(), (std::vector<std::string>{"CALCU", "PHONE"}));
+}
+
+TEST_F(FormsTest, SpeedButtonClicksOnReleaseInsideAndALostCaptureCancelsThePress) {
+    std::vector<std::string> got;
+    TestForm f({{ControlKind::SpeedButton, "Sb", "", 0, 0, 25, 25, 0,
+                 {.onClick = [&](Component&) { got.push_back("click"); },
+                  .onMouseDown = [&](Component&, MouseButton b, UINT, int x, int y) {
+                      got.push_back(std::string(b == MouseButton::Right ? "right" : "left") + "@" +
+                                    std::to_string(x) + "," + std::to_string(y));
+                  }}}});
+    f.Show();
+    HWND sb = f.FindControl("Sb").Handle();
+    EXPECT_EQ(GetFocus() == sb, false);
+    SendMessageA(sb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+    EXPECT_NE(GetFocus(), sb);  // a speed button never takes the focus
+    SendMessageA(sb, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
+    SendMessageA(sb, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 8));
+    SendMessageA(sb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    EXPECT_TRUE(f.FindControl("Sb").Pressed());
+    ReleaseCapture();  // another window takes the mouse
+    EXPECT_FALSE(f.FindControl("Sb").Pressed());
+    SendMessageA(sb, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(got, (std::vector<std::string>{"left@3,4", "click", "right@7,8", "left@1,1"}));
+}
+
+TEST_F(FormsTest, BoundsCaptionAndStayOnTopOfAForm) {
+    TestForm f;
+    f.SetBounds(30, 40, 200, 100);
+    f.SetTop(50);
+    f.SetLeft(60);
+    f.SetHeight(90);
+    f.SetWidth(150);
+    RECT r = f.Bounds();
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(f.Width(), 150);
+    EXPECT_EQ(f.Height(), 90);
+    f.SetCaption(std::string(300, 'x'));
+    EXPECT_EQ(f.Caption().size(), 300u);
+    EXPECT_FALSE(f.StayOnTop());
+    f.SetStayOnTop(true);
+    EXPECT_TRUE(f.StayOnTop());
+    f.SetStayOnTop(false);
+    EXPECT_FALSE(f.StayOnTop());
+    f.Show();
+    ShowWindow(f.Handle(), SW_MINIMIZE);
+    EXPECT_TRUE(f.Iconic());
+    f.Restore();
+    EXPECT_FALSE(f.Iconic());
 }
 
 }  // namespace
