@@ -95,8 +95,10 @@ public:
     enum class Mode { kFail, kStop };
     explicit FaultEnv(Env* base) : base_(base) {}
 
-    // Makes write number n (1-based, counted from now) fail or stop; 0 disarms.
+    // Makes write number n (1-based, counted from now) fail or stop; 0 arms nothing.
     void Arm(uint64_t n, Mode mode);
+    // Lets every further write through; Hit() keeps telling whether the fault was hit.
+    void Disarm() { armed_ = 0; }
     // Returns the number of writes since the last Arm (or construction).
     uint64_t Writes() const { return writes_; }
     // Returns whether the armed fault has been hit.

@@ -31,45 +31,66 @@ std::string Memo(int i) { return i % 2 ? std::string(300 * i, static_cast<char>(
 
 class Scenario {
 public:
-    Scenario(Env* env, Model* model) : env_(env), model_(model), t_(env) {}
+    // goOn: after a failed write the program goes on and the operation is tried again.
+    Scenario(Env* env, Model* model, bool goOn)
+        : env_(env), model_(model), goOn_(goOn), t_(env) {}
 
     // Runs the operations until one throws or the env stops. Returns whether all ran.
     bool Run(FaultEnv* fault) {
-        std::vector<std::pair<std::function<void()>, std::function<void(std::vector<Rec>&)>>>
-            ops;
+        struct Op {
+            std::function<void()> run;
+            std::function<void(std::vector<Rec>&)> effect;
+            std::function<void()> retry;  // the user's second try after an error
+        };
+        std::vector<Op> ops;
         auto open = [this] { t_.Open("db", "PHONE.DBF", "LNAME"); };
+        auto reopen = [this] {
+            if (!t_.Active()) t_.Open("db", "PHONE.DBF", "LNAME");
+        };
         auto close = [this] { t_.Close(); };
+        auto post = [this] { t_.Post(); };
+        auto nothing = [] {};
         auto none = [](std::vector<Rec>&) {};
-        ops.push_back({open, none});
+        ops.push_back({open, none, reopen});
         for (int i = 1; i <= 6; ++i) {
             Rec r{"NAME" + std::to_string(7 - i), "F" + std::to_string(i), Memo(i)};
-            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); }});
+            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); },
+                           post});
         }
         ops.push_back({[this] { Change(2, "ZED", "changed memo"); },
-                       [](std::vector<Rec>& m) { m[1].last = "ZED", m[1].notes = "changed memo"; }});
-        ops.push_back({[this] { Remove(3); }, [](std::vector<Rec>& m) { m[2].deleted = true; }});
-        ops.push_back({close, none});
-        ops.push_back({open, none});
+                       [](std::vector<Rec>& m) { m[1].last = "ZED", m[1].notes = "changed memo"; },
+                       post});
+        ops.push_back({[this] { Remove(3); }, [](std::vector<Rec>& m) { m[2].deleted = true; },
+                       [this] { Remove(3); }});
+        ops.push_back({close, none, nothing});
+        ops.push_back({open, none, reopen});
         for (int i = 7; i <= 8; ++i) {
             Rec r{"NAME" + std::to_string(i), "F" + std::to_string(i), Memo(i)};
-            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); }});
+            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); },
+                           post});
         }
         ops.push_back({[this] { Change(1, "AARON", ""); },
-                       [](std::vector<Rec>& m) { m[0].last = "AARON", m[0].notes = ""; }});
-        ops.push_back({close, none});
-        for (auto& [op, effect] : ops) {
+                       [](std::vector<Rec>& m) { m[0].last = "AARON", m[0].notes = ""; }, post});
+        ops.push_back({close, none, nothing});
+        for (Op& op : ops) {
             std::vector<Rec> after = model_->confirmed;
-            effect(after);
+            op.effect(after);
             model_->inFlight = after;
             try {
-                op();
+                op.run();
             } catch (const Error&) {
-                try {
-                    if (t_.Active()) t_.Cancel();
-                    t_.Close();
-                } catch (const Error&) {
+                if (fault->Stopped() || !goOn_) {
+                    try {
+                        if (t_.Active()) t_.Cancel();
+                        t_.Close();
+                    } catch (const Error&) {
+                    }
+                    return false;
                 }
-                return false;
+                // The program shows the error and goes on; the user tries again, which now
+                // works.
+                fault->Disarm();
+                op.retry();
             }
             if (fault->Stopped()) return false;
             model_->confirmed = after;
@@ -100,6 +121,7 @@ private:
 
     Env* env_;
     Model* model_;
+    bool goOn_;
     Table t_;
 };
 
@@ -144,7 +166,7 @@ bool SameButTheRecordInFlight(const std::vector<Rec>& stored, const Model& model
     return true;
 }
 
-void RunAllFaults(FaultEnv::Mode mode) {
+void RunAllFaults(FaultEnv::Mode mode, bool goOn) {
     int completed = 0;
     for (uint64_t n = 1;; ++n) {
         SCOPED_TRACE("write " + std::to_string(n));
@@ -153,7 +175,12 @@ void RunAllFaults(FaultEnv::Mode mode) {
         FaultEnv fault(&mem);
         fault.Arm(n, mode);
         Model model;
-        bool ran = Scenario(&fault, &model).Run(&fault);
+        bool ran = Scenario(&fault, &model, goOn).Run(&fault);
+        if (goOn) {
+            // Every operation got done in the end.
+            EXPECT_TRUE(ran);
+            EXPECT_FALSE(model.inFlight);
+        }
         if (!fault.Hit()) {
             EXPECT_TRUE(ran);
             completed = static_cast<int>(n);
@@ -184,9 +211,17 @@ void RunAllFaults(FaultEnv::Mode mode) {
     EXPECT_GT(completed, 20);  // the sequence really writes a lot
 }
 
-TEST(InterruptedWrites, EveryFailingWriteKeepsTheTableSound) { RunAllFaults(FaultEnv::Mode::kFail); }
+TEST(InterruptedWrites, EveryFailingWriteKeepsTheTableSound) {
+    RunAllFaults(FaultEnv::Mode::kFail, false);
+}
 
-TEST(InterruptedWrites, EveryStopKeepsEarlierRecords) { RunAllFaults(FaultEnv::Mode::kStop); }
+TEST(InterruptedWrites, AfterAFailingWriteTheProgramGoesOn) {
+    RunAllFaults(FaultEnv::Mode::kFail, true);
+}
+
+TEST(InterruptedWrites, EveryStopKeepsEarlierRecords) {
+    RunAllFaults(FaultEnv::Mode::kStop, false);
+}
 
 }  // namespace
 }  // namespace zk::dbase

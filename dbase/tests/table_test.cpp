@@ -222,6 +222,18 @@ TEST_F(PhoneTable, StatesAndPendingEditsOnMoves) {
     t.Append();
     t.Delete();
     EXPECT_EQ(t.RecordCount(), 3u);
+    // Closing posts what was typed, and drops an untouched new record.
+    ASSERT_TRUE(t.FindKey("CLARK"));
+    t.Edit();
+    t.FieldByName("FNAME").SetAsString("CLOSED");
+    t.Close();
+    t.Open("db", "PHONE.DBF", "LNAME");
+    ASSERT_TRUE(t.FindKey("CLARK"));
+    EXPECT_EQ(t.FieldByName("FNAME").AsString(), "CLOSED");
+    t.Append();
+    t.Close();
+    t.Open("db", "PHONE.DBF", "LNAME");
+    EXPECT_EQ(t.RecordCount(), 3u);
     t.Close();
     EXPECT_EQ(t.State(), TableState::kInactive);
     EXPECT_THROW(t.Next(), UsageError);
