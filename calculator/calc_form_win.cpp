@@ -1,6 +1,7 @@
 #include "calculator/calc_form_win.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -375,6 +376,12 @@ LRESULT CALLBACK TCalcForm::TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
             if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
             return code & ~static_cast<LRESULT>(DLGC_HASSETSEL);
         }
+        case WM_SYSCHAR: {
+            // Alt and the underlined letter of a button's caption press that button.
+            auto* form = dynamic_cast<TCalcForm*>(Form::FromHandle(GetParent(hwnd)));
+            if (form && form->PressButtonOfMnemonic(static_cast<char>(wp))) return 0;
+            return CallWindowProcA(next, hwnd, msg, wp, lp);
+        }
         case WM_LBUTTONDBLCLK: {
             LRESULT r = CallWindowProcA(next, hwnd, msg, wp, lp);
             auto* form = dynamic_cast<TCalcForm*>(Form::FromHandle(GetParent(hwnd)));
@@ -395,6 +402,21 @@ LRESULT CALLBACK TCalcForm::TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
 LRESULT TCalcForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;
     return Form::WndProc(msg, wp, lp);
+}
+
+bool TCalcForm::PressButtonOfMnemonic(char letter) {
+    const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    for (const char* name : {"BitBtn1", "BitBtn2", "ExitBtn"}) {
+        Control& button = FindControl(name);
+        const std::string caption = button.Text();
+        const std::size_t amp = caption.find('&');
+        if (amp + 1 < caption.size() &&
+            std::tolower(static_cast<unsigned char>(caption[amp + 1])) == wanted) {
+            button.Send(BM_CLICK);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TCalcForm::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state) {
@@ -435,7 +457,7 @@ void TCalcForm::Edit1KeyDown(Component&, WORD& key, UINT shift) {
 
 void TCalcForm::TakeLineBack() {
     const int index = ListBox1().ItemIndex();
-    if (index < 0 || index >= ListBox1().ItemCount()) {
+    if (index < 0) {
         throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     }
     Edit1().SetText(TrimBlanks(ListBox1().Item(index)));

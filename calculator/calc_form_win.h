@@ -119,6 +119,8 @@ class TCalcForm : public Form {
 
   private:
     void TakeLineBack();
+    // Presses the button whose caption underlines `letter`; false when there is none.
+    bool PressButtonOfMnemonic(char letter);
     void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
     static LRESULT CALLBACK TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void HookTapeControl(Control& control);

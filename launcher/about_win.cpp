@@ -55,7 +55,7 @@ TAboutDlg::TAboutDlg() {
          nullptr,
          {"MS Sans Serif", 24, FW_BOLD, RGB(0, 0, 0)}},
         {ControlKind::Label, "Version", "", 72, 66, 210, 16, 0, {}, {}, 0, nullptr, small},
-        {ControlKind::Label, "Copyright", "", 24, 150, 258, 16, 0, {}, {}, 0, nullptr, small},
+        {ControlKind::Label, "Copyright", "", 24, 110, 258, 16, 0, {}, {}, 0, nullptr, small},
         {ControlKind::Button,
          "BitBtn1",
          "OK",

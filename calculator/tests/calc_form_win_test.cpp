@@ -300,9 +300,13 @@ TEST_F(CalcFormTest, EscapeFromAnyControlHidesAndShowingAgainKeepsTapeAndEditLin
     EXPECT_TRUE(CalcForm->Visible());
 }
 
-TEST_F(CalcFormTest, TipsButtonShowsTheKeyboardTips) {
+TEST_F(CalcFormTest, TipsButtonShowsTheKeyboardTipsAlsoWithAltT) {
     SendMessageA(CalcForm->FindControl("BitBtn2").Handle(), BM_CLICK, 0, 0);
-    ASSERT_EQ(ui.boxes.size(), 1u);
+    // Alt+T on the edit line presses it as well (the underlined letter of "&Tips").
+    PostMessageA(Edit(), WM_SYSCHAR, 't', 1 | (1 << 29));
+    Pump();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, ui.boxes[0].text);
     EXPECT_EQ(ui.boxes[0].text,
               "ENTER to calculate, UP/DOWN selects from list, CTRL-C to copy, CTRL-V to paste");
     EXPECT_EQ(ui.boxes[0].caption, "Information");
