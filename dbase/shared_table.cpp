@@ -68,7 +68,8 @@ SharedTable::SharedTable(Env* env, std::string key, std::string path)
 
 SharedTable::~SharedTable() {
     try {
-        Flush();
+        // A table whose open failed is left exactly as it was found.
+        if (opened_) Flush();
     } catch (const Error&) {
         // The incomplete flag stays set: the next open rebuilds the index.
     }
@@ -115,6 +116,7 @@ void SharedTable::OpenFiles() {
             header_.DBase4Memo());
     }
     LoadOrRebuildIndex();
+    opened_ = true;
 }
 
 void SharedTable::LoadOrRebuildIndex() {

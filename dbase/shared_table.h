@@ -95,6 +95,7 @@ private:
     DbfHeader header_;
     std::vector<TagIndex> tags_;
     bool readOnly_ = false;
+    bool opened_ = false;        // the files were read; only then does Flush write
     bool changing_ = false;      // BeginChange done this session
     bool flagOnDisk_ = false;    // incomplete-transaction flag set in the file
     bool indexDirty_ = false;

@@ -124,10 +124,16 @@ TEST(StrictReader, BrokenMemosGiveClearErrors) {
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.faults[0].find("record 1"), std::string::npos) << r.faults[0];
     }
+    // The memo file is missing: the open fails and leaves the table as it was, here with its
+    // incomplete-transaction flag still set for the open that will rebuild the index.
     Fixture f = MakeFixture();
+    f.dbf[14] = 1;
     MemEnv env;
     env.SetContents("T.DBF", f.dbf);
-    EXPECT_THROW(ReadAll(env), FormatError);  // the memo file is missing
+    env.SetContents("T.MDX", f.mdx);
+    EXPECT_THROW(ReadAll(env), FormatError);
+    EXPECT_EQ(*env.Contents("T.DBF"), f.dbf);
+    EXPECT_EQ(*env.Contents("T.MDX"), f.mdx);
 }
 
 TEST(StrictReader, BrokenNextFreeBlockIsNamedAndNeverWrittenTo) {
