@@ -169,11 +169,14 @@ std::vector<uint8_t> BuildDbfHeader(DbfHeader& h) {
 uint32_t ParseMemoPointer(const uint8_t* p, const std::string& path, uint32_t recno) {
     uint64_t value = 0;
     bool digits = false;
+    bool ended = false;  // blanks after the digits (a left-aligned pointer)
     for (size_t i = 0; i < kMemoPointerWidth; ++i) {
         uint8_t c = p[i];
-        if (c == ' ' && !digits) continue;
-        if (c == 0 && !digits) continue;
-        if (c < '0' || c > '9') {
+        if (c == ' ' || c == 0) {
+            ended = digits;
+            continue;
+        }
+        if (c < '0' || c > '9' || ended) {
             throw FormatError(path + ": record " + std::to_string(recno) +
                               " has a memo pointer that is not a block number");
         }

@@ -102,7 +102,7 @@ TEST(StrictReader, BrokenMemosGiveClearErrors) {
          [](Fixture& f) { std::memcpy(&f.dbf[f.RecordAt(1) + 10], "      9999", 10); },
          "memo pointer is past the end"},
         {"pointer not a number",
-         [](Fixture& f) { std::memcpy(&f.dbf[f.RecordAt(1) + 10], "     12ab ", 10); },
+         [](Fixture& f) { std::memcpy(&f.dbf[f.RecordAt(1) + 10], "     1 2  ", 10); },
          "not a block number"},
         {"no memo header", [](Fixture& f) { f.dbt[512] = 0x41; }, "no dBase IV memo header"},
         {"length past the end", [](Fixture& f) { PutU32(&f.dbt[512 + 4], 5000000); },
@@ -285,7 +285,7 @@ TEST(OtherWriters, DBaseFourMemosOfOtherBlockSizes) {
         std::memcpy(&dbt[blockSize], memo.data(), std::min<size_t>(memo.size(), blockSize));
         dbt.insert(dbt.end(), memo.begin() + blockSize, memo.end());
         MemEnv env;
-        WriteForeign(env, 0x8B, {"         1"}, dbt);
+        WriteForeign(env, 0x8B, {"1         "}, dbt);  // left-aligned
         Table t(&env);
         t.Open("", "old.dbf");
         EXPECT_EQ(t.FieldByName("NOTES").AsString(), text);
