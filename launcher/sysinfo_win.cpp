@@ -20,12 +20,12 @@ DWORD ReadObjectQuota(const wchar_t* value_name) {
     return status == ERROR_SUCCESS && quota > 0 ? quota : kDefaultObjectQuota;
 }
 
-int FreePercent(DWORD used, DWORD quota) {
+}  // namespace
+
+int FreePercentOfQuota(std::uint32_t used, std::uint32_t quota) {
     if (used >= quota) return 0;
     return static_cast<int>(100 - (static_cast<std::uint64_t>(used) * 100 + quota - 1) / quota);
 }
-
-}  // namespace
 
 int FreeSystemResourcesPercent() {
     // The quotas only change with a log-on; read them once.
@@ -34,7 +34,8 @@ int FreeSystemResourcesPercent() {
     HANDLE self = GetCurrentProcess();
     DWORD gdi_used = GetGuiResources(self, GR_GDIOBJECTS);
     DWORD user_used = GetGuiResources(self, GR_USEROBJECTS);
-    return std::min(FreePercent(gdi_used, gdi_quota), FreePercent(user_used, user_quota));
+    return std::min(FreePercentOfQuota(gdi_used, gdi_quota),
+                    FreePercentOfQuota(user_used, user_quota));
 }
 
 std::uint64_t FreeMemoryBytes() {

@@ -21,6 +21,10 @@ namespace zk {
 // not report object counts (Wine), the process counts as using none and the figure is 100.
 int FreeSystemResourcesPercent();
 
+// Returns the free share of a quota in whole percent, rounded down as the old figure was:
+// 100 - ceil(used * 100 / quota), 0 when `used` reaches the quota. REQUIRES: quota > 0.
+int FreePercentOfQuota(std::uint32_t used, std::uint32_t quota);
+
 // Returns the free physical memory in bytes (GlobalMemoryStatusEx, ullAvailPhys): the memory
 // that can be handed out without paging, as the old free-global-heap figure meant to show.
 std::uint64_t FreeMemoryBytes();

@@ -39,6 +39,20 @@ TEST(SystemFigureTextsTest, EachFigureIsWrittenAsTheDialogShowsIt) {
     }
 }
 
+TEST(SystemFiguresTest, FreeShareOfAnObjectQuotaIsRoundedDownToWholePercent) {
+    const struct {
+        std::uint32_t used, quota;
+        int percent;
+    } cases[] = {
+        {0, 10000, 100},  {1, 10000, 99},    {100, 10000, 99},  {101, 10000, 98}, {5000, 10000, 50},
+        {9999, 10000, 0}, {10000, 10000, 0}, {65535, 10000, 0}, {3, 7, 57},  // 4 of 7 free: 57.1 %
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.used) + " of " + std::to_string(c.quota));
+        EXPECT_EQ(FreePercentOfQuota(c.used, c.quota), c.percent);
+    }
+}
+
 TEST(SystemFiguresTest, FiguresOfTheRunningSystemAreInTheirRanges) {
     SystemFigures f = ReadSystemFigures(nullptr);
     EXPECT_GE(f.resources_free_percent, 0);
