@@ -37,13 +37,11 @@ CheckReport CheckTable(const std::string& path, Env* env) {
             try {
                 memo = std::make_unique<MemoFile>(env->Open(memoPath, OpenMode::kRead),
                                                   h.DBase4Memo());
-                uint64_t blocks = (memo->file().Size() + memo->BlockSize() - 1) /
-                                  memo->BlockSize();
+                uint64_t blocks = (memo->file().Size() + memo->BlockSize() - 1) / memo->BlockSize();
                 if (memo->NextFree() > blocks) {
-                    report.faults.push_back(memoPath + ": the next free block " +
-                                            std::to_string(memo->NextFree()) +
-                                            " is past the end of the file (" +
-                                            std::to_string(blocks) + " blocks)");
+                    report.faults.push_back(
+                        memoPath + ": the next free block " + std::to_string(memo->NextFree()) +
+                        " is past the end of the file (" + std::to_string(blocks) + " blocks)");
                 }
             } catch (const Error& e) {
                 report.faults.push_back(e.what());
@@ -90,8 +88,8 @@ CheckReport CheckTable(const std::string& path, Env* env) {
                 ++report.memos;
                 uint32_t blocks = memo->BlocksOf(block);
                 if (block + static_cast<uint64_t>(blocks) > memo->NextFree()) {
-                    report.faults.push_back(label + ": the memo of field " + f.name +
-                                            " at block " + std::to_string(block) +
+                    report.faults.push_back(label + ": the memo of field " + f.name + " at block " +
+                                            std::to_string(block) +
                                             " lies beyond the memo file's next free block " +
                                             std::to_string(memo->NextFree()));
                 }
@@ -115,8 +113,7 @@ CheckReport CheckTable(const std::string& path, Env* env) {
         std::string label = (mdx ? mdx->Path() : path) + ": tag " + tag.name;
         if (expected[t].size() != tag.entries.size()) {
             report.faults.push_back(label + " has " + std::to_string(tag.entries.size()) +
-                                    " keys for " + std::to_string(expected[t].size()) +
-                                    " records");
+                                    " keys for " + std::to_string(expected[t].size()) + " records");
             continue;
         }
         size_t i = 0;

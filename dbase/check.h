@@ -16,7 +16,7 @@ struct CheckReport {
     std::vector<std::string> faults;  // empty: the table is sound
     uint32_t records = 0;             // in the header
     uint32_t deleted = 0;
-    uint32_t memos = 0;               // memo pointers followed
+    uint32_t memos = 0;                                // memo pointers followed
     std::vector<std::pair<std::string, size_t>> tags;  // name, key count
     bool ok() const { return faults.empty(); }
 };

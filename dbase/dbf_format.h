@@ -9,9 +9,9 @@
 
 namespace zk::dbase {
 
-inline constexpr uint8_t kVersionPlain = 0x03;   // no memo file
-inline constexpr uint8_t kVersionMemo3 = 0x83;   // dBase III memo file
-inline constexpr uint8_t kVersionMemo4 = 0x8B;   // dBase IV memo file
+inline constexpr uint8_t kVersionPlain = 0x03;  // no memo file
+inline constexpr uint8_t kVersionMemo3 = 0x83;  // dBase III memo file
+inline constexpr uint8_t kVersionMemo4 = 0x8B;  // dBase IV memo file
 inline constexpr uint8_t kRecordLive = 0x20;
 inline constexpr uint8_t kRecordDeleted = 0x2A;
 inline constexpr uint8_t kHeaderEnd = 0x0D;
@@ -28,8 +28,8 @@ struct DbfField {
     char type = 'C';   // C N F D L M
     uint8_t length = 0;
     uint8_t decimals = 0;
-    bool hasTag = false;   // byte 31: the field has a tag in the production index
-    uint32_t offset = 0;   // within the record, after the deletion byte
+    bool hasTag = false;  // byte 31: the field has a tag in the production index
+    uint32_t offset = 0;  // within the record, after the deletion byte
 };
 
 struct DbfHeader {

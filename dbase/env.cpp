@@ -71,7 +71,7 @@ std::optional<std::string> FindNoCase(Env& env, const std::string& path) {
 namespace {
 
 class MemFile : public File {
-public:
+  public:
     MemFile(std::string path, std::shared_ptr<std::vector<uint8_t>> data, bool writable)
         : File(std::move(path)), data_(std::move(data)), writable_(writable) {}
 
@@ -94,7 +94,7 @@ public:
     void Sync() override {}
     bool TryLock() override { return true; }
 
-private:
+  private:
     void CheckWritable() {
         if (!writable_) throw IoError(Path() + ": the file is open for reading only");
     }
@@ -156,7 +156,7 @@ void MemEnv::SetContents(const std::string& path, std::vector<uint8_t> bytes) {
 namespace {
 
 class FaultFile : public File {
-public:
+  public:
     FaultFile(FaultEnv* env, std::unique_ptr<File> base)
         : File(base->Path()), env_(env), base_(std::move(base)) {}
 
@@ -182,7 +182,7 @@ public:
     void Sync() override { base_->Sync(); }
     bool TryLock() override { return base_->TryLock(); }
 
-private:
+  private:
     FaultEnv* env_;
     std::unique_ptr<File> base_;
 };

@@ -15,7 +15,7 @@ namespace zk::dbase {
 
 // One open file. Not shared between threads.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Reads up to n bytes at offset into buf; returns the count read, less than n only at the
     // end of the file. Throws IoError.
@@ -40,10 +40,10 @@ public:
     }
     const std::string& Path() const { return path_; }
 
-protected:
+  protected:
     explicit File(std::string path) : path_(std::move(path)) {}
 
-private:
+  private:
     std::string path_;
 };
 
@@ -54,7 +54,7 @@ enum class OpenMode {
 };
 
 class Env {
-public:
+  public:
     virtual ~Env() = default;
     // Opens path. Throws IoError naming the path when it cannot be opened.
     virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
@@ -72,7 +72,7 @@ public:
 // Files kept in memory, keyed by their path string. Directories are the path prefixes up to a
 // separator; they need not be created.
 class MemEnv : public Env {
-public:
+  public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     std::vector<std::string> ListDir(const std::string& dir) override;
@@ -82,7 +82,7 @@ public:
     std::vector<uint8_t>* Contents(const std::string& path);
     void SetContents(const std::string& path, std::vector<uint8_t> bytes);
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
 };
 
@@ -91,7 +91,7 @@ private:
 // (kFail: the program sees the error and goes on) or writes only the first half of its bytes,
 // after which every write is silently dropped (kStop: the process died at that moment).
 class FaultEnv : public Env {
-public:
+  public:
     enum class Mode { kFail, kStop };
     explicit FaultEnv(Env* base) : base_(base) {}
 
@@ -117,7 +117,7 @@ public:
     enum class Pass { kAll, kHalf, kNone };
     Pass BeforeWrite(const std::string& what);
 
-private:
+  private:
     Env* base_;
     uint64_t writes_ = 0;
     uint64_t armed_ = 0;

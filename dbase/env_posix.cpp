@@ -20,7 +20,7 @@ namespace {
 }
 
 class PosixFile : public File {
-public:
+  public:
     PosixFile(std::string path, int fd) : File(std::move(path)), fd_(fd) {}
     ~PosixFile() override {
         if (head_ != nullptr) ::munmap(head_, headLength_);
@@ -83,14 +83,14 @@ public:
         ThrowErrno(Path(), "locking");
     }
 
-private:
+  private:
     int fd_;
     uint8_t* head_ = nullptr;  // a shared view of the first bytes (the DBF header's count)
     size_t headLength_ = 0;
 };
 
 class PosixEnv : public Env {
-public:
+  public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         int flags = O_CLOEXEC;
         switch (mode) {

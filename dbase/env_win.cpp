@@ -13,8 +13,8 @@ namespace {
 [[noreturn]] void ThrowLastError(const std::string& path, const char* what) {
     DWORD code = GetLastError();
     char text[256] = {};
-    DWORD len = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, code, 0, text, sizeof text, nullptr);
+    DWORD len = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                               code, 0, text, sizeof text, nullptr);
     while (len > 0 && (text[len - 1] == '\r' || text[len - 1] == '\n' || text[len - 1] == '.')) {
         text[--len] = 0;
     }
@@ -23,7 +23,7 @@ namespace {
 }
 
 class WinFile : public File {
-public:
+  public:
     WinFile(std::string path, HANDLE h) : File(std::move(path)), h_(h) {}
     ~WinFile() override { CloseHandle(h_); }
 
@@ -89,12 +89,12 @@ public:
         ThrowLastError(Path(), "locking");
     }
 
-private:
+  private:
     HANDLE h_;
 };
 
 class WinEnv : public Env {
-public:
+  public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         DWORD access = GENERIC_READ;
         DWORD disposition = OPEN_EXISTING;

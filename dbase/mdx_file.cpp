@@ -28,7 +28,7 @@ struct Level {
 };
 
 class PageWriter {
-public:
+  public:
     explicit PageWriter(uint32_t firstPage) : bytes_(static_cast<size_t>(firstPage) * kPage) {}
     // Returns the page number of a new zeroed block and a pointer to it.
     uint8_t* NewBlock(uint32_t* page) {
@@ -40,7 +40,7 @@ public:
     uint32_t Pages() const { return static_cast<uint32_t>(bytes_.size() / kPage); }
     std::vector<uint8_t>& bytes() { return bytes_; }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 
@@ -204,10 +204,15 @@ std::string TrimmedName(const uint8_t* p, size_t max) {
 }
 
 class TagReader {
-public:
+  public:
     TagReader(File& file, const FileHeader& fh, const DbfHeader& dbf, TagIndex& tag,
               uint32_t firstPage, uint32_t itemLen, uint32_t maxKeys)
-        : file_(file), fh_(fh), dbf_(dbf), tag_(tag), firstPage_(firstPage), itemLen_(itemLen),
+        : file_(file),
+          fh_(fh),
+          dbf_(dbf),
+          tag_(tag),
+          firstPage_(firstPage),
+          itemLen_(itemLen),
           maxKeys_(maxKeys) {}
 
     void Walk(uint32_t page, int depth, const std::string* bound) {
@@ -255,7 +260,7 @@ public:
         }
     }
 
-private:
+  private:
     void CheckBound(uint32_t page, const std::string* bound) {
         if (bound && !tag_.entries.empty() && tag_.entries.rbegin()->key > *bound) {
             Fail(page, "a key is above the highest key its parent node gives");

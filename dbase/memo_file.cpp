@@ -37,8 +37,8 @@ MemoFile::MemoFile(std::unique_ptr<File> file, bool dbase4)
     // only memo pointers into them are.
 }
 
-void MemoFile::Create(Env& env, const std::string& path, const std::string& baseName,
-                      bool dbase4, uint16_t blockSize) {
+void MemoFile::Create(Env& env, const std::string& path, const std::string& baseName, bool dbase4,
+                      uint16_t blockSize) {
     if (!dbase4) blockSize = 512;
     std::vector<uint8_t> head(blockSize, 0);
     PutU32(head.data(), 1);
@@ -107,8 +107,7 @@ uint32_t MemoFile::Write(const std::string& text) {
         std::memcpy(data.data() + kMemo4HeaderSize, text.data(), text.size());
     } else {
         if (text.find('\x1A') != std::string::npos) {
-            throw UsageError(file_->Path() +
-                             ": a dBase III memo cannot hold the character 0x1A");
+            throw UsageError(file_->Path() + ": a dBase III memo cannot hold the character 0x1A");
         }
         data.assign(text.begin(), text.end());
         data.push_back(0x1A);

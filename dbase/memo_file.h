@@ -12,14 +12,14 @@
 namespace zk::dbase {
 
 class MemoFile {
-public:
+  public:
     // Takes the open file and reads its header. Throws FormatError for a header that does not
     // fit the file (block size, next free block).
     MemoFile(std::unique_ptr<File> file, bool dbase4);
 
     // Writes an empty memo file for the table whose DBF base name is baseName.
-    static void Create(Env& env, const std::string& path, const std::string& baseName,
-                       bool dbase4, uint16_t blockSize = 512);
+    static void Create(Env& env, const std::string& path, const std::string& baseName, bool dbase4,
+                       uint16_t blockSize = 512);
 
     // Returns the text of the memo at block (>= 1). Throws FormatError naming the file, the
     // block and the fault (pointer past the end, no memo header, length past the end, no end
@@ -38,7 +38,7 @@ public:
     // Returns the number of blocks the memo at block occupies (reads it). Throws as Read.
     uint32_t BlocksOf(uint32_t block);
 
-private:
+  private:
     [[noreturn]] void Fail(uint32_t block, const std::string& what) const;
 
     std::unique_ptr<File> file_;

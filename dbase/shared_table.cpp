@@ -31,17 +31,16 @@ std::string RegistryKey(Env* env, const std::string& path) {
 // Returns the path of the file beside dbfPath with the same base name and extension ext
 // (".DBT" or ".MDX"), as found whatever its letter case, else spelled in the case of the
 // DBF's own extension.
-std::string Companion(Env& env, const std::string& dbfPath, const std::string& ext,
-                      bool* exists) {
+std::string Companion(Env& env, const std::string& dbfPath, const std::string& ext, bool* exists) {
     std::string name = FileNameOf(dbfPath);
     size_t dot = name.rfind('.');
-    std::string base = dbfPath.substr(0, DirectoryOf(dbfPath).size() +
-                                             (dot == std::string::npos ? name.size() : dot));
-    bool lower = dot != std::string::npos && dot + 1 < name.size() &&
-                 name[dot + 1] >= 'a' && name[dot + 1] <= 'z';
-    std::string wanted = base + (lower ? std::string(".") + char(ext[1] + 32) +
-                                             char(ext[2] + 32) + char(ext[3] + 32)
-                                       : ext);
+    std::string base = dbfPath.substr(
+        0, DirectoryOf(dbfPath).size() + (dot == std::string::npos ? name.size() : dot));
+    bool lower = dot != std::string::npos && dot + 1 < name.size() && name[dot + 1] >= 'a' &&
+                 name[dot + 1] <= 'z';
+    std::string wanted =
+        base + (lower ? std::string(".") + char(ext[1] + 32) + char(ext[2] + 32) + char(ext[3] + 32)
+                      : ext);
     if (auto found = FindNoCase(env, wanted)) {
         *exists = true;
         return *found;
@@ -214,8 +213,8 @@ const uint8_t* SharedTable::Record(uint32_t recno) {
         cacheBytes_ += bytes.size();
         it = cache_.emplace(block, std::move(bytes)).first;
     }
-    return it->second.data() + static_cast<size_t>((recno - 1) % blockRecords_) *
-                                   header_.recordLength;
+    return it->second.data() +
+           static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
 }
 
 void SharedTable::CacheStore(uint32_t recno, const uint8_t* rec) {

@@ -27,7 +27,7 @@ std::string CompanionPath(Env& env, const std::string& dbfPath, const std::strin
 std::string BaseNameOf(const std::string& path);
 
 class SharedTable {
-public:
+  public:
     // Returns the open table at dbfPath (as found on disk) for env, opening it when no cursor
     // of this process has it open. Throws as Table::Open.
     static std::shared_ptr<SharedTable> Acquire(Env* env, const std::string& dbfPath);
@@ -76,7 +76,7 @@ public:
     // Tells every cursor but origin that record recno was posted or deleted.
     void NotifyOthers(Table* origin, uint32_t recno, bool deleted);
 
-private:
+  private:
     SharedTable(Env* env, std::string key, std::string path);
     void OpenFiles();
     void LoadOrRebuildIndex();
@@ -95,9 +95,9 @@ private:
     DbfHeader header_;
     std::vector<TagIndex> tags_;
     bool readOnly_ = false;
-    bool opened_ = false;        // the files were read; only then does Flush write
-    bool changing_ = false;      // BeginChange done this session
-    bool flagOnDisk_ = false;    // incomplete-transaction flag set in the file
+    bool opened_ = false;      // the files were read; only then does Flush write
+    bool changing_ = false;    // BeginChange done this session
+    bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file
     bool indexDirty_ = false;
     int64_t liveCount_ = -1;
     uint32_t blockRecords_ = 1;  // records per cache block
@@ -105,7 +105,8 @@ private:
     size_t cacheBytes_ = 0;
     std::vector<Table*> cursors_;
     std::vector<uint8_t> scratch_;
-    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it  // a record and the end marker, written in one go
+    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it  // a record
+                                    // and the end marker, written in one go
 };
 
 }  // namespace zk::dbase

@@ -157,8 +157,7 @@ std::string Field::AsString() const {
     std::string_view raw(reinterpret_cast<const char*>(rec + f.offset), f.length);
     switch (f.type) {
         case 'M': {
-            uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(),
-                                              table_->recno_);
+            uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(), table_->recno_);
             if (block == 0) return "";
             return table_->shared_->Memo()->Read(block);
         }
@@ -267,7 +266,8 @@ void Table::Open(const std::string& dir, const std::string& name, const std::str
 void Table::ResetFields() {
     fields_.clear();
     const DbfHeader& h = shared_->Header();
-    for (size_t i = 0; i < h.fields.size(); ++i) fields_.push_back(Field(this, static_cast<int>(i)));
+    for (size_t i = 0; i < h.fields.size(); ++i)
+        fields_.push_back(Field(this, static_cast<int>(i)));
     memoEdits_.assign(h.fields.size(), std::nullopt);
 }
 
@@ -558,8 +558,7 @@ void Table::FindNearest(std::string_view text) {
     uint32_t r = WithIndex([&]() -> uint32_t {
         const TagIndex& t = shared_->Tags()[tag_];
         std::string_view probe = text.substr(0, t.keyLength);
-        for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end();
-             ++it) {
+        for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end(); ++it) {
             if (IsLiveEntry(*it)) return it->recno;
         }
         return 0;
@@ -626,14 +625,16 @@ void Table::Post() {
     if (state_ == TableState::kInsert) {
         uint32_t r = sh.AppendRecord(rec);
         for (TagIndex& t : tags) {
-            t.entries.insert(IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
+            t.entries.insert(
+                IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
         }
         sh.AdjustLive(+1);
         recno_ = r;
     } else {
         std::vector<std::string> oldKeys;
         const uint8_t* old = sh.Record(recno_);
-        for (TagIndex& t : tags) oldKeys.push_back(SharedTable::KeyOf(t, h.fields[t.fieldIndex], old));
+        for (TagIndex& t : tags)
+            oldKeys.push_back(SharedTable::KeyOf(t, h.fields[t.fieldIndex], old));
         sh.WriteRecord(recno_, rec);
         for (size_t i = 0; i < tags.size(); ++i) {
             TagIndex& t = tags[i];

@@ -70,7 +70,7 @@ enum class TableState { kInactive, kBrowse, kEdit, kInsert };
 
 // One field of a Table's current record. Obtained from the Table; valid while it stays open.
 class Field {
-public:
+  public:
     const std::string& Name() const;
     FieldType Type() const;
     // Returns the width in the record (10 for memo fields).
@@ -90,7 +90,7 @@ public:
     // Returns whether the value is blank (an empty memo).
     bool IsNull() const;
 
-private:
+  private:
     friend class Table;
     Field(Table* table, int index) : table_(table), index_(index) {}
     Table* table_;
@@ -99,18 +99,18 @@ private:
 
 struct TableEvent {
     enum class Kind {
-        kDataChanged,      // the current record moved or was reloaded (field is null)
-        kFieldChanged,     // field's value was set in the edit buffer
-        kStateChanged,     // State() changed
-        kActiveChanged,    // the table was opened or closed
-        kExternalChange,   // another cursor on the table posted or deleted a record
+        kDataChanged,     // the current record moved or was reloaded (field is null)
+        kFieldChanged,    // field's value was set in the edit buffer
+        kStateChanged,    // State() changed
+        kActiveChanged,   // the table was opened or closed
+        kExternalChange,  // another cursor on the table posted or deleted a record
     };
     Kind kind;
     const Field* field = nullptr;
 };
 
 class Table {
-public:
+  public:
     // The table reads and writes through env, which must outlive it.
     explicit Table(Env* env = Env::Default());
     // Closes the table without notifying listeners; errors while closing are dropped (call
@@ -213,7 +213,7 @@ public:
     int Subscribe(Listener listener);
     void Unsubscribe(int id);
 
-private:
+  private:
     friend class Field;
     friend class SharedTable;
 

@@ -20,9 +20,9 @@ namespace {
 
 // Counts the bytes read through the system's files, to show what opening reads.
 class CountingEnv : public Env {
-public:
+  public:
     class CountingFile : public File {
-    public:
+      public:
         CountingFile(std::unique_ptr<File> f, uint64_t* counter)
             : File(f->Path()), f_(std::move(f)), counter_(counter) {}
         size_t ReadAt(uint64_t o, void* b, size_t n) override {
@@ -36,7 +36,7 @@ public:
         void Sync() override { f_->Sync(); }
         bool TryLock() override { return f_->TryLock(); }
 
-    private:
+      private:
         std::unique_ptr<File> f_;
         uint64_t* counter_;
     };

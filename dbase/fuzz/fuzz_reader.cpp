@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (dbfLen > size || dbtLen > size - dbfLen) return 0;
     MemEnv env;
     env.SetContents("F.DBF", std::vector<uint8_t>(data, data + dbfLen));
-    if (dbtLen > 0) env.SetContents("F.DBT", std::vector<uint8_t>(data + dbfLen,
-                                                                   data + dbfLen + dbtLen));
+    if (dbtLen > 0)
+        env.SetContents("F.DBT", std::vector<uint8_t>(data + dbfLen, data + dbfLen + dbtLen));
     if (size > dbfLen + dbtLen) {
         env.SetContents("F.MDX", std::vector<uint8_t>(data + dbfLen + dbtLen, data + size));
     }

@@ -20,8 +20,9 @@ static void Save(MemEnv& env, const std::string& out) {
     input.insert(input.end(), dbf->begin(), dbf->end());
     if (dbt) input.insert(input.end(), dbt->begin(), dbt->end());
     if (mdx) input.insert(input.end(), mdx->begin(), mdx->end());
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
-                                               static_cast<std::streamsize>(input.size()));
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(input.data()),
+               static_cast<std::streamsize>(input.size()));
 }
 
 int main(int argc, char** argv) {

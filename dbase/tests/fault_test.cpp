@@ -30,10 +30,9 @@ struct Model {
 std::string Memo(int i) { return i % 2 ? std::string(300 * i, static_cast<char>('a' + i)) : ""; }
 
 class Scenario {
-public:
+  public:
     // goOn: after a failed write the program goes on and the operation is tried again.
-    Scenario(Env* env, Model* model, bool goOn)
-        : env_(env), model_(model), goOn_(goOn), t_(env) {}
+    Scenario(Env* env, Model* model, bool goOn) : env_(env), model_(model), goOn_(goOn), t_(env) {}
 
     // Runs the operations until one throws or the env stops. Returns whether all ran.
     bool Run(FaultEnv* fault) {
@@ -54,8 +53,8 @@ public:
         ops.push_back({open, none, reopen});
         for (int i = 1; i <= 6; ++i) {
             Rec r{"NAME" + std::to_string(7 - i), "F" + std::to_string(i), Memo(i)};
-            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); },
-                           post});
+            ops.push_back(
+                {[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); }, post});
         }
         ops.push_back({[this] { Change(2, "ZED", "changed memo"); },
                        [](std::vector<Rec>& m) { m[1].last = "ZED", m[1].notes = "changed memo"; },
@@ -66,8 +65,8 @@ public:
         ops.push_back({open, none, reopen});
         for (int i = 7; i <= 8; ++i) {
             Rec r{"NAME" + std::to_string(i), "F" + std::to_string(i), Memo(i)};
-            ops.push_back({[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); },
-                           post});
+            ops.push_back(
+                {[this, r] { Append(r); }, [r](std::vector<Rec>& m) { m.push_back(r); }, post});
         }
         ops.push_back({[this] { Change(1, "AARON", ""); },
                        [](std::vector<Rec>& m) { m[0].last = "AARON", m[0].notes = ""; }, post});
@@ -99,7 +98,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void Append(const Rec& r) {
         t_.Append();
         t_.FieldByName("LNAME").SetAsString(r.last);

@@ -185,15 +185,17 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
         {"not an index", [](Fixture& f) { f.mdx[0] = 7; }, "unknown version"},
         {"root outside", [](Fixture& f) { PutU32(&f.mdx[4 * 512], 999); }, "broken node"},
         {"key count", [](Fixture& f) { PutU32(&f.mdx[6 * 512], 5000); }, "key count"},
-        {"keys out of order",
-         [](Fixture& f) { std::memcpy(&f.mdx[6 * 512 + 8 + 4], "09/09", 5); }, "out of order"},
+        {"keys out of order", [](Fixture& f) { std::memcpy(&f.mdx[6 * 512 + 8 + 4], "09/09", 5); },
+         "out of order"},
         {"record beyond count", [](Fixture& f) { PutU32(&f.mdx[6 * 512 + 8], 77); },
          "beyond the record count"},
         {"wrong key", [](Fixture& f) { f.mdx[6 * 512 + 8 + 4 + 4] = '1'; }, "should be"},
-        {"stale with flag", [&](Fixture& f) {
+        {"stale with flag",
+         [&](Fixture& f) {
              f.mdx = stale.mdx;
              f.dbf[14] = 1;
-         }, "incomplete-transaction flag"},
+         },
+         "incomplete-transaction flag"},
         {"stale without flag", [&](Fixture& f) { f.mdx = stale.mdx; }, "2 keys for 3 records"},
     };
     for (const auto& c : cases) {

@@ -20,7 +20,7 @@ using testing::PhoneIndexes;
 using testing::Rows;
 
 class PhoneTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { CreateTable(kPath, PhoneFields(), PhoneIndexes(), &env_); }
     void Fill(Table& t, const std::vector<std::pair<std::string, std::string>>& people) {
         for (const auto& [last, first] : people) {
@@ -94,11 +94,11 @@ TEST_F(PhoneTable, MovesFollowIndexOrderWithDuplicatesAndSkipDeleted) {
     EXPECT_TRUE(t.Bof());
     EXPECT_TRUE(t.Eof());
     EXPECT_TRUE(t.IsEmpty());
-    Fill(t, {{"SMITH", "JOHN"}, {"ADAMS", "ANN"}, {"", "NONAME"}, {"SMITH", "BOB"},
-             {"ZORN", "ZED"}});
-    EXPECT_EQ(Rows(t, {"LNAME", "FNAME"}),
-              (std::vector<std::string>{"/NONAME", "ADAMS/ANN", "SMITH/JOHN", "SMITH/BOB",
-                                        "ZORN/ZED"}));
+    Fill(t,
+         {{"SMITH", "JOHN"}, {"ADAMS", "ANN"}, {"", "NONAME"}, {"SMITH", "BOB"}, {"ZORN", "ZED"}});
+    EXPECT_EQ(
+        Rows(t, {"LNAME", "FNAME"}),
+        (std::vector<std::string>{"/NONAME", "ADAMS/ANN", "SMITH/JOHN", "SMITH/BOB", "ZORN/ZED"}));
     // Bof and Eof at both ends, the record staying where it is.
     t.First();
     EXPECT_TRUE(t.Bof());
@@ -118,11 +118,9 @@ TEST_F(PhoneTable, MovesFollowIndexOrderWithDuplicatesAndSkipDeleted) {
     t.Delete();
     EXPECT_EQ(t.FieldByName("FNAME").AsString(), "BOB");
     EXPECT_EQ(t.RecordCount(), 4u);
-    EXPECT_EQ(Rows(t, {"FNAME"}),
-              (std::vector<std::string>{"NONAME", "ANN", "BOB", "ZED"}));
+    EXPECT_EQ(Rows(t, {"FNAME"}), (std::vector<std::string>{"NONAME", "ANN", "BOB", "ZED"}));
     t.SetIndex("");
-    EXPECT_EQ(Rows(t, {"FNAME"}),
-              (std::vector<std::string>{"ANN", "NONAME", "BOB", "ZED"}));
+    EXPECT_EQ(Rows(t, {"FNAME"}), (std::vector<std::string>{"ANN", "NONAME", "BOB", "ZED"}));
     t.Close();
     const std::vector<uint8_t>& dbf = *env_.Contents(kPath);
     EXPECT_EQ(GetU32(&dbf[4]), 5u);
@@ -138,21 +136,21 @@ TEST_F(PhoneTable, MovesFollowIndexOrderWithDuplicatesAndSkipDeleted) {
 TEST_F(PhoneTable, FindKeyAndFindNearest) {
     Table t(&env_);
     t.Open("db", "PHONE.DBF", "lname");
-    Fill(t, {{"SMITH", "JOHN"}, {"ADAMS", "ANN"}, {"SMALL", "SAM"}, {"SMITH", "BOB"},
-             {"", "BLANK"}});
+    Fill(t,
+         {{"SMITH", "JOHN"}, {"ADAMS", "ANN"}, {"SMALL", "SAM"}, {"SMITH", "BOB"}, {"", "BLANK"}});
     struct {
         const char* text;
-        bool exact;       // FindKey, else FindNearest
-        bool found;       // FindKey's result
+        bool exact;         // FindKey, else FindNearest
+        bool found;         // FindKey's result
         const char* first;  // FNAME of the record moved to
     } cases[] = {
-        {"SMITH", true, true, "JOHN"},      // the first of equal keys, in record order
-        {"SMITH   ", true, true, "JOHN"},   // trailing blanks do not matter
-        {"SMIT", true, false, "JOHN"},      // no exact match: the cursor stays
+        {"SMITH", true, true, "JOHN"},     // the first of equal keys, in record order
+        {"SMITH   ", true, true, "JOHN"},  // trailing blanks do not matter
+        {"SMIT", true, false, "JOHN"},     // no exact match: the cursor stays
         {"", true, true, "BLANK"},
         {"SM", false, true, "SAM"},
         {"SMITH", false, true, "JOHN"},
-        {"SMZ", false, true, "BOB"},        // beyond every key: the last record
+        {"SMZ", false, true, "BOB"},  // beyond every key: the last record
         {"", false, true, "BLANK"},
         {"A", false, true, "ANN"},
         {"SMITHSONIAN-AND-A-VERY-LONG-NAME", false, true, "BOB"},
@@ -287,11 +285,21 @@ TEST_F(PhoneTable, NotificationsTellControlsWhatChanged) {
     std::vector<std::string> seen;
     int id = t.Subscribe([&](const TableEvent& e) {
         switch (e.kind) {
-            case TableEvent::Kind::kDataChanged: seen.push_back("data"); break;
-            case TableEvent::Kind::kFieldChanged: seen.push_back("field " + e.field->Name()); break;
-            case TableEvent::Kind::kStateChanged: seen.push_back("state"); break;
-            case TableEvent::Kind::kActiveChanged: seen.push_back("active"); break;
-            case TableEvent::Kind::kExternalChange: seen.push_back("external"); break;
+            case TableEvent::Kind::kDataChanged:
+                seen.push_back("data");
+                break;
+            case TableEvent::Kind::kFieldChanged:
+                seen.push_back("field " + e.field->Name());
+                break;
+            case TableEvent::Kind::kStateChanged:
+                seen.push_back("state");
+                break;
+            case TableEvent::Kind::kActiveChanged:
+                seen.push_back("active");
+                break;
+            case TableEvent::Kind::kExternalChange:
+                seen.push_back("external");
+                break;
         }
     });
     t.Open("db", "PHONE.DBF", "LNAME");
@@ -420,7 +428,7 @@ TEST(TableFiles, CompanionFilesAreFoundWhateverTheirCase) {
 
 // Forwards to the system's file system under another identity, as a second program would.
 class OtherProgramEnv : public Env {
-public:
+  public:
     std::unique_ptr<File> Open(const std::string& p, OpenMode m) override {
         return Env::Default()->Open(p, m);
     }

@@ -17,9 +17,9 @@ namespace zk::dbase::testing {
 inline std::vector<FieldDef> PhoneFields() {
     std::vector<FieldDef> f;
     const std::pair<const char*, int> chars[] = {
-        {"FNAME", 15}, {"LNAME", 25},    {"COMPANY", 30}, {"ADDR1", 30},  {"ADDR2", 30},
-        {"CITY", 20},  {"STATE", 2},     {"ZIP", 10},     {"CONTACT", 30}, {"CATEGORY", 2},
-        {"P_WORK", 20}, {"P_HOME", 20}, {"P_TECH", 20},  {"P_FAX", 20},  {"P_MODEM", 20}};
+        {"FNAME", 15},  {"LNAME", 25},  {"COMPANY", 30}, {"ADDR1", 30},   {"ADDR2", 30},
+        {"CITY", 20},   {"STATE", 2},   {"ZIP", 10},     {"CONTACT", 30}, {"CATEGORY", 2},
+        {"P_WORK", 20}, {"P_HOME", 20}, {"P_TECH", 20},  {"P_FAX", 20},   {"P_MODEM", 20}};
     for (const auto& [name, width] : chars) f.push_back({name, FieldType::kCharacter, width});
     f.push_back({"NOTES", FieldType::kMemo});
     return f;
@@ -35,7 +35,7 @@ inline std::vector<FieldDef> CalendarFields() {
 
 // A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
-public:
+  public:
     TempDir() {
         static std::atomic<int> counter{0};
         auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -51,7 +51,7 @@ public:
         return name.empty() ? path_.string() : (path_ / name).string();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
