@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,8 +20,6 @@ constexpr DWORD kCalcStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 constexpr DWORD kCalcExStyle = WS_EX_CONTROLPARENT;
 constexpr int kItemHeight = 16;
 constexpr char kNextProcProp[] = "ZkCalcNextProc";
-
-std::unique_ptr<TCalcForm> g_calcForm;
 
 std::string ShortString(std::string s) {
     if (s.size() > kShortStringMax) s.resize(kShortStringMax);
@@ -491,9 +488,9 @@ void TCalcForm::FormShow(Component&) { focus_.Set(edit1_->Handle()); }
 // Entry points
 
 void CreateCalcForm() {
-    if (g_calcForm) return;
-    g_calcForm = std::make_unique<TCalcForm>();
-    CalcForm = g_calcForm.get();
+    // Not freed at the program's end: it lives as long as the program, and a static destructor
+    // would run after the application object it needs is gone.
+    if (!CalcForm) CalcForm = new TCalcForm;
 }
 
 void ShowCalcForm() {
@@ -503,8 +500,8 @@ void ShowCalcForm() {
 }
 
 void DestroyCalcForm() {
+    delete CalcForm;
     CalcForm = nullptr;
-    g_calcForm.reset();
 }
 
 }  // namespace zk

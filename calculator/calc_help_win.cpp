@@ -1,7 +1,5 @@
 #include "calculator/calc_help_win.h"
 
-#include <memory>
-
 #include "calculator/calc_form_win.h"
 
 namespace zk {
@@ -46,8 +44,6 @@ constexpr std::string_view kValuesOperators[] = {
 // The raised frames behind the three captions, left, top, width, height.
 constexpr RECT kBevels[] = {
     {7, 8, 7 + 113, 8 + 17}, {7, 112, 7 + 98, 112 + 17}, {255, 8, 255 + 114, 8 + 17}};
-
-std::unique_ptr<TCalcHelpDlg> g_helpDlg;
 
 }  // namespace
 
@@ -140,9 +136,9 @@ void TCalcHelpDlg::FormShow(Component&) { focus_.Set(FindControl("ListBox1").Han
 void TCalcHelpDlg::CancelBtnClick(Component&) { Close(); }
 
 void CreateCalcHelpDlg() {
-    if (g_helpDlg) return;
-    g_helpDlg = std::make_unique<TCalcHelpDlg>();
-    CalcHelpDlg = g_helpDlg.get();
+    // Not freed at the program's end: it lives as long as the program, and a static destructor
+    // would run after the application object it needs is gone.
+    if (!CalcHelpDlg) CalcHelpDlg = new TCalcHelpDlg;
 }
 
 int ShowCalcHelpDlg() {
@@ -151,8 +147,8 @@ int ShowCalcHelpDlg() {
 }
 
 void DestroyCalcHelpDlg() {
+    delete CalcHelpDlg;
     CalcHelpDlg = nullptr;
-    g_helpDlg.reset();
 }
 
 }  // namespace zk

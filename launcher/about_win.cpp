@@ -1,6 +1,5 @@
 #include "launcher/about_win.h"
 
-#include <memory>
 #include <string>
 
 namespace zk {
@@ -12,8 +11,6 @@ namespace {
 constexpr DWORD kAboutStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kAboutExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr RECT kPanel1 = {8, 8, 8 + 282, 8 + 190};
-
-std::unique_ptr<TAboutDlg> g_aboutDlg;
 
 BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
     *reinterpret_cast<HICON*>(found) = LoadIconA(module, name);
@@ -127,9 +124,9 @@ void TAboutDlg::FormClose(Component&, CloseAction& action) { modal_.OnClose(*thi
 void TAboutDlg::BitBtn1Click(Component&) { SetModalResult(IDOK); }
 
 void CreateAboutDlg() {
-    if (g_aboutDlg) return;
-    g_aboutDlg = std::make_unique<TAboutDlg>();
-    AboutDlg = g_aboutDlg.get();
+    // Not freed at the program's end: it lives as long as the program, and a static destructor
+    // would run after the application object it needs is gone.
+    if (!AboutDlg) AboutDlg = new TAboutDlg;
 }
 
 int ShowAboutDlg() {
@@ -138,8 +135,8 @@ int ShowAboutDlg() {
 }
 
 void DestroyAboutDlg() {
+    delete AboutDlg;
     AboutDlg = nullptr;
-    g_aboutDlg.reset();
 }
 
 }  // namespace zk

@@ -1,7 +1,5 @@
 #include "launcher/res_info_win.h"
 
-#include <memory>
-
 #include "calculator/calc_form_win.h"
 
 namespace zk {
@@ -12,8 +10,6 @@ namespace {
 
 constexpr DWORD kInfoStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kInfoExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-std::unique_ptr<TResourceInfo> g_resourceInfo;
 
 // Two arrows chasing each other round a circle: read the figures again.
 void PaintRefreshGlyph(HDC dc, int x, int y, bool enabled) {
@@ -135,9 +131,9 @@ void TResourceInfo::RefreshClick(Component&) { ShowStats(); }
 void TResourceInfo::OKBtnClick(Component&) { Hide(); }
 
 void CreateResourceInfo() {
-    if (g_resourceInfo) return;
-    g_resourceInfo = std::make_unique<TResourceInfo>();
-    ResourceInfo = g_resourceInfo.get();
+    // Not freed at the program's end: it lives as long as the program, and a static destructor
+    // would run after the application object it needs is gone.
+    if (!ResourceInfo) ResourceInfo = new TResourceInfo;
 }
 
 void ShowResourceInfo() {
@@ -146,8 +142,8 @@ void ShowResourceInfo() {
 }
 
 void DestroyResourceInfo() {
+    delete ResourceInfo;
     ResourceInfo = nullptr;
-    g_resourceInfo.reset();
 }
 
 }  // namespace zk
