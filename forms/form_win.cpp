@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <set>
 #include <tuple>
 
 namespace zk {
@@ -91,7 +92,15 @@ class RealSystemUi : public SystemUi {
         ofn.lpstrTitle = dlg.title.empty() ? nullptr : dlg.title.c_str();
         ofn.lpstrDefExt = dlg.defaultExt.empty() ? nullptr : dlg.defaultExt.c_str();
         ofn.Flags = dlg.options | OFN_EXPLORER;
-        BOOL ok = dlg.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+        // The dialog library is loaded at its first use: linked, it would load a dozen more
+        // libraries at every program start.
+        using Run = BOOL(WINAPI*)(OPENFILENAMEA*);
+        static HMODULE lib = LoadLibraryA("comdlg32.dll");
+        auto run = lib ? reinterpret_cast<Run>(reinterpret_cast<void*>(
+                             GetProcAddress(lib, dlg.save ? "GetSaveFileNameA" : "GetOpenFileNameA")))
+                       : nullptr;
+        if (!run) throw std::runtime_error("forms: the file dialogs (comdlg32.dll) are not available");
+        BOOL ok = run(&ofn);
         fileName = ok ? buffer : "";
         return ok != FALSE;
     }
@@ -114,10 +123,16 @@ class RealSystemUi : public SystemUi {
 RealSystemUi g_realUi;
 SystemUi* g_ui = nullptr;
 
+// Asking Windows whether a class exists (GetClassInfoEx) costs Wine more than a tenth of a
+// second the first time, when it does not: the classes registered here are remembered instead.
+bool AlreadyRegistered(const std::string& name) {
+    static std::set<std::string> registered;
+    return !registered.insert(name).second;
+}
+
 void RegisterFormClass(const std::string& name) {
+    if (AlreadyRegistered(name)) return;
     WNDCLASSEXA wc = {};
-    if (GetClassInfoExA(ModuleInstance(), name.c_str(), &wc)) return;
-    wc = {};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = FormProc;
@@ -125,14 +140,13 @@ void RegisterFormClass(const std::string& name) {
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name.c_str();
-    if (!RegisterClassExA(&wc))
+    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error("forms: cannot register the window class " + name);
 }
 
 void RegisterSpeedButtonClass() {
+    if (AlreadyRegistered(kSpeedButtonClass)) return;
     WNDCLASSEXA wc = {};
-    if (GetClassInfoExA(ModuleInstance(), kSpeedButtonClass, &wc)) return;
-    wc = {};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = SpeedButtonProc;
@@ -565,7 +579,23 @@ void Control::PaintSpeedButton(HDC dc) {
         HGDIOBJ old = SelectObject(mem, glyph_);
         COLORREF transparent = GetPixel(mem, 0, glyphH - 1);
         int gx = (w - glyphW) / 2 + shift, gy = top + ts.cy;
-        TransparentBlt(dc, gx, gy, glyphW, glyphH, mem, 0, 0, glyphW, glyphH, transparent);
+        // Mask of the transparent pixels (1 there), then dest ^= src; dest &= mask; dest ^= src:
+        // the transparent pixels keep the face, the others take the glyph.
+        HDC maskDC = CreateCompatibleDC(dc);
+        HBITMAP mask = CreateBitmap(glyphW, glyphH, 1, 1, nullptr);
+        HGDIOBJ oldMask = SelectObject(maskDC, mask);
+        SetBkColor(mem, transparent);
+        BitBlt(maskDC, 0, 0, glyphW, glyphH, mem, 0, 0, SRCCOPY);
+        COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+        COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+        BitBlt(dc, gx, gy, glyphW, glyphH, mem, 0, 0, SRCINVERT);
+        BitBlt(dc, gx, gy, glyphW, glyphH, maskDC, 0, 0, SRCAND);
+        BitBlt(dc, gx, gy, glyphW, glyphH, mem, 0, 0, SRCINVERT);
+        SetBkColor(dc, oldBk);
+        SetTextColor(dc, oldText);
+        SelectObject(maskDC, oldMask);
+        DeleteObject(mask);
+        DeleteDC(maskDC);
         SelectObject(mem, old);
         DeleteDC(mem);
     }

@@ -9,15 +9,18 @@
 #include "forms/form_win.h"
 #include "launcher/about_win.h"
 #include "launcher/main_form_win.h"
+#include "launcher/startup_trace_win.h"
 #include "launcher/res_info_win.h"
 #include "settings/setup_dlg_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace zk;
+    TraceStartupEvent("main");
     InstallClockFromEnvironment();  // test hook ZK_TEST_NOW, see forms/clock.h
     App().SetTitle("Zelkit");
     bool created = App().Guard([] {
         MainForm = new TMainForm;
+        TraceStartupEvent("mainform");
         CreateCalcForm();
         CreateCalcHelpDlg();
         SetupDlg = new TSetupDlg;
@@ -29,6 +32,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         tools.showAbout = [] { ShowAboutDlg(); };
     });
     if (!created) return 1;
+    TraceStartupEvent("windows-created");
     App().Run();
     return 0;
 }
