@@ -260,58 +260,31 @@ SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle) {
 
 TCalcForm::TCalcForm() {
     const SIZE outer = OuterSizeForClient(247, 302, kCalcStyle, kCalcExStyle);
-    auto draw = [this](Control& c, int, HDC dc, const RECT& r, UINT state) {
-        DrawButton(c, dc, r, state);
+    const ControlHandlers tape = {
+        .onDblClick = Bind(&TCalcForm::ListBox1Click),
+        .onKeyPress = [this](Component& s, char& k) { ListBox1KeyPress(s, k); }};
+    const ControlHandlers line = {
+        .onKeyPress = [this](Component& s, char& k) { Edit1KeyPress(s, k); },
+        .onKeyDown = [this](Component& s, WORD& k, UINT sh) { Edit1KeyDown(s, k, sh); }};
+    auto button = [this](NotifyEvent click) {
+        return ControlHandlers{.onClick = std::move(click),
+                               .onDrawItem = [this](Control& c, int, HDC dc, const RECT& r,
+                                                    UINT state) { DrawButton(c, dc, r, state); }};
     };
+    const DWORD picture = kPictureButtonStyle;
+    // clang-format off
     const ControlDef controls[] = {
-        {ControlKind::ListBox,
-         "ListBox1",
-         "",
-         8,
-         5,
-         233,
-         228,
-         0,
-         {.onDblClick = Bind(&TCalcForm::ListBox1Click),
-          .onKeyPress = [this](Component& s, char& k) { ListBox1KeyPress(s, k); }}},
-        {ControlKind::Edit,
-         "Edit1",
-         "",
-         8,
-         240,
-         233,
-         24,
-         0,
-         {.onKeyPress = [this](Component& s, char& k) { Edit1KeyPress(s, k); },
-          .onKeyDown = [this](Component& s, WORD& k, UINT sh) { Edit1KeyDown(s, k, sh); }}},
-        {ControlKind::Button,
-         "ExitBtn",
-         "&Close",
-         164,
-         272,
-         78,
-         25,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TCalcForm::ExitBtnClick), .onDrawItem = draw}},
-        {ControlKind::Button,
-         "BitBtn1",
-         "&Functions",
-         6,
-         272,
-         95,
-         25,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TCalcForm::BitBtn1Click), .onDrawItem = draw}},
-        {ControlKind::Button,
-         "BitBtn2",
-         "&Tips",
-         105,
-         271,
-         55,
-         26,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TCalcForm::BitBtn2Click), .onDrawItem = draw}},
+        // kind                name        caption       left top  width height style
+        {ControlKind::ListBox, "ListBox1", "",           8,   5,   233,  228,   0,       tape},
+        {ControlKind::Edit,    "Edit1",    "",           8,   240, 233,  24,    0,       line},
+        {ControlKind::Button,  "ExitBtn",  "&Close",     164, 272, 78,   25,    picture,
+         button(Bind(&TCalcForm::ExitBtnClick))},
+        {ControlKind::Button,  "BitBtn1",  "&Functions", 6,   272, 95,   25,    picture,
+         button(Bind(&TCalcForm::BitBtn1Click))},
+        {ControlKind::Button,  "BitBtn2",  "&Tips",      105, 271, 55,   26,    picture,
+         button(Bind(&TCalcForm::BitBtn2Click))},
     };
+    // clang-format on
     Create({.className = "TCalcForm",
             .caption = "Calculator",
             .style = kCalcStyle,

@@ -54,28 +54,29 @@ std::span<const std::string_view> CalcHelpValuesOperators() { return kValuesOper
 TCalcHelpDlg::TCalcHelpDlg() {
     const SIZE outer = OuterSizeForClient(423, 215, kHelpStyle, kHelpExStyle);
     const FontDef listFont = {"Fixedsys", 10};
+    const ControlHandlers close = {
+        .onClick = Bind(&TCalcHelpDlg::CancelBtnClick),
+        .onDrawItem = [](Control& c, int, HDC dc, const RECT& r, UINT state) {
+            PaintPictureButton(c.Handle(), dc, r, state, PaintCloseGlyph,
+                               {.margin = 2, .spacing = -1});
+        }};
+    const DWORD picture = kPictureButtonStyle;
+    // clang-format off
     const ControlDef controls[] = {
-        {ControlKind::Button,
-         "CancelBtn",
-         "&Close",
-         336,
-         183,
-         77,
-         27,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TCalcHelpDlg::CancelBtnClick),
-          .onDrawItem =
-              [](Control& c, int, HDC dc, const RECT& r, UINT state) {
-                  PaintPictureButton(c.Handle(), dc, r, state, PaintCloseGlyph,
-                                     {.margin = 2, .spacing = -1});
-              }}},
-        {ControlKind::ListBox, "ListBox1", "", 8, 24, 241, 81, 0, {}, {}, 0, nullptr, listFont},
-        {ControlKind::Label, "Label1", "General Functions:", 10, 8, 108, 13},
-        {ControlKind::ListBox, "ListBox2", "", 8, 128, 241, 81, 0, {}, {}, 0, nullptr, listFont},
-        {ControlKind::Label, "Label2", "Trig Functions:", 10, 112, 86, 13},
-        {ControlKind::ListBox, "ListBox3", "", 256, 24, 161, 153, 0, {}, {}, 0, nullptr, listFont},
-        {ControlKind::Label, "Label3", "Values, Operators:", 258, 8, 106, 13},
+        // kind                name         caption               left top  width height
+        {ControlKind::Button,  "CancelBtn", "&Close",             336, 183, 77,  27, picture,
+         close},
+        {ControlKind::ListBox, "ListBox1",  "",                   8,   24,  241, 81,  0, {}, {}, 0,
+         nullptr, listFont},
+        {ControlKind::Label,   "Label1",    "General Functions:", 10,  8,   108, 13},
+        {ControlKind::ListBox, "ListBox2",  "",                   8,   128, 241, 81,  0, {}, {}, 0,
+         nullptr, listFont},
+        {ControlKind::Label,   "Label2",    "Trig Functions:",    10,  112, 86,  13},
+        {ControlKind::ListBox, "ListBox3",  "",                   256, 24,  161, 153, 0, {}, {}, 0,
+         nullptr, listFont},
+        {ControlKind::Label,   "Label3",    "Values, Operators:", 258, 8,   106, 13},
     };
+    // clang-format on
     Create({.className = "TCalcHelpDlg",
             .caption = "Function Help",
             .style = kHelpStyle,

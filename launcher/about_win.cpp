@@ -36,37 +36,23 @@ HICON ApplicationIcon() {
 TAboutDlg::TAboutDlg() {
     const SIZE outer = OuterSizeForClient(298, 245, kAboutStyle, kAboutExStyle);
     const FontDef small = {"MS Sans Serif", 11, FW_NORMAL, RGB(0, 0, 0)};
+    const FontDef large = {"MS Sans Serif", 24, FW_BOLD, RGB(0, 0, 0)};
+    const ControlHandlers ok = {
+        .onClick = Bind(&TAboutDlg::BitBtn1Click),
+        .onDrawItem = [](Control& c, int, HDC dc, const RECT& r, UINT state) {
+            PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
+        }};
+    const DWORD icon = SS_ICON | SS_REALSIZECONTROL;
+    // clang-format off
     const ControlDef controls[] = {
-        {ControlKind::Label, "ProgramIcon", "", 24, 24, 32, 32, SS_ICON | SS_REALSIZECONTROL},
-        {ControlKind::Label,
-         "ProductName",
-         "",
-         72,
-         28,
-         210,
-         28,
-         0,
-         {},
-         {},
-         0,
-         nullptr,
-         {"MS Sans Serif", 24, FW_BOLD, RGB(0, 0, 0)}},
-        {ControlKind::Label, "Version", "", 72, 66, 210, 16, 0, {}, {}, 0, nullptr, small},
-        {ControlKind::Label, "Copyright", "", 24, 110, 258, 16, 0, {}, {}, 0, nullptr, small},
-        {ControlKind::Button,
-         "BitBtn1",
-         "OK",
-         111,
-         208,
-         77,
-         28,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TAboutDlg::BitBtn1Click),
-          .onDrawItem =
-              [](Control& c, int, HDC dc, const RECT& r, UINT state) {
-                  PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
-              }}},
+        // kind               name           caption left top width height style
+        {ControlKind::Label,  "ProgramIcon", "",     24,  24, 32,  32, icon},
+        {ControlKind::Label,  "ProductName", "",     72,  28, 210, 28, 0, {}, {}, 0, {}, large},
+        {ControlKind::Label,  "Version",     "",     72,  66, 210, 16, 0, {}, {}, 0, {}, small},
+        {ControlKind::Label,  "Copyright",   "",     24, 110, 258, 16, 0, {}, {}, 0, {}, small},
+        {ControlKind::Button, "BitBtn1",     "OK",  111, 208, 77,  28, kPictureButtonStyle, ok},
     };
+    // clang-format on
     Create({.className = "TAboutDlg",
             .caption = "About",
             .style = kAboutStyle,

@@ -49,45 +49,37 @@ SystemFigureTexts FormatSystemFigures(const SystemFigures& f) {
 
 TResourceInfo::TResourceInfo() {
     const SIZE outer = OuterSizeForClient(440, 106, kInfoStyle, kInfoExStyle);
-    auto draw = [](GlyphPainter glyph) {
-        return [glyph](Control& c, int, HDC dc, const RECT& r, UINT state) {
-            PaintPictureButton(c.Handle(), dc, r, state, glyph);
-        };
+    auto button = [](NotifyEvent click, GlyphPainter glyph) {
+        return ControlHandlers{
+            .onClick = std::move(click),
+            .onDrawItem = [glyph](Control& c, int, HDC dc, const RECT& r, UINT state) {
+                PaintPictureButton(c.Handle(), dc, r, state, glyph);
+            }};
     };
+    const DWORD picture = kPictureButtonStyle;
+    // clang-format off
     const ControlDef controls[] = {
-        {ControlKind::GroupBox, "GroupBox1", "System", 8, 2, 240, 98},
-        {ControlKind::Label, "Label1", "Recources Free:", 18, 20, 112, 16},
-        {ControlKind::Label, "ResFree", "", 134, 20, 108, 16},
-        {ControlKind::Label, "Label2", "Memory Free:", 18, 38, 112, 16},
-        {ControlKind::Label, "MemFree", "", 134, 38, 108, 16},
-        {ControlKind::Label, "Label3", "Tasks Running:", 18, 56, 112, 16},
-        {ControlKind::Label, "Tasks", "", 134, 56, 108, 16},
-        {ControlKind::Label, "Label4", "File Handles Free:", 18, 74, 112, 16},
-        {ControlKind::Label, "FilesFree", "", 134, 74, 108, 16},
-        {ControlKind::GroupBox, "GroupBox2", "Video", 256, 2, 176, 58},
-        {ControlKind::Label, "Label5", "Screen Size:", 266, 20, 84, 16},
-        {ControlKind::Label, "ScreenSize", "", 352, 20, 76, 16},
-        {ControlKind::Label, "Label6", "Screen Colors:", 266, 38, 84, 16},
-        {ControlKind::Label, "ScreenColors", "", 352, 38, 76, 16},
-        {ControlKind::Button,
-         "OKBtn",
-         "OK",
-         348,
-         68,
-         84,
-         30,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TResourceInfo::OKBtnClick), .onDrawItem = draw(PaintOkGlyph)}},
-        {ControlKind::Button,
-         "Refresh",
-         "Refresh",
-         256,
-         68,
-         84,
-         30,
-         kPictureButtonStyle,
-         {.onClick = Bind(&TResourceInfo::RefreshClick), .onDrawItem = draw(PaintRefreshGlyph)}},
+        // kind                 name            caption               left top width height
+        {ControlKind::GroupBox, "GroupBox1",    "System",             8,   2,  240, 98},
+        {ControlKind::Label,    "Label1",       "Recources Free:",    18,  20, 112, 16},
+        {ControlKind::Label,    "ResFree",      "",                   134, 20, 108, 16},
+        {ControlKind::Label,    "Label2",       "Memory Free:",       18,  38, 112, 16},
+        {ControlKind::Label,    "MemFree",      "",                   134, 38, 108, 16},
+        {ControlKind::Label,    "Label3",       "Tasks Running:",     18,  56, 112, 16},
+        {ControlKind::Label,    "Tasks",        "",                   134, 56, 108, 16},
+        {ControlKind::Label,    "Label4",       "File Handles Free:", 18,  74, 112, 16},
+        {ControlKind::Label,    "FilesFree",    "",                   134, 74, 108, 16},
+        {ControlKind::GroupBox, "GroupBox2",    "Video",              256, 2,  176, 58},
+        {ControlKind::Label,    "Label5",       "Screen Size:",       266, 20, 84,  16},
+        {ControlKind::Label,    "ScreenSize",   "",                   352, 20, 76,  16},
+        {ControlKind::Label,    "Label6",       "Screen Colors:",     266, 38, 84,  16},
+        {ControlKind::Label,    "ScreenColors", "",                   352, 38, 76,  16},
+        {ControlKind::Button,   "OKBtn",        "OK",                 348, 68, 84,  30, picture,
+         button(Bind(&TResourceInfo::OKBtnClick), PaintOkGlyph)},
+        {ControlKind::Button,   "Refresh",      "Refresh",            256, 68, 84,  30, picture,
+         button(Bind(&TResourceInfo::RefreshClick), PaintRefreshGlyph)},
     };
+    // clang-format on
     Create({.className = "TResourceInfo",
             .caption = "System Information",
             .style = kInfoStyle,
