@@ -11,4 +11,5 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMA
 cmake --build "$build" -j 8 --target startup_bench
 scripts/wine-session.sh start "$build" >/dev/null
 trap 'scripts/wine-session.sh stop "$build"' EXIT
-cmake/wine-run.sh "$build/bin/startup_bench.exe" "$rounds"
+# The runner finds the session of the build directory from its working directory.
+(cd "$build" && "$OLDPWD/cmake/wine-run.sh" bin/startup_bench.exe "$rounds")
