@@ -94,8 +94,15 @@ def ext(x):
     return v
 
 
+# Which magnitude the flush to zero looks at: the rounded one (False), or the extended value
+# before rounding (True), which also zeroes the few values just below 2^-128 that round up to it.
+UNDERFLOW_BEFORE_ROUNDING = False
+
+
 def store(x):
     """An extended value stored as a 6-byte real (the value that it then holds)."""
+    if UNDERFLOW_BEFORE_ROUNDING and abs(F(x)) < R6_MIN:
+        return F(0)
     v = round_bits(F(x), R6_BITS, ties_away=True)
     if abs(v) < R6_MIN:
         return F(0)
@@ -706,15 +713,19 @@ def evaluate(text, offsets=None, limit=None):
     return (v if r.code == 0 else None), r.code, lib
 
 
-def result_line(text, offsets=None):
+def result_line(text, offsets=None, underflow_before_rounding=False):
     """(shown text, kind, library calls): kind is 'value', 'code' or the exception's kind."""
+    global UNDERFLOW_BEFORE_ROUNDING
     lib = None
+    UNDERFLOW_BEFORE_ROUNDING = underflow_before_rounding
     try:
         v, code, lib = evaluate(text, offsets)
     except RunError as err:
         return str(err), err.kind, None
     except RecursionError:
         return "<oracle: nesting too deep>", "oracle", None
+    finally:
+        UNDERFLOW_BEFORE_ROUNDING = False
     if code != 0:
         return error_text(code), "code", lib.calls
     return real_to_text(v), "value", lib.calls
