@@ -13,32 +13,42 @@
 
 namespace zk::dbase {
 
+// The first 8 bytes of a key as a big-endian number (zeros after a shorter key): when two keys'
+// prefixes differ they order the keys, without reaching the key's bytes elsewhere in memory.
+inline uint64_t KeyPrefix(std::string_view key) {
+    uint64_t p = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        p = (p << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    }
+    return p;
+}
+
 struct IndexEntry {
+    IndexEntry(std::string k, uint32_t r) : key(std::move(k)), recno(r), prefix(KeyPrefix(key)) {}
     std::string key;  // blank-padded to the tag's key length
     uint32_t recno;   // 1-based
+    uint64_t prefix;
 };
 
 // A key to look up; compared with an entry's key as plain bytes, then by record number.
 struct IndexProbe {
+    IndexProbe(std::string_view k, uint32_t r) : key(k), recno(r), prefix(KeyPrefix(k)) {}
     std::string_view key;
     uint32_t recno;
+    uint64_t prefix;
 };
 
 struct IndexEntryLess {
     using is_transparent = void;
-    static int Compare(std::string_view a, std::string_view b) { return a.compare(b); }
-    bool operator()(const IndexEntry& a, const IndexEntry& b) const {
-        int c = Compare(a.key, b.key);
+    template <class A, class B>
+    static bool Less(const A& a, const B& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        int c = std::string_view(a.key).compare(std::string_view(b.key));
         return c < 0 || (c == 0 && a.recno < b.recno);
     }
-    bool operator()(const IndexEntry& a, const IndexProbe& b) const {
-        int c = Compare(a.key, b.key);
-        return c < 0 || (c == 0 && a.recno < b.recno);
-    }
-    bool operator()(const IndexProbe& a, const IndexEntry& b) const {
-        int c = Compare(a.key, b.key);
-        return c < 0 || (c == 0 && a.recno < b.recno);
-    }
+    bool operator()(const IndexEntry& a, const IndexEntry& b) const { return Less(a, b); }
+    bool operator()(const IndexEntry& a, const IndexProbe& b) const { return Less(a, b); }
+    bool operator()(const IndexProbe& a, const IndexEntry& b) const { return Less(a, b); }
 };
 
 // One tag: a name, the character field it indexes and its keys in order.

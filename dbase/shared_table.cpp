@@ -198,10 +198,10 @@ std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const
 
 const uint8_t* SharedTable::Record(uint32_t recno) {
     uint32_t block = (recno - 1) / blockRecords_;
-    auto it = cache_.find(block);
-    if (it == cache_.end()) {
+    if (block >= cache_.size()) cache_.resize(block + 1);
+    if (cache_[block].empty()) {
         if (cacheBytes_ > kCacheLimitBytes) {
-            cache_.clear();
+            for (std::vector<uint8_t>& b : cache_) std::vector<uint8_t>().swap(b);
             cacheBytes_ = 0;
         }
         uint32_t first = block * blockRecords_ + 1;
@@ -211,18 +211,17 @@ const uint8_t* SharedTable::Record(uint32_t recno) {
             throw IoError(path_ + ": the records could not be read");
         }
         cacheBytes_ += bytes.size();
-        it = cache_.emplace(block, std::move(bytes)).first;
+        cache_[block] = std::move(bytes);
     }
-    return it->second.data() +
+    return cache_[block].data() +
            static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
 }
 
 void SharedTable::CacheStore(uint32_t recno, const uint8_t* rec) {
     uint32_t block = (recno - 1) / blockRecords_;
-    auto it = cache_.find(block);
-    if (it == cache_.end()) return;
+    if (block >= cache_.size() || cache_[block].empty()) return;
     size_t at = static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
-    std::vector<uint8_t>& bytes = it->second;
+    std::vector<uint8_t>& bytes = cache_[block];
     if (at + header_.recordLength <= bytes.size()) {
         std::memcpy(bytes.data() + at, rec, header_.recordLength);
     } else if (at == bytes.size()) {
@@ -230,7 +229,7 @@ void SharedTable::CacheStore(uint32_t recno, const uint8_t* rec) {
         cacheBytes_ += header_.recordLength;
     } else {
         cacheBytes_ -= bytes.size();
-        cache_.erase(it);
+        std::vector<uint8_t>().swap(bytes);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dbase/dbf_format.h"
@@ -100,8 +99,8 @@ class SharedTable {
     bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file
     bool indexDirty_ = false;
     int64_t liveCount_ = -1;
-    uint32_t blockRecords_ = 1;  // records per cache block
-    std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;
+    uint32_t blockRecords_ = 1;                // records per cache block
+    std::vector<std::vector<uint8_t>> cache_;  // by block; empty: not read
     size_t cacheBytes_ = 0;
     std::vector<Table*> cursors_;
     std::vector<uint8_t> scratch_;

@@ -158,5 +158,13 @@ int main(int argc, char** argv) {
     std::printf("scan_index %.0f records/s (%u records, %zu key bytes)\n", scanned / scanSeconds,
                 scanned, bytes);
     t.Close();
+
+    // Without its index the table opens by reading every record and writing the index anew.
+    std::filesystem::remove((std::filesystem::path(dir) / "BENCH.MDX").string());
+    start = Clock::now();
+    t.Open(dir, "BENCH.DBF", "LNAME");
+    std::printf("open_rebuild %.2f ms (no index file: every record read, the index written)\n",
+                Seconds(start) * 1000);
+    t.Close();
     return scanned == n ? 0 : 1;
 }
