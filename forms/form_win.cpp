@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 namespace zk {
@@ -96,10 +96,11 @@ class RealSystemUi : public SystemUi {
         // libraries at every program start.
         using Run = BOOL(WINAPI*)(OPENFILENAMEA*);
         static HMODULE lib = LoadLibraryA("comdlg32.dll");
-        auto run = lib ? reinterpret_cast<Run>(reinterpret_cast<void*>(
-                             GetProcAddress(lib, dlg.save ? "GetSaveFileNameA" : "GetOpenFileNameA")))
+        auto run = lib ? reinterpret_cast<Run>(reinterpret_cast<void*>(GetProcAddress(
+                             lib, dlg.save ? "GetSaveFileNameA" : "GetOpenFileNameA")))
                        : nullptr;
-        if (!run) throw std::runtime_error("forms: the file dialogs (comdlg32.dll) are not available");
+        if (!run)
+            throw std::runtime_error("forms: the file dialogs (comdlg32.dll) are not available");
         BOOL ok = run(&ofn);
         fileName = ok ? buffer : "";
         return ok != FALSE;
@@ -108,9 +109,9 @@ class RealSystemUi : public SystemUi {
         // A pop-up tracked for a window that is not in the foreground does not close when the
         // user clicks elsewhere; the WM_NULL lets the menu loop of the owner finish cleanly.
         SetForegroundWindow(owner);
-        UINT cmd = static_cast<UINT>(TrackPopupMenu(
-            menu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, owner,
-            nullptr));
+        UINT cmd = static_cast<UINT>(
+            TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x,
+                           y, 0, owner, nullptr));
         PostMessageA(owner, WM_NULL, 0, 0);
         return cmd;
     }
@@ -305,38 +306,65 @@ Control::Control(Form& owner, const ControlDef& def)
     std::string cls;
     DWORD style = WS_CHILD | (def.hidden ? 0 : WS_VISIBLE);
     switch (def.kind) {
-        case ControlKind::Button: cls = "BUTTON"; style |= BS_PUSHBUTTON | WS_TABSTOP; break;
-        case ControlKind::SpeedButton: cls = kSpeedButtonClass; RegisterSpeedButtonClass(); break;
-        case ControlKind::Label: cls = "STATIC"; style |= SS_LEFT; break;
-        case ControlKind::Edit: cls = "EDIT"; style |= WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP; break;
+        case ControlKind::Button:
+            cls = "BUTTON";
+            style |= BS_PUSHBUTTON | WS_TABSTOP;
+            break;
+        case ControlKind::SpeedButton:
+            cls = kSpeedButtonClass;
+            RegisterSpeedButtonClass();
+            break;
+        case ControlKind::Label:
+            cls = "STATIC";
+            style |= SS_LEFT;
+            break;
+        case ControlKind::Edit:
+            cls = "EDIT";
+            style |= WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
+            break;
         case ControlKind::Memo:
             cls = "EDIT";
-            style |= WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL |
-                     WS_TABSTOP;
+            style |=
+                WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
             break;
         case ControlKind::ListBox:
             cls = "LISTBOX";
             style |= LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT;
             break;
-        case ControlKind::ComboBox: cls = "COMBOBOX"; style |= CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP; break;
-        case ControlKind::CheckBox: cls = "BUTTON"; style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
-        case ControlKind::RadioButton: cls = "BUTTON"; style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
-        case ControlKind::GroupBox: cls = "BUTTON"; style |= BS_GROUPBOX; break;
-        case ControlKind::Custom: cls = def.className; break;
+        case ControlKind::ComboBox:
+            cls = "COMBOBOX";
+            style |= CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP;
+            break;
+        case ControlKind::CheckBox:
+            cls = "BUTTON";
+            style |= BS_AUTOCHECKBOX | WS_TABSTOP;
+            break;
+        case ControlKind::RadioButton:
+            cls = "BUTTON";
+            style |= BS_AUTORADIOBUTTON | WS_TABSTOP;
+            break;
+        case ControlKind::GroupBox:
+            cls = "BUTTON";
+            style |= BS_GROUPBOX;
+            break;
+        case ControlKind::Custom:
+            cls = def.className;
+            break;
     }
     style |= def.style;
     int id = kFirstControlId + static_cast<int>(owner.controls_.size());
     if (def.itemHeight > 0) owner.itemHeights_[id] = def.itemHeight;
     if (def.glyph) {
-        glyph_ = static_cast<HBITMAP>(LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, 0));
+        glyph_ =
+            static_cast<HBITMAP>(LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, 0));
         ownsGlyph_ = glyph_ != nullptr;
     }
     font_ = MakeFont(def.font);
     textColor_ = def.font.color;
-    HWND h = CreateWindowExA(def.exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y,
-                             def.w, def.h, owner.Handle(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
-                             def.kind == ControlKind::SpeedButton ? this : nullptr);
+    HWND h =
+        CreateWindowExA(def.exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y, def.w,
+                        def.h, owner.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        ModuleInstance(), def.kind == ControlKind::SpeedButton ? this : nullptr);
     if (!h)
         throw std::runtime_error("forms: cannot create control '" + def.name + "' (" + cls +
                                  ") on form '" + owner.Name() + "'");
@@ -400,7 +428,8 @@ int Control::ItemCount() const {
 std::string Control::Item(int index) const {
     bool combo = kind_ == ControlKind::ComboBox;
     LRESULT n = Send(combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index));
-    if (n < 0) throw std::out_of_range("forms: no item " + std::to_string(index) + " in '" + Name() + "'");
+    if (n < 0)
+        throw std::out_of_range("forms: no item " + std::to_string(index) + " in '" + Name() + "'");
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = Send(combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
              reinterpret_cast<LPARAM>(s.data()));
@@ -429,7 +458,9 @@ void Control::DeleteItem(int index) {
          static_cast<WPARAM>(index));
 }
 
-void Control::ClearItems() { Send(kind_ == ControlKind::ComboBox ? CB_RESETCONTENT : LB_RESETCONTENT); }
+void Control::ClearItems() {
+    Send(kind_ == ControlKind::ComboBox ? CB_RESETCONTENT : LB_RESETCONTENT);
+}
 
 int Control::ItemIndex() const {
     return static_cast<int>(Send(kind_ == ControlKind::ComboBox ? CB_GETCURSEL : LB_GETCURSEL));
@@ -446,7 +477,9 @@ void Control::SetGlyph(HBITMAP glyph) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-LRESULT Control::Send(UINT msg, WPARAM wp, LPARAM lp) const { return SendMessageA(hwnd_, msg, wp, lp); }
+LRESULT Control::Send(UINT msg, WPARAM wp, LPARAM lp) const {
+    return SendMessageA(hwnd_, msg, wp, lp);
+}
 
 LRESULT Control::SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp) {
     auto inside = [this](LPARAM p) {
@@ -456,7 +489,8 @@ LRESULT Control::SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return PtInRect(&r, pt) != FALSE;
     };
     auto mouse = [&](MouseButton b) {
-        return std::make_tuple(b, static_cast<UINT>(wp), static_cast<int>(static_cast<short>(LOWORD(lp))),
+        return std::make_tuple(b, static_cast<UINT>(wp),
+                               static_cast<int>(static_cast<short>(LOWORD(lp))),
                                static_cast<int>(static_cast<short>(HIWORD(lp))));
     };
     switch (msg) {
@@ -518,7 +552,8 @@ LRESULT Control::SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
             if (handlers_.onMouseDown) {
-                auto [b, s, x, y] = mouse(msg == WM_RBUTTONDOWN ? MouseButton::Right : MouseButton::Middle);
+                auto [b, s, x, y] =
+                    mouse(msg == WM_RBUTTONDOWN ? MouseButton::Right : MouseButton::Middle);
                 handlers_.onMouseDown(*this, b, s, x, y);
             }
             return 0;
@@ -606,8 +641,12 @@ void Control::PaintSpeedButton(HDC dc) {
 // Timer
 
 Timer::Timer(Form& owner, const TimerDef& def, UINT_PTR id)
-    : Component(def.name), owner_(owner), interval_(def.interval), enabled_(def.enabled),
-      onTimer_(def.onTimer), id_(id) {
+    : Component(def.name),
+      owner_(owner),
+      interval_(def.interval),
+      enabled_(def.enabled),
+      onTimer_(def.onTimer),
+      id_(id) {
     Arm();
 }
 
@@ -726,7 +765,9 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
                   std::span<const FileDialogDef> dialogs) {
     if (hwnd_) throw std::logic_error("forms: form '" + Name() + "' created twice");
     std::string name = def.name;
-    if (name.empty()) name = (!def.className.empty() && def.className[0] == 'T') ? def.className.substr(1) : def.className;
+    if (name.empty())
+        name = (!def.className.empty() && def.className[0] == 'T') ? def.className.substr(1)
+                                                                   : def.className;
     SetName(name);
     handlers_ = def.handlers;
     position_ = def.position;
@@ -734,8 +775,9 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
     font_ = MakeFont(def.font);
     RegisterFormClass(def.className);
     DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
-    HWND h = CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
-                             def.x, def.y, def.w, def.h, nullptr, nullptr, ModuleInstance(), this);
+    HWND h =
+        CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
+                        def.x, def.y, def.w, def.h, nullptr, nullptr, ModuleInstance(), this);
     if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
     SetNameProp(h, name);
     if (!App().mainForm_) App().mainForm_ = this;
@@ -771,8 +813,12 @@ Control* Form::ControlOf(HWND hwnd) const {
     return nullptr;
 }
 
-Timer& Form::FindTimer(const std::string& name) const { return FindByName(timers_, name, "timer", *this); }
-PopupMenu& Form::FindMenu(const std::string& name) const { return FindByName(menus_, name, "menu", *this); }
+Timer& Form::FindTimer(const std::string& name) const {
+    return FindByName(timers_, name, "timer", *this);
+}
+PopupMenu& Form::FindMenu(const std::string& name) const {
+    return FindByName(menus_, name, "menu", *this);
+}
 FileDialog& Form::FindDialog(const std::string& name) const {
     return FindByName(dialogs_, name, "dialog", *this);
 }
@@ -797,9 +843,7 @@ void Form::Show() {
 void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
-void Form::BringToFront() {
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+void Form::BringToFront() { SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 void Form::Restore() {
     if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);

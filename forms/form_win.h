@@ -8,9 +8,9 @@
 //       public:
 //         TAboutDlg() {
 //             Create({.className = "TAboutDlg", .caption = "About",
-//                     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU, .x = 0, .y = 0, .w = 300, .h = 200,
-//                     .position = zk::FormPosition::ScreenCenter,
-//                     .handlers = {.onShow = [this](zk::Component& s) { FormShow(s); }}},
+//                     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU, .x = 0, .y = 0, .w = 300, .h =
+//                     200, .position = zk::FormPosition::ScreenCenter, .handlers = {.onShow =
+//                     [this](zk::Component& s) { FormShow(s); }}},
 //                    {{zk::ControlKind::Button, "OKBtn", "OK", 110, 140, 75, 25, 0,
 //                      {.onClick = Bind(&TAboutDlg::OKBtnClick)}}});
 //         }
@@ -161,10 +161,10 @@ struct ControlDef {
 enum class FormPosition { Designed, ScreenCenter };
 
 struct FormHandlers {
-    NotifyEvent onCreate = {};   // after the window and all controls, timers and menus exist
-    NotifyEvent onShow = {};     // the form becomes visible
-    NotifyEvent onHide = {};     // the form becomes hidden
-    NotifyEvent onPaint = {};    // inside BeginPaint/EndPaint; Form::PaintDC() is the paint DC
+    NotifyEvent onCreate = {};  // after the window and all controls, timers and menus exist
+    NotifyEvent onShow = {};    // the form becomes visible
+    NotifyEvent onHide = {};    // the form becomes hidden
+    NotifyEvent onPaint = {};   // inside BeginPaint/EndPaint; Form::PaintDC() is the paint DC
     NotifyEvent onActivate = {};
     NotifyEvent onDeactivate = {};
     NotifyEvent onDestroy = {};
@@ -401,7 +401,8 @@ class PopupMenu : public Component {
 
 class FileDialog : public Component {
   public:
-    explicit FileDialog(Form& owner, FileDialogDef def) : Component(def.name), owner_(owner), def_(std::move(def)) {}
+    explicit FileDialog(Form& owner, FileDialogDef def)
+        : Component(def.name), owner_(owner), def_(std::move(def)) {}
     FileDialogDef& Settings() { return def_; }
     std::string fileName;
     // Runs the dialog through CurrentUi(); returns true when a file was chosen (in fileName).
@@ -438,9 +439,9 @@ class Form : public Component {
     Control* TryFindControl(const std::string& name) const;
     // Returns the control whose window is `hwnd`, or nullptr.
     Control* ControlOf(HWND hwnd) const;
-    Timer& FindTimer(const std::string& name) const;          // throws std::out_of_range
-    PopupMenu& FindMenu(const std::string& name) const;       // throws std::out_of_range
-    FileDialog& FindDialog(const std::string& name) const;    // throws std::out_of_range
+    Timer& FindTimer(const std::string& name) const;        // throws std::out_of_range
+    PopupMenu& FindMenu(const std::string& name) const;     // throws std::out_of_range
+    FileDialog& FindDialog(const std::string& name) const;  // throws std::out_of_range
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
 
     // Visibility and z-order. Show makes the form visible and brings it to the front (the first

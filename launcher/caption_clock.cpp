@@ -28,11 +28,16 @@ std::string DateText(const LocalTime& t) {
 std::optional<std::string> CaptionClockText(int mode, const LocalTime& now,
                                             std::string_view timeSeparator) {
     switch (mode) {
-        case 0: return std::string(kAppTitle);
-        case 1: return TimeText(now, timeSeparator);
-        case 2: return DateText(now);
-        case 3: return TimeText(now, timeSeparator) + "  " + DateText(now);
-        default: return std::nullopt;
+        case 0:
+            return std::string(kAppTitle);
+        case 1:
+            return TimeText(now, timeSeparator);
+        case 2:
+            return DateText(now);
+        case 3:
+            return TimeText(now, timeSeparator) + "  " + DateText(now);
+        default:
+            return std::nullopt;
     }
 }
 

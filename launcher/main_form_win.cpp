@@ -40,19 +40,34 @@ TMainForm::TMainForm() {
         CalcBtnMouseDown(s, b, shift, x, y);
     };
     auto button = [&](const char* name, const char* glyph, int slot, NotifyEvent onClick) {
-        ControlDef d{ControlKind::SpeedButton, name, "", slot * kBarButtonPitch, 0, kButtonSize,
+        ControlDef d{ControlKind::SpeedButton,
+                     name,
+                     "",
+                     slot * kBarButtonPitch,
+                     0,
+                     kButtonSize,
                      kButtonSize};
         d.handlers.onClick = std::move(onClick);
         d.handlers.onMouseDown = mouseDown;
         d.glyph = glyph;
         return d;
     };
-    ControlDef resFree{ControlKind::SpeedButton, "ResFreeBtn", "99", 4 * kBarButtonPitch, 0,
-                       kButtonSize, kButtonSize};
+    ControlDef resFree{ControlKind::SpeedButton,
+                       "ResFreeBtn",
+                       "99",
+                       4 * kBarButtonPitch,
+                       0,
+                       kButtonSize,
+                       kButtonSize};
     resFree.handlers = {.onClick = click(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown};
     resFree.font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)};
-    ControlDef resFree2{ControlKind::SpeedButton, "ResFree2Btn", "", 6 * kBarButtonPitch, 0,
-                        kButtonSize, kButtonSize};
+    ControlDef resFree2{ControlKind::SpeedButton,
+                        "ResFree2Btn",
+                        "",
+                        6 * kBarButtonPitch,
+                        0,
+                        kButtonSize,
+                        kButtonSize};
     resFree2.glyph = "RESOURCES_GLYPH";
     resFree2.hidden = true;
     const ControlDef controls[] = {
@@ -68,20 +83,21 @@ TMainForm::TMainForm() {
         {"CaptionClockTimer", 3000, true, click(&TMainForm::CaptionClockTimerTimer)},
         {"HideTimer", 10000, false, click(&TMainForm::HideTimerTimer)},
     };
-    const PopupMenuDef menus[] = {{"MainPopMenu",
-                                   {
-                                       {"Calculator1", "&Calculator", click(&TMainForm::Calculator1Click)},
-                                       {"Calendar1", "Ca&lendar", click(&TMainForm::Calendar1Click)},
-                                       {"PhoneList1", "&Phone List", click(&TMainForm::PhoneList1Click)},
-                                       {"BrowseNotes1", "&Browse Notes", click(&TMainForm::BrowseNotes1Click)},
-                                       {"Resources1", "&Resources", click(&TMainForm::Resources1Click)},
-                                       {"Setup1", "Se&tup", click(&TMainForm::Setup1Click)},
-                                       {"About1", "&About...", click(&TMainForm::About1Click)},
-                                       {"N1", "-"},
-                                       {"Stayontop1", "&Stay on top", click(&TMainForm::Stayontop1Click), true},
-                                       {"N2", "-"},
-                                       {"Exit1", "E&xit", click(&TMainForm::Exit1Click)},
-                                   }}};
+    const PopupMenuDef menus[] = {
+        {"MainPopMenu",
+         {
+             {"Calculator1", "&Calculator", click(&TMainForm::Calculator1Click)},
+             {"Calendar1", "Ca&lendar", click(&TMainForm::Calendar1Click)},
+             {"PhoneList1", "&Phone List", click(&TMainForm::PhoneList1Click)},
+             {"BrowseNotes1", "&Browse Notes", click(&TMainForm::BrowseNotes1Click)},
+             {"Resources1", "&Resources", click(&TMainForm::Resources1Click)},
+             {"Setup1", "Se&tup", click(&TMainForm::Setup1Click)},
+             {"About1", "&About...", click(&TMainForm::About1Click)},
+             {"N1", "-"},
+             {"Stayontop1", "&Stay on top", click(&TMainForm::Stayontop1Click), true},
+             {"N2", "-"},
+             {"Exit1", "E&xit", click(&TMainForm::Exit1Click)},
+         }}};
     const FileDialogDef dialogs[] = {{"OpenDialog1", "Browse Text File", "doc",
                                       "Document (*.doc)|*.DOC|Any File (*.*)|*.*", "",
                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
@@ -123,7 +139,8 @@ void TMainForm::FormPaint(Component&) {
     BarWidth = static_cast<std::int16_t>(Globals().ButtonCount * kBarButtonPitch);
     RECT work = {};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const WindowBounds target = SlideTarget(work.right, work.bottom, BarWidth, BarHeight(CaptionHeight));
+    const WindowBounds target =
+        SlideTarget(work.right, work.bottom, BarWidth, BarHeight(CaptionHeight));
     const Slide slide(BoundsOf(*this), target);
     FirstPaint = false;
     for (int i = 0; i < kSlideSteps; ++i) {
@@ -141,14 +158,30 @@ void TMainForm::FormPaint(Component&) {
 
 void TMainForm::FormKeyPress(Component& sender, char& key) {
     switch (std::toupper(static_cast<unsigned char>(key))) {
-        case 'C': Calculator1Click(sender); break;
-        case 'L': Calendar1Click(sender); break;
-        case 'P': PhoneList1Click(sender); break;
-        case 'A': About1Click(sender); break;
-        case 'B': BrowseNotes1Click(sender); break;
-        case 'T': Setup1Click(sender); break;
-        case 'R': Resources1Click(sender); break;
-        default: FindMenu("MainPopMenu").Popup(Left() + 10, Top() + 40); break;
+        case 'C':
+            Calculator1Click(sender);
+            break;
+        case 'L':
+            Calendar1Click(sender);
+            break;
+        case 'P':
+            PhoneList1Click(sender);
+            break;
+        case 'A':
+            About1Click(sender);
+            break;
+        case 'B':
+            BrowseNotes1Click(sender);
+            break;
+        case 'T':
+            Setup1Click(sender);
+            break;
+        case 'R':
+            Resources1Click(sender);
+            break;
+        default:
+            FindMenu("MainPopMenu").Popup(Left() + 10, Top() + 40);
+            break;
     }
 }
 

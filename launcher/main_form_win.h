@@ -20,10 +20,10 @@ namespace zk {
 // in when it creates those windows; an empty one makes its command do nothing.
 struct BarTools {
     std::function<void()> showCalculator;  // show and restore CalcForm
-    std::function<void()> showCalendar;    // show CalenDlg, or create it while CalendarOpen is false
-    std::function<void()> showPhoneList;   // the same with PhoneList and PhoneListOpen
-    std::function<void()> showResources;   // show ResourceInfo, modeless
-    std::function<void()> showAbout;       // AboutDlg as a modal dialog
+    std::function<void()> showCalendar;   // show CalenDlg, or create it while CalendarOpen is false
+    std::function<void()> showPhoneList;  // the same with PhoneList and PhoneListOpen
+    std::function<void()> showResources;  // show ResourceInfo, modeless
+    std::function<void()> showAbout;      // AboutDlg as a modal dialog
 };
 
 class TMainForm : public TMiniForm {

@@ -9,8 +9,8 @@
 #include "forms/form_win.h"
 #include "launcher/about_win.h"
 #include "launcher/main_form_win.h"
-#include "launcher/startup_trace_win.h"
 #include "launcher/res_info_win.h"
+#include "launcher/startup_trace_win.h"
 #include "settings/setup_dlg_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

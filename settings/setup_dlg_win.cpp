@@ -15,8 +15,8 @@ constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 426;
 constexpr int kClientHeight = 281;
 constexpr int kButtonListItemHeight = 26;
-constexpr DWORD kButtonListStyle = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN |
-                                   WS_HSCROLL;
+constexpr DWORD kButtonListStyle =
+    LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN | WS_HSCROLL;
 
 }  // namespace
 
@@ -25,11 +25,37 @@ TSetupDlg::TSetupDlg() {
     AdjustWindowRectEx(&outer, kDialogStyle, FALSE, kDialogExStyle);
     const ControlDef controls[] = {
         {ControlKind::Label, "Label1", "Available Buttons", 8, 8, 200, 14},
-        {ControlKind::ListBox, "AvailButtons", "", 8, 24, 240, 30, kButtonListStyle, {}, {}, 0,
-         nullptr, {}, false, kButtonListItemHeight},
+        {ControlKind::ListBox,
+         "AvailButtons",
+         "",
+         8,
+         24,
+         240,
+         30,
+         kButtonListStyle,
+         {},
+         {},
+         0,
+         nullptr,
+         {},
+         false,
+         kButtonListItemHeight},
         {ControlKind::Label, "Label2", "Custom Menu Buttons", 8, 62, 200, 14},
-        {ControlKind::ListBox, "CustomMenu", "", 8, 78, 240, 30, kButtonListStyle, {}, {}, 0,
-         nullptr, {}, false, kButtonListItemHeight},
+        {ControlKind::ListBox,
+         "CustomMenu",
+         "",
+         8,
+         78,
+         240,
+         30,
+         kButtonListStyle,
+         {},
+         {},
+         0,
+         nullptr,
+         {},
+         false,
+         kButtonListItemHeight},
         {ControlKind::Label, "Label3", "Default Calendar:", 8, 124, 120, 14},
         {ControlKind::Edit, "DefaultCalendar", "", 8, 140, 200, 20},
         {ControlKind::Label, "Label4", "Default Phone:", 8, 168, 120, 14},
@@ -69,7 +95,9 @@ void TSetupDlg::ReadDefaultOptions() {
     zk::ReadDefaultOptions(file, g_settingsDir, Globals());
 }
 
-std::vector<std::string> TSetupDlg::CustomMenuCodes() const { return FindControl("CustomMenu").Items(); }
+std::vector<std::string> TSetupDlg::CustomMenuCodes() const {
+    return FindControl("CustomMenu").Items();
+}
 
 void TSetupDlg::RefreshGlobalSetup() {
     GlobalSettings& g = Globals();

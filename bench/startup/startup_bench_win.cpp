@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     RunOnce(zelkit, zelkit.ExePath(), {"main", "windows-created", "first-paint", "slide-end"});
     RunOnce(empty, empty.ExePath(), {"first-paint", "main"});
     for (int i = 0; i < rounds; ++i) {
-        auto z = RunOnce(zelkit, zelkit.ExePath(), {"first-paint", "slide-end", "main", "windows-created"});
+        auto z = RunOnce(zelkit, zelkit.ExePath(),
+                         {"first-paint", "slide-end", "main", "windows-created"});
         auto e = RunOnce(empty, empty.ExePath(), {"first-paint", "main"});
         if (z.size() != 4 || e.size() != 2) {
             std::fprintf(stderr, "round %d: a program did not report its events\n", i + 1);

@@ -19,9 +19,16 @@ class TestForm : public Form {
 
     explicit TestForm(std::vector<ControlDef> controls = {}, FormHandlers handlers = {},
                       bool keyPreview = false, std::vector<TimerDef> timers = {},
-                      std::vector<PopupMenuDef> menus = {}, std::vector<FileDialogDef> dialogs = {}) {
-        FormDef def{.className = "TTestForm", .caption = "Test", .style = WS_OVERLAPPEDWINDOW,
-                    .x = 20, .y = 20, .w = 320, .h = 240, .handlers = handlers};
+                      std::vector<PopupMenuDef> menus = {},
+                      std::vector<FileDialogDef> dialogs = {}) {
+        FormDef def{.className = "TTestForm",
+                    .caption = "Test",
+                    .style = WS_OVERLAPPEDWINDOW,
+                    .x = 20,
+                    .y = 20,
+                    .w = 320,
+                    .h = 240,
+                    .handlers = handlers};
         def.keyPreview = keyPreview;
         Create(def, controls, timers, menus, dialogs);
     }
@@ -66,7 +73,8 @@ TEST_F(FormsTest, ControlTableCreatesEachKindWithItsClassNameCaptionAndBounds) {
     };
     std::vector<ControlDef> defs;
     int i = 0;
-    for (const auto& c : cases) defs.push_back({c.kind, "C" + std::to_string(i++), "Cap", 5, 6 + i, 70, 21});
+    for (const auto& c : cases)
+        defs.push_back({c.kind, "C" + std::to_string(i++), "Cap", 5, 6 + i, 70, 21});
     defs.push_back({ControlKind::Custom, "Custom1", "Custom", 1, 2, 3, 4, 0, {}, "STATIC"});
     TestForm f(defs);
     i = 0;
@@ -107,12 +115,21 @@ TEST_F(FormsTest, ControlTableCreatesEachKindWithItsClassNameCaptionAndBounds) {
 TEST_F(FormsTest, NotificationsReachTheHandlersOfTheirControlKind) {
     TestForm* self = nullptr;
     auto rec = [&](const char* what) {
-        return NotifyEvent([&, what](Component& s) { self->events.push_back(std::string(what) + ":" + s.Name()); });
+        return NotifyEvent([&, what](Component& s) {
+            self->events.push_back(std::string(what) + ":" + s.Name());
+        });
     };
     TestForm f({{ControlKind::Button, "Btn", "B", 0, 0, 50, 20, 0, {.onClick = rec("click")}},
                 {ControlKind::CheckBox, "Chk", "C", 0, 30, 50, 20, 0, {.onClick = rec("click")}},
                 {ControlKind::Edit, "Ed", "", 0, 60, 80, 20, 0, {.onChange = rec("change")}},
-                {ControlKind::ListBox, "Lb", "", 0, 90, 80, 60, 0,
+                {ControlKind::ListBox,
+                 "Lb",
+                 "",
+                 0,
+                 90,
+                 80,
+                 60,
+                 0,
                  {.onClick = rec("click"), .onDblClick = rec("dbl")}}});
     self = &f;
     SendMessageA(f.FindControl("Btn").Handle(), BM_CLICK, 0, 0);
@@ -125,8 +142,10 @@ TEST_F(FormsTest, NotificationsReachTheHandlersOfTheirControlKind) {
     lb.InsertItem(0, "zero");
     EXPECT_EQ(lb.Items(), (std::vector<std::string>{"zero", "one", "two"}));
     // A selection by the user notifies; one set by the program does not (as in Windows).
-    SendMessageA(f.Handle(), WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(lb.Handle()));
-    SendMessageA(f.Handle(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(lb.Handle()));
+    SendMessageA(f.Handle(), WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(lb.Handle()));
+    SendMessageA(f.Handle(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(lb.Handle()));
     lb.SetItemIndex(1);
     EXPECT_EQ(lb.ItemIndex(), 1);
     lb.DeleteItem(0);
@@ -180,7 +199,14 @@ TEST_F(FormsTest, FormKeysCanBeSwallowedAndKeyPreviewSeesControlKeysFirst) {
         if (k == 'q') k = 0;  // swallowed: the control never sees it
         if (k == 'u') k = 'U';
     };
-    TestForm f({{ControlKind::Edit, "Ed", "", 0, 0, 100, 20, 0,
+    TestForm f({{ControlKind::Edit,
+                 "Ed",
+                 "",
+                 0,
+                 0,
+                 100,
+                 20,
+                 0,
                  {.onKeyPress = [&](Component&, char& k) { editTyped += k; }}}},
                h, /*keyPreview=*/true);
     f.Show();
@@ -299,7 +325,8 @@ TEST_F(FormsTest, CloseHidesASecondaryFormFreesOnRequestAndEndsTheLoopForTheMain
     EXPECT_NE(second.Handle(), nullptr);
 
     bool destroyed = false;
-    auto* freed = new TestForm({}, {.onClose = [](Component&, CloseAction& a) { a = CloseAction::Free; }});
+    auto* freed =
+        new TestForm({}, {.onClose = [](Component&, CloseAction& a) { a = CloseAction::Free; }});
     freed->destroyedFlag = &destroyed;
     freed->Show();
     freed->Close();
@@ -309,9 +336,9 @@ TEST_F(FormsTest, CloseHidesASecondaryFormFreesOnRequestAndEndsTheLoopForTheMain
 
     bool kept = false;
     TestForm stays({}, {.onClose = [&](Component&, CloseAction& a) {
-        kept = true;
-        a = CloseAction::None;
-    }});
+                       kept = true;
+                       a = CloseAction::None;
+                   }});
     stays.Show();
     stays.Close();
     EXPECT_TRUE(kept);
@@ -337,11 +364,11 @@ TEST_F(FormsTest, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
     TestForm owner;
     owner.Show();
     TestForm* dlg = nullptr;
-    TestForm d({{ControlKind::Button, "OKBtn", "OK", 10, 10, 75, 25, 0,
-                 {.onClick = [&](Component&) {
-                     EXPECT_FALSE(IsWindowEnabled(owner.Handle()));
-                     dlg->SetModalResult(IDOK);
-                 }}}});
+    TestForm d(
+        {{ControlKind::Button, "OKBtn", "OK", 10, 10, 75, 25, 0, {.onClick = [&](Component&) {
+              EXPECT_FALSE(IsWindowEnabled(owner.Handle()));
+              dlg->SetModalResult(IDOK);
+          }}}});
     dlg = &d;
     PostMessageA(d.FindControl("OKBtn").Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(d.ShowModal(), IDOK);
@@ -354,12 +381,25 @@ TEST_F(FormsTest, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
 
 TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
     std::vector<int> drawn;
-    TestForm f({{ControlKind::ListBox, "Lb", "", 0, 0, 200, 100, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
-                 {.onDrawItem = [&](Control&, int index, HDC, const RECT& r, UINT) {
-                     drawn.push_back(index);
-                     EXPECT_EQ(r.bottom - r.top, 26);
-                 }},
-                 {}, 0, nullptr, {}, false, 26}});
+    TestForm f({{ControlKind::ListBox,
+                 "Lb",
+                 "",
+                 0,
+                 0,
+                 200,
+                 100,
+                 LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                 {.onDrawItem =
+                      [&](Control&, int index, HDC, const RECT& r, UINT) {
+                          drawn.push_back(index);
+                          EXPECT_EQ(r.bottom - r.top, 26);
+                      }},
+                 {},
+                 0,
+                 nullptr,
+                 {},
+                 false,
+                 26}});
     Control& lb = f.FindControl("Lb");
     EXPECT_EQ(lb.Send(LB_GETITEMHEIGHT, 0), 26);
     lb.AddItem("CALCU");
@@ -372,12 +412,20 @@ TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
 
 TEST_F(FormsTest, SpeedButtonClicksOnReleaseInsideAndALostCaptureCancelsThePress) {
     std::vector<std::string> got;
-    TestForm f({{ControlKind::SpeedButton, "Sb", "", 0, 0, 25, 25, 0,
+    TestForm f({{ControlKind::SpeedButton,
+                 "Sb",
+                 "",
+                 0,
+                 0,
+                 25,
+                 25,
+                 0,
                  {.onClick = [&](Component&) { got.push_back("click"); },
-                  .onMouseDown = [&](Component&, MouseButton b, UINT, int x, int y) {
-                      got.push_back(std::string(b == MouseButton::Right ? "right" : "left") + "@" +
-                                    std::to_string(x) + "," + std::to_string(y));
-                  }}}});
+                  .onMouseDown =
+                      [&](Component&, MouseButton b, UINT, int x, int y) {
+                          got.push_back(std::string(b == MouseButton::Right ? "right" : "left") +
+                                        "@" + std::to_string(x) + "," + std::to_string(y));
+                      }}}});
     f.Show();
     HWND sb = f.FindControl("Sb").Handle();
     EXPECT_EQ(GetFocus() == sb, false);

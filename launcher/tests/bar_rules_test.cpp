@@ -55,8 +55,8 @@ TEST(CheckAlarm, FiresOncePerMatchingMinuteAndRearmsAfterIt) {
     EXPECT_TRUE(a.Fired);
     EXPECT_EQ(CheckAlarm(a, in2), AlarmAction::None);  // already fired in this minute
     EXPECT_EQ(CheckAlarm(a, after), AlarmAction::None);
-    EXPECT_FALSE(a.Fired);                               // re-armed
-    EXPECT_EQ(CheckAlarm(a, otherHour), AlarmAction::None);  // same minute, other hour
+    EXPECT_FALSE(a.Fired);                                    // re-armed
+    EXPECT_EQ(CheckAlarm(a, otherHour), AlarmAction::None);   // same minute, other hour
     EXPECT_EQ(CheckAlarm(a, in1), AlarmAction::ShowMessage);  // next day
 }
 
@@ -81,7 +81,7 @@ TEST(AlarmHourMinute, SplitsTheFractionOfADayToTheMillisecond) {
         {19.0 / 24 + 5.0 / 1440, 19, 5},
         {35000.0 + 0.5, 12, 0},
         {(23 * 60 + 59) / 1440.0 + 59.4 / 86400, 23, 59},  // seconds do not carry
-        {1.0 - 1e-12, 0, 0},  // rounds up to a whole day: midnight
+        {1.0 - 1e-12, 0, 0},                               // rounds up to a whole day: midnight
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.days);
@@ -106,7 +106,8 @@ TEST(BarGeometry, HeightFollowsATallerCaptionAndTheTargetIsTheWorkAreaCorner) {
         EXPECT_EQ(BarHeight(c.captionHeight), c.height);
     }
     EXPECT_EQ(SlideTarget(1024, 768, 96, 38), (WindowBounds{928, 730, 96, 38}));
-    EXPECT_EQ(SlideTarget(1024, 738, 0, 38), (WindowBounds{1024, 700, 0, 38}));  // taskbar of 30 below
+    EXPECT_EQ(SlideTarget(1024, 738, 0, 38),
+              (WindowBounds{1024, 700, 0, 38}));  // taskbar of 30 below
 }
 
 TEST(Slide, StepsFromTheCurrentBoundsWithTruncationThatAddsUp) {

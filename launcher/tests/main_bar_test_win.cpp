@@ -90,7 +90,9 @@ class MainBarTest : public ::testing::Test {
 
     static int ExpectedHeight() { return BarHeight(GetSystemMetrics(SM_CYCAPTION) / 2 + 1); }
 
-    void TypeChar(char c) { SendMessageA(MainForm->Handle(), WM_CHAR, static_cast<unsigned char>(c), 0); }
+    void TypeChar(char c) {
+        SendMessageA(MainForm->Handle(), WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
 
     FakeUi ui;
     FixedClock clock{{1995, 3, 7, 19, 5, 0, 0}};
@@ -116,8 +118,8 @@ TEST_F(MainBarTest, FirstPaintReadsTheSettingsLaysOutTheButtonsAndEndsInTheWorkA
     struct {
         const char* button;
         int x;
-    } cases[] = {{"CalcBtn", 0},    {"CalenBtn", 24},    {"PhoneBtn", 48},
-                 {"SetupBtn", 72},  {"NotesBtn", -26},   {"ResFreeBtn", -26}};
+    } cases[] = {{"CalcBtn", 0},   {"CalenBtn", 24},  {"PhoneBtn", 48},
+                 {"SetupBtn", 72}, {"NotesBtn", -26}, {"ResFreeBtn", -26}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         RECT b = bar.FindControl(c.button).Bounds();
@@ -207,8 +209,9 @@ TEST_F(MainBarTest, LetterKeysRunTheirCommandsAndAnyOtherOpensTheMenuAtLeftPlus1
     EXPECT_EQ(ui.popups[0].x, bar.Left() + 10);
     EXPECT_EQ(ui.popups[0].y, bar.Top() + 40);
     const std::vector<std::string> captions = {
-        "&Calculator", "Ca&lendar", "&Phone List", "&Browse Notes", "&Resources", "Se&tup",
-        "&About...",   "",          "&Stay on top", "",            "E&xit"};
+        "&Calculator",  "Ca&lendar", "&Phone List", "&Browse Notes",
+        "&Resources",   "Se&tup",    "&About...",   "",
+        "&Stay on top", "",          "E&xit"};
     EXPECT_EQ(ui.popups[0].captions, captions);
     EXPECT_EQ(halts, std::vector<int>{0});
 
@@ -224,7 +227,9 @@ TEST_F(MainBarTest, ButtonClicksOpenTheirTools) {
     struct {
         const char* button;
         const char* opened;
-    } cases[] = {{"CalcBtn", "calculator"}, {"CalenBtn", "calendar"}, {"PhoneBtn", "phone"},
+    } cases[] = {{"CalcBtn", "calculator"},
+                 {"CalenBtn", "calendar"},
+                 {"PhoneBtn", "phone"},
                  {"ResFreeBtn", "resources"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -244,7 +249,8 @@ TEST_F(MainBarTest, ButtonClicksOpenTheirTools) {
     SendMessageA(calc, WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
     EXPECT_TRUE(opened.empty());
 
-    SendMessageA(bar.FindControl("SetupBtn").Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(bar.FindControl("SetupBtn").Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(5, 5));
     SendMessageA(bar.FindControl("SetupBtn").Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_TRUE(SetupDlg->Visible());
 }
@@ -257,8 +263,8 @@ TEST_F(MainBarTest, NotesBrowserStartsTheEditorWithTheQuotedFileOrNothing) {
         std::vector<std::string> started;
     } cases[] = {
         {"C:\\My Notes\\to do.doc", {"NOTEPAD.EXE \"C:\\My Notes\\to do.doc\""}},
-        {"", {}},     // cancelled
-        {"  ", {}},   // only blanks
+        {"", {}},    // cancelled
+        {"  ", {}},  // only blanks
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -290,7 +296,8 @@ TEST_F(MainBarTest, RightClickHidesTheBarUntilTheHideTimerFires) {
     Timer& hide = bar.FindTimer("HideTimer");
     EXPECT_FALSE(hide.Enabled());
     EXPECT_EQ(hide.Interval(), 10000u);
-    SendMessageA(bar.FindControl("ResFreeBtn").Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(bar.FindControl("ResFreeBtn").Handle(), WM_RBUTTONDOWN, MK_RBUTTON,
+                 MAKELPARAM(3, 3));
     EXPECT_FALSE(bar.Visible());
     EXPECT_TRUE(hide.Enabled());
     EXPECT_TRUE(opened.empty());  // the system information dialog does not open
@@ -394,9 +401,10 @@ TEST_F(MainBarTest, DefaultAlarmsFireOnceJustAfterMidnightEvenWhenATickArrivesIn
 }
 
 TEST_F(MainBarTest, AlarmShowsItsMessageOnTwoLinesOrStartsItsProgram) {
-    WriteIni(Ini({"CALCU"}, "[Alarms]\r\nEnabled1=1\r\nTime1=07:05pm\r\nMessage1=Lunch|now\r\n"
-                            "Enabled2=1\r\nTime2=19:05\r\nAction2=5\r\nRun2=C:\\TOOLS\\BACKUP.EXE /q\r\n"
-                            "Enabled3=0\r\n"));
+    WriteIni(Ini({"CALCU"},
+                 "[Alarms]\r\nEnabled1=1\r\nTime1=07:05pm\r\nMessage1=Lunch|now\r\n"
+                 "Enabled2=1\r\nTime2=19:05\r\nAction2=5\r\nRun2=C:\\TOOLS\\BACKUP.EXE /q\r\n"
+                 "Enabled3=0\r\n"));
     TMainForm& bar = Start();
     clock.Set({1995, 3, 7, 19, 5, 1, 0});
     bar.FindTimer("CaptionClockTimer").Fire();

@@ -6,7 +6,8 @@
 // Typical use:
 //     zk::blackbox::ProgramFolder folder(zk::blackbox::ZelkitExe(), ini);   // copy + ZELKIT.INI
 //     zk::blackbox::Process p = zk::blackbox::Process::Start(folder.ExePath(), folder.Path(),
-//                                                            {{"ZK_TEST_NOW", "1995-03-07 19:05"}});
+//                                                            {{"ZK_TEST_NOW", "1995-03-07
+//                                                            19:05"}});
 //     HWND bar = zk::blackbox::WaitForTopWindow(p.Id(), "TMainForm", 10000);
 //     HWND btn = zk::blackbox::FindChildByName(bar, "CalcBtn");
 //

@@ -28,7 +28,8 @@ bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE;
 class ZelkitBar : public ::testing::Test {
   protected:
     // Starts zelkit and waits for the end of its slide; returns the bar.
-    HWND StartBar(const std::string& ini, std::vector<std::pair<std::string, std::string>> env = {}) {
+    HWND StartBar(const std::string& ini,
+                  std::vector<std::pair<std::string, std::string>> env = {}) {
         folder = std::make_unique<ProgramFolder>(ZelkitExe(), ini);
         process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path(), env));
         HWND bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
@@ -73,7 +74,9 @@ TEST_F(ZelkitBar, EndsItsSlideAs96WideInTheWorkAreaCornerOnTopWithItsButtonsPain
 
     // The calculator glyph is drawn centred in its button: its display is aqua, the button's
     // outline black, its face around the glyph the button face.
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(client.left + 4 + 5, client.top + 4 + 4) == RGB(0, 255, 255); }, 3000))
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ScreenPixel(client.left + 4 + 5, client.top + 4 + 4) == RGB(0, 255, 255); },
+        3000))
         << std::hex << ScreenPixel(client.left + 4 + 5, client.top + 4 + 4) << " at " << std::dec
         << client.left + 9 << "," << client.top + 8;
     EXPECT_EQ(ScreenPixel(client.left, client.top), GetSysColor(COLOR_WINDOWFRAME));
@@ -95,18 +98,22 @@ TEST_F(ZelkitBar, AnyOtherKeyOpensTheMenuAndXThenChoosesExit) {
     RECT r = WindowRectOf(bar);
     PostChar(bar, 'X');
     HWND menu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND w : TopWindows(process->Id()))
-            if (ClassOf(w) == "#32768" && IsWindowVisible(w)) menu = w;
-        return menu != nullptr;
-    }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(process->Id()))
+                if (ClassOf(w) == "#32768" && IsWindowVisible(w)) menu = w;
+            return menu != nullptr;
+        },
+        5000));
     RECT m = WindowRectOf(menu);
     // Opened at (left + 10, top + 40); the system moves a menu that would leave the screen, so
     // near the corner it is anchored on that point from the left or above.
     POINT at = {r.left + 10, r.top + 40};
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_TRUE(m.left == at.x || m.right == screenW || m.right == at.x) << m.left << "," << m.right;
-    EXPECT_TRUE(m.top == at.y || m.bottom == at.y || m.bottom == screenH) << m.top << "," << m.bottom;
+    EXPECT_TRUE(m.left == at.x || m.right == screenW || m.right == at.x)
+        << m.left << "," << m.right;
+    EXPECT_TRUE(m.top == at.y || m.bottom == at.y || m.bottom == screenH)
+        << m.top << "," << m.bottom;
     PostChar(bar, 'x');
     EXPECT_EQ(process->WaitForExit(5000), 0);
 }
@@ -116,10 +123,12 @@ TEST_F(ZelkitBar, LetterKeyTOpensTheSetupDialogAndARightClickHidesTheBar) {
     ASSERT_NE(bar, nullptr);
     PostChar(bar, 't');
     HWND setup = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        setup = FindTopWindow(process->Id(), "TSetupDlg");
-        return setup && IsWindowVisible(setup);
-    }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            setup = FindTopWindow(process->Id(), "TSetupDlg");
+            return setup && IsWindowVisible(setup);
+        },
+        5000));
     EXPECT_EQ(TextOf(setup), "Zelkit Setup");
     HWND custom = FindChildByName(setup, "CustomMenu");
     ASSERT_NE(custom, nullptr);
@@ -139,10 +148,12 @@ TEST_F(ZelkitBar, WithoutASettingsFileTheBarIsZeroWide) {
     bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
     ASSERT_NE(bar, nullptr);
     RECT work = WorkArea();
-    EXPECT_TRUE(WaitUntil([&] {
-        RECT r = WindowRectOf(bar);
-        return r.left == work.right && r.right == work.right && r.bottom == work.bottom;
-    }, 15000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            RECT r = WindowRectOf(bar);
+            return r.left == work.right && r.right == work.right && r.bottom == work.bottom;
+        },
+        15000));
 }
 
 }  // namespace
