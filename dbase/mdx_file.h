@@ -24,18 +24,18 @@ inline uint64_t KeyPrefix(std::string_view key) {
 }
 
 struct IndexEntry {
-    IndexEntry(std::string k, uint32_t r) : key(std::move(k)), recno(r), prefix(KeyPrefix(key)) {}
+    IndexEntry(std::string k, uint32_t r) : prefix(KeyPrefix(k)), key(std::move(k)), recno(r) {}
+    uint64_t prefix;
     std::string key;  // blank-padded to the tag's key length
     uint32_t recno;   // 1-based
-    uint64_t prefix;
 };
 
 // A key to look up; compared with an entry's key as plain bytes, then by record number.
 struct IndexProbe {
-    IndexProbe(std::string_view k, uint32_t r) : key(k), recno(r), prefix(KeyPrefix(k)) {}
+    IndexProbe(std::string_view k, uint32_t r) : prefix(KeyPrefix(k)), key(k), recno(r) {}
+    uint64_t prefix;
     std::string_view key;
     uint32_t recno;
-    uint64_t prefix;
 };
 
 struct IndexEntryLess {
