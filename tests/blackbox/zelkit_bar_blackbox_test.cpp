@@ -85,6 +85,36 @@ TEST_F(ZelkitBar, EndsItsSlideAs96WideInTheWorkAreaCornerOnTopWithItsButtonsPain
     EXPECT_EQ(ScreenPixel(client.left + 48 + 4 + 4, client.top + 4 + 8), RGB(128, 0, 0));
 }
 
+// A window of another program opened over the corner stays below the bar.
+TEST_F(ZelkitBar, StaysAboveAnotherProgramsWindowAndClosingItEndsTheProgramWithCode0) {
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    RECT work = WorkArea();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "BlackboxCover";
+    RegisterClassA(&wc);
+    HWND cover = CreateWindowExA(0, "BlackboxCover", "cover", WS_POPUP | WS_VISIBLE,
+                                 work.right - 300, work.bottom - 200, 300, 200, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetForegroundWindow(cover);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    RECT r = WindowRectOf(bar);
+    POINT inside = {r.left + 12, r.bottom - 10};
+    EXPECT_EQ(GetAncestor(WindowFromPoint(inside), GA_ROOT), bar);
+    POINT outside = {r.left - 20, r.bottom - 10};
+    EXPECT_EQ(WindowFromPoint(outside), cover);
+    DestroyWindow(cover);
+
+    PostMessageW(bar, WM_CLOSE, 0, 0);
+    EXPECT_EQ(process->WaitForExit(5000), 0);
+}
+
 TEST_F(ZelkitBar, CaptionShowsTheInjectedTimeAndDate) {
     HWND bar = StartBar(kFourButtons, {{"ZK_TEST_NOW", "1995-03-07 19:05"}});
     ASSERT_NE(bar, nullptr);
