@@ -104,37 +104,35 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
 
     std::string dbfPath = FindNoCase(*env, path).value_or(path);
     if (SharedTable::IsOpen(env, dbfPath)) throw InUseError(dbfPath + ": the table is open");
+    // Replacing a table, each file is overwritten in place and then cut, the DBF first: a stop
+    // at any moment leaves either the old table or the new empty one with old companion files,
+    // which opens (their old contents are unreferenced; an index out of step is rebuilt).
     std::unique_ptr<File> dbf;
     if (env->FileExists(dbfPath)) {
         dbf = env->Open(dbfPath, OpenMode::kReadWrite);
-        if (!dbf->TryLock()) {
-            throw InUseError(dbfPath + ": the table is in use by another program");
-        }
-    }
-    bool exists = false;
-    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &exists);
-    if (exists) env->Remove(memoPath);
-    memoPath = CompanionPath(*env, dbfPath, ".DBT", &exists);
-    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &exists);
-    if (exists) env->Remove(mdxPath);
-    mdxPath = CompanionPath(*env, dbfPath, ".MDX", &exists);
-    std::string base = BaseNameOf(dbfPath);
-    if (memo) MemoFile::Create(*env, memoPath, base, true);
-    if (!tags.empty()) {
-        auto mdx = env->Open(mdxPath, OpenMode::kCreate);
-        WriteMdx(*mdx, base, tags);
-        mdx->Sync();
-    }
-    if (dbf) {
-        dbf->Truncate(0);
     } else {
         dbf = env->Open(dbfPath, OpenMode::kCreate);
-        if (!dbf->TryLock()) {
-            throw InUseError(dbfPath + ": the table is in use by another program");
-        }
     }
+    if (!dbf->TryLock()) throw InUseError(dbfPath + ": the table is in use by another program");
     dbf->WriteAt(0, header.data(), header.size());
+    dbf->Truncate(header.size());
     dbf->Sync();
+    bool exists = false;
+    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &exists);
+    std::string base = BaseNameOf(dbfPath);
+    if (memo) {
+        MemoFile::Create(*env, memoPath, base, true);
+    } else if (exists) {
+        env->Remove(memoPath);
+    }
+    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &exists);
+    if (!tags.empty()) {
+        auto mdx = env->Open(mdxPath, exists ? OpenMode::kReadWrite : OpenMode::kCreate);
+        WriteMdx(*mdx, base, tags);
+        mdx->Sync();
+    } else if (exists) {
+        env->Remove(mdxPath);
+    }
 }
 
 // ---- fields ----

@@ -224,3 +224,62 @@ TEST(InterruptedWrites, EveryStopKeepsEarlierRecords) {
 
 }  // namespace
 }  // namespace zk::dbase
+
+namespace zk::dbase {
+namespace {
+
+TEST(InterruptedWrites, ReplacingATableLeavesTheOldOrTheNewOne) {
+    for (FaultEnv::Mode mode : {FaultEnv::Mode::kFail, FaultEnv::Mode::kStop}) {
+        int completed = 0;
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(mode == FaultEnv::Mode::kFail ? "fail" : "stop") +
+                         " at write " + std::to_string(n));
+            MemEnv mem;
+            CreateTable("db/PHONE.DBF", testing::PhoneFields(), testing::PhoneIndexes(), &mem);
+            {
+                Table t(&mem);
+                t.Open("db", "PHONE.DBF", "LNAME");
+                for (const char* name : {"OLD1", "OLD2", "OLD3"}) {
+                    testing::AddRecord(t, {{"LNAME", name}, {"NOTES", std::string(900, 'o')}});
+                }
+            }
+            FaultEnv fault(&mem);
+            fault.Arm(n, mode);
+            try {
+                CreateTable("db/PHONE.DBF", testing::CalendarFields(), {{"DAY", "DAY"}}, &fault);
+            } catch (const Error&) {
+            }
+            if (!fault.Hit()) {
+                completed = static_cast<int>(n);
+                break;
+            }
+            Table t(&mem);
+            if (mode == FaultEnv::Mode::kStop && n == 1) {
+                // Half of the new header over the old one (a torn write, as in a power loss, not
+                // in a kill): the table is neither, and says so.
+                EXPECT_THROW(t.Open("db", "PHONE.DBF"), FormatError);
+                continue;
+            }
+            ASSERT_NO_THROW(t.Open("db", "PHONE.DBF"));
+            if (t.FindField("LNAME") != nullptr) {
+                EXPECT_EQ(testing::Rows(t, {"LNAME", "NOTES"}),
+                          (std::vector<std::string>{"OLD1/" + std::string(900, 'o'),
+                                                    "OLD2/" + std::string(900, 'o'),
+                                                    "OLD3/" + std::string(900, 'o')}));
+            } else {
+                EXPECT_EQ(t.RecordCount(), 0u);
+                t.Close();
+                t.Open("db", "PHONE.DBF", "DAY");
+                testing::AddRecord(t, {{"DAY", "01/01"}, {"NOTES", "new"}});
+                EXPECT_TRUE(t.FindKey("01/01"));
+            }
+            t.Close();
+            CheckReport r = CheckTable("db/PHONE.DBF", &mem);
+            EXPECT_TRUE(r.ok()) << r.faults[0];
+        }
+        EXPECT_GE(completed, 4);
+    }
+}
+
+}  // namespace
+}  // namespace zk::dbase
