@@ -3,6 +3,8 @@
 // top, paint its glyphs, show the injected time in its caption and answer its keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/blackbox/driver_win.h"
 
 namespace zk::blackbox {
@@ -96,9 +98,9 @@ TEST_F(ZelkitBar, StaysAboveAnotherProgramsWindowAndClosingItEndsTheProgramWithC
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "BlackboxCover";
     RegisterClassA(&wc);
-    HWND cover = CreateWindowExA(0, "BlackboxCover", "cover", WS_POPUP | WS_VISIBLE,
-                                 work.right - 300, work.bottom - 200, 300, 200, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+    HWND cover =
+        CreateWindowExA(0, "BlackboxCover", "cover", WS_POPUP | WS_VISIBLE, work.right - 300,
+                        work.bottom - 200, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(cover, nullptr);
     SetForegroundWindow(cover);
     SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -120,6 +122,40 @@ TEST_F(ZelkitBar, CaptionShowsTheInjectedTimeAndDate) {
     ASSERT_NE(bar, nullptr);
     // The first clock tick comes 3 s after the start.
     EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == "7:05 PM  3-7-95"; }, 8000)) << TextOf(bar);
+}
+
+TEST_F(ZelkitBar, AnAlarmDueNowShowsItsMessageOnTwoLinesOnceWhileTheClockRunsOn) {
+    const std::string ini = std::string(
+        "[MainMenu]\r\nCaption=1\r\nButtons1=CALCU\r\n"
+        "[Alarms]\r\nEnabled1=1\r\nTime1=07:05pm\r\nMessage1=Lunch|now\r\n"
+        "Enabled2=0\r\nEnabled3=0\r\n");
+    folder = std::make_unique<ProgramFolder>(ZelkitExe(), ini);
+    process = std::make_unique<Process>(
+        Process::Start(folder->ExePath(), folder->Path(), {{"ZK_TEST_NOW", "1995-03-07 19:05"}}));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(process->Id()))
+                if (ClassOf(w) == "#32770" && IsWindowVisible(w)) box = w;
+            return box != nullptr;
+        },
+        10000));
+    EXPECT_EQ(TextOf(box), "Information");
+    std::vector<std::string> texts;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        texts.push_back(TextOf(c));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Lunch\rnow"), texts.end());
+    // The clock keeps running inside the open box, and the alarm does not open a second one.
+    HWND bar = FindTopWindow(process->Id(), "TMainForm");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == "7:05 PM"; }, 5000)) << TextOf(bar);
+    Sleep(3500);
+    int boxes = 0;
+    for (HWND w : TopWindows(process->Id()))
+        if (ClassOf(w) == "#32770" && IsWindowVisible(w)) ++boxes;
+    EXPECT_EQ(boxes, 1);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 3000));
+    EXPECT_TRUE(process->Running());
 }
 
 TEST_F(ZelkitBar, AnyOtherKeyOpensTheMenuAndXThenChoosesExit) {
