@@ -93,5 +93,33 @@ TEST(KilledWriter, EveryAcknowledgedRecordSurvives) {
     EXPECT_GT(acknowledged, 100u);
 }
 
+TEST(SecondProcess, TableInUseIsRefusedUntilTheFirstEnds) {
+    testing::TempDir dir;
+    CreateTable(dir.Path("PHONE.DBF"), testing::PhoneFields(), testing::PhoneIndexes());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Table t;
+        t.Open(dir.Path(), "PHONE.DBF", "LNAME");
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        pause();  // holds the table until killed
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    Table t;
+    EXPECT_THROW(t.Open(dir.Path(), "PHONE.DBF", "LNAME"), InUseError);
+    EXPECT_THROW(CreateTable(dir.Path("PHONE.DBF"), testing::PhoneFields(), {}), InUseError);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_NO_THROW(t.Open(dir.Path(), "PHONE.DBF", "LNAME"));
+}
+
 }  // namespace
 }  // namespace zk::dbase

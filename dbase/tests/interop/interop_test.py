@@ -100,6 +100,14 @@ def test_perl(d):
                        for i, p in enumerate(people)))
     got = [(k.encode("latin-1").ljust(25), r) for k, r in entries]
     check(got == expected, "index_dump: keys, their order or their records differ")
+    # zdb find lists every record of one key in index order (record order among equals).
+    smiths = [i + 1 for i, p in enumerate(people) if p["LNAME"] == "SMITH"]
+    found = [int(line.split("\t")[0]) for line in zdb("find", path, "lname", "SMITH").splitlines()]
+    check(found == smiths and len(found) > 1, "zdb find SMITH: %r" % found[:5])
+    near = zdb("nearest", path, "LNAME", "SMITH1").split("\t")[0]
+    after = sorted((p["LNAME"].encode("latin-1"), i + 1) for i, p in enumerate(people)
+                   if p["LNAME"].encode("latin-1") >= b"SMITH1")
+    check(int(near) == after[0][1], "zdb nearest SMITH1: record %s" % near)
     print("perl: %d records and %d index keys checked" % (len(rows), len(entries)))
     return True
 
