@@ -349,10 +349,33 @@ class Generator:
         arg = ("-" if x < 0 else "") + arg
         return self.case(name) + "(" + arg + ")"
 
+    def exact_value(self):
+        """A 6-byte real of any magnitude written exactly: a 40-bit hex literal scaled by 2^k."""
+        r = self.r
+        lit = "$" + "".join(r.choice("0123456789ABCDEF") for _ in range(10))
+        k = r.randint(-50, 90)
+        s = lit + (f"*2^{k}" if k >= 0 else f"/2^{-k}")
+        return ("-" if r.random() < 0.3 else "") + s
+
+    def misordered(self):
+        """Balanced counts of parentheses in an order that does not nest."""
+        r = self.r
+        toks = [self.number() if r.random() < 0.7 else r.choice(["PI", "E", "SIN", "ABS"])
+                for _ in range(r.randint(1, 5))]
+        toks += [r.choice("+-*/^") for _ in range(r.randint(0, 4))]
+        n = r.randint(1, 4)
+        toks += ["("] * n + [")"] * n
+        r.shuffle(toks)
+        return "".join(toks)
+
     def one(self):
         r = self.r
         k = r.random()
-        if k < 0.15:
+        if k < 0.06:
+            s = self.exact_value()
+        elif k < 0.1:
+            s = self.misordered()
+        elif k < 0.2:
             s = self.function_value()
         elif k < 0.55:
             s = self.expr(r.randint(0, 3))
