@@ -20,12 +20,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     App().SetTitle("Zelkit");
     bool created = App().Guard([] {
         MainForm = new TMainForm;
-        TraceStartupEvent("mainform");
+        TraceStartupEvent("MainForm");
         CreateCalcForm();
+        TraceStartupEvent("CalcForm");
         CreateCalcHelpDlg();
+        TraceStartupEvent("CalcHelpDlg");
         SetupDlg = new TSetupDlg;
+        TraceStartupEvent("SetupDlg");
         CreateResourceInfo();
+        TraceStartupEvent("ResourceInfo");
         CreateAboutDlg();
+        TraceStartupEvent("AboutDlg");
         BarTools& tools = MainForm->Tools();
         tools.showCalculator = ShowCalcForm;
         tools.showResources = ShowResourceInfo;

@@ -28,38 +28,41 @@ const char kSixButtons[] =
     "Buttons3=PHONE\r\nButtons4=NOTES\r\nButtons5=RESOU\r\nButtons6=SETUP\r\n"
     "[Alarms]\r\nEnabled1=0\r\nEnabled2=0\r\nEnabled3=0\r\n";
 
-std::map<std::string, long long> ReadTrace(const std::string& path) {
-    std::map<std::string, long long> events;
+std::vector<std::pair<std::string, long long>> ReadTrace(const std::string& path) {
+    std::vector<std::pair<std::string, long long>> events;
     std::ifstream in(path);
     std::string name;
     long long counter;
-    while (in >> name >> counter) events.emplace(name, counter);
+    while (in >> name >> counter) events.emplace_back(name, counter);
     return events;
 }
 
-// Runs `exe` from `folder` once; returns the milliseconds from the start to each of `events`
-// (empty when they did not all arrive within 20 s).
-std::vector<double> RunOnce(const ProgramFolder& folder, const std::string& exe,
-                            const std::vector<std::string>& events) {
+// Runs `exe` from `folder` once and waits up to 20 s for all of `required`; returns the
+// milliseconds from the start to every event the program wrote, in the order written (empty
+// when a required event did not arrive).
+std::vector<std::pair<std::string, double>> RunOnce(const ProgramFolder& folder,
+                                                    const std::string& exe,
+                                                    const std::vector<std::string>& required) {
     std::string trace = folder.Path() + "trace.txt";
     DeleteFileA(trace.c_str());
     Process p = Process::Start(exe, folder.Path(), {{"ZK_STARTUP_TRACE", trace}});
-    std::map<std::string, long long> got;
-    zk::blackbox::WaitUntil(
+    std::vector<std::pair<std::string, long long>> got;
+    auto has = [&](const std::string& e) {
+        return std::any_of(got.begin(), got.end(), [&](const auto& g) { return g.first == e; });
+    };
+    bool complete = zk::blackbox::WaitUntil(
         [&] {
             got = ReadTrace(trace);
-            return std::all_of(events.begin(), events.end(),
-                               [&](const std::string& e) { return got.count(e) > 0; });
+            return std::all_of(required.begin(), required.end(), has);
         },
         20000);
     p.Kill();
+    if (!complete) return {};
     LARGE_INTEGER freq;
     QueryPerformanceFrequency(&freq);
-    std::vector<double> ms;
-    for (const auto& e : events) {
-        if (!got.count(e)) return {};
-        ms.push_back((got[e] - p.StartCounter()) * 1000.0 / freq.QuadPart);
-    }
+    std::vector<std::pair<std::string, double>> ms;
+    for (const auto& [name, counter] : got)
+        ms.emplace_back(name, (counter - p.StartCounter()) * 1000.0 / freq.QuadPart);
     return ms;
 }
 
@@ -78,33 +81,35 @@ int main(int argc, char** argv) {
     dir.resize(dir.find_last_of('\\') + 1);
     ProgramFolder zelkit(zk::blackbox::ZelkitExe(), kSixButtons);
     ProgramFolder empty(dir + "empty_window.exe", "");
-    std::vector<double> zPaint, zSlide, ePaint, zMain, zCreated, eMain;
     // One warm-up run of each: the first start after a build loads the files from disk.
-    RunOnce(zelkit, zelkit.ExePath(), {"main", "windows-created", "first-paint", "slide-end"});
-    RunOnce(empty, empty.ExePath(), {"first-paint", "main"});
+    RunOnce(zelkit, zelkit.ExePath(), {"first-paint", "slide-end"});
+    RunOnce(empty, empty.ExePath(), {"first-paint"});
+    std::vector<std::string> zOrder;  // zelkit's events in the order of its first run
+    std::map<std::string, std::vector<double>> z, e;
     for (int i = 0; i < rounds; ++i) {
-        auto z = RunOnce(zelkit, zelkit.ExePath(),
-                         {"first-paint", "slide-end", "main", "windows-created"});
-        auto e = RunOnce(empty, empty.ExePath(), {"first-paint", "main"});
-        if (z.size() != 4 || e.size() != 2) {
+        auto zr = RunOnce(zelkit, zelkit.ExePath(), {"first-paint", "slide-end"});
+        auto er = RunOnce(empty, empty.ExePath(), {"first-paint"});
+        if (zr.empty() || er.empty()) {
             std::fprintf(stderr, "round %d: a program did not report its events\n", i + 1);
             return 1;
         }
-        zPaint.push_back(z[0]);
-        zSlide.push_back(z[1]);
-        zMain.push_back(z[2]);
-        zCreated.push_back(z[3]);
-        ePaint.push_back(e[0]);
-        eMain.push_back(e[1]);
+        for (const auto& [name, ms] : zr) {
+            if (i == 0) zOrder.push_back(name);
+            z[name].push_back(ms);
+        }
+        for (const auto& [name, ms] : er) e[name].push_back(ms);
     }
-    double zp = Median(zPaint), zs = Median(zSlide), ep = Median(ePaint);
+    double zp = Median(z["first-paint"]), zs = Median(z["slide-end"]),
+           ep = Median(e["first-paint"]);
     std::printf("start-up, median of %d rounds under this Wine session (ms from CreateProcess):\n",
                 rounds);
     std::printf("  empty window program, first paint   %8.1f\n", ep);
     std::printf("  zelkit, first paint                 %8.1f   ratio %.2f (goal <= 1.20)\n", zp,
                 zp / ep);
     std::printf("  zelkit, end of slide                %8.1f   ratio %.2f\n", zs, zs / ep);
-    std::printf("  (WinMain entered: empty %.1f, zelkit %.1f; zelkit's windows created at %.1f)\n",
-                Median(eMain), Median(zMain), Median(zCreated));
+    std::printf("  timeline of zelkit (medians):");
+    for (const auto& name : zOrder) std::printf(" %s %.1f", name.c_str(), Median(z[name]));
+    std::printf("\n  timeline of the empty program (medians): main %.1f first-paint %.1f\n",
+                Median(e["main"]), ep);
     return 0;
 }
