@@ -24,8 +24,9 @@ CheckReport CheckTable(const std::string& path, Env* env) {
     report.records = h.recordCount;
     if (h.incomplete != 0) {
         report.faults.push_back(path +
-                                ": the incomplete-transaction flag is set (an update was "
-                                "interrupted; the index may be out of step)");
+                                ": the incomplete-transaction flag is set (the table is open in "
+                                "a program, or an update was interrupted; the index may be out "
+                                "of step until the table is opened again)");
     }
     std::unique_ptr<MemoFile> memo;
     if (h.HasMemoFields()) {
