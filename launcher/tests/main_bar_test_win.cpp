@@ -3,6 +3,7 @@
 // to the fake SystemUi, time to a fixed clock, and the timers are fired by the tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "forms/tests/fake_ui_win.h"
@@ -134,6 +135,51 @@ TEST_F(MainBarTest, FirstPaintReadsTheSettingsLaysOutTheButtonsAndEndsInTheWorkA
     App().ProcessMessages();
     RECT again = bar.Bounds();
     EXPECT_TRUE(EqualRect(&r, &again));
+}
+
+// The bounds the bar passes through, as Windows reports them to it.
+std::vector<WindowBounds>* g_moves = nullptr;
+HWND g_watched = nullptr;
+
+LRESULT CALLBACK RecordMoves(int code, WPARAM wp, LPARAM lp) {
+    auto* m = reinterpret_cast<CWPRETSTRUCT*>(lp);
+    if (code == HC_ACTION && g_moves && m->hwnd == g_watched && m->message == WM_WINDOWPOSCHANGED) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(m->lParam);
+        if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+            RECT r;
+            GetWindowRect(m->hwnd, &r);
+            g_moves->push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+        }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(MainBarTest, SlideTakesFifteenTruncatedStepsFromTheCentredBoundsThenLandsOnTheTarget) {
+    WriteIni(Ini({"CALCU", "CALEN", "PHONE", "SETUP"}));
+    MainForm = new TMainForm;
+    SetupDlg = new TSetupDlg;
+    std::vector<WindowBounds> moves;
+    g_moves = &moves;
+    g_watched = MainForm->Handle();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, RecordMoves, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    MainForm->Show();
+    UpdateWindow(MainForm->Handle());
+    App().ProcessMessages();
+    UnhookWindowsHookEx(hook);
+    g_moves = nullptr;
+
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    const WindowBounds centred{(sw - 380) / 2, (sh - 280) / 2, 380, 280};
+    RECT work = WorkArea();
+    const WindowBounds target = SlideTarget(work.right, work.bottom, 96, ExpectedHeight());
+    std::vector<WindowBounds> path = SlidePath(centred, target);
+    auto first = std::find(moves.begin(), moves.end(), path[0]);
+    ASSERT_NE(first, moves.end()) << moves.size() << " moves recorded";
+    ASSERT_GE(moves.end() - first, 15);
+    EXPECT_TRUE(std::equal(path.begin(), path.end(), first));
+    EXPECT_EQ(moves.back(), target);
+    EXPECT_NE(path.back(), target);  // the last step falls short; the final placement mends it
 }
 
 TEST_F(MainBarTest, ButtonLayoutEdgeCases) {
