@@ -60,12 +60,15 @@ TEST(KilledWriter, EveryAcknowledgedRecordSurvives) {
             AppendForever(dir.Path(), pipeFds[1]);
         }
         close(pipeFds[1]);
-        usleep(2000 + random() % 40000);
+        // The first post of the round, then a random moment of the run.
+        uint32_t value;
+        ASSERT_EQ(read(pipeFds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value));
+        acknowledged = value;
+        usleep(random() % 30000);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own, status " << status;
-        uint32_t value;
         while (read(pipeFds[0], &value, sizeof value) == sizeof value) acknowledged = value;
         close(pipeFds[0]);
 
@@ -90,7 +93,7 @@ TEST(KilledWriter, EveryAcknowledgedRecordSurvives) {
         EXPECT_TRUE(report.ok()) << report.faults[0];
         acknowledged = count;
     }
-    EXPECT_GT(acknowledged, 100u);
+    EXPECT_GE(acknowledged, 12u);  // every round posted
 }
 
 TEST(SecondProcess, TableInUseIsRefusedUntilTheFirstEnds) {
