@@ -46,10 +46,13 @@ struct FieldDef {
 };
 
 // An index tag to create: a name (as a field name) on one character field. Tags are not
-// unique: records with equal keys are all kept, in record order.
+// unique: records with equal keys are all kept, in record order. The primary option is
+// accepted as the calendar and the phone book give it; in a production index every tag is
+// alike, so it changes nothing in the files.
 struct IndexDef {
     std::string name;
     std::string field;
+    bool primary = false;
 };
 
 class SharedTable;

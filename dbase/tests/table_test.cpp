@@ -334,7 +334,7 @@ TEST_F(PhoneTable, ListenerMayMoveAnotherCursorWhileNotified) {
 
 TEST(CalendarTable, DayRecordsByKeyAndCreateReplaces) {
     MemEnv env;
-    CreateTable("cal/NOTES.DBF", CalendarFields(), {{"DAY", "DAY"}}, &env);
+    CreateTable("cal/NOTES.DBF", CalendarFields(), {{"DAY", "DAY", true}}, &env);
     Table t(&env);
     t.Open("cal", "NOTES.DBF", "day");
     for (const char* key : {"03/07", "12/31", "02/29", "03/07"}) {
