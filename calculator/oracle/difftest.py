@@ -190,6 +190,9 @@ RULE_EDGES = [
     "1.0000000000009094946475628196136398173621273599565029144287109375",
     "1.000000000000909494593352710989364595661754719913005828857421875",
     "1.00000000000090949462045776530150220651194103993475437164306640625",
+    "1.000000000000909494647562819613639817362127359956502914428710937499999999999",
+    "1.000000000000909494647562819613639817362127359956502914428710937500000000001",
+    "1.000000000000909494593352710989364595661754719913005828857421875000000000001",
     "3.000000000001818989401851790581321477446863354998640716075897216796875",
     "3.000000000001818989295125639227279634724254719913005828857421875",
     # the 18-digit conversion: ties to even; the cut to 15 decimals: 5 rounds up
@@ -254,8 +257,12 @@ class Generator:
             ip = str(r.randint(0, 10 ** r.randint(0, 6))) if r.random() < 0.8 else ""
             fp = "".join(r.choice("0123456789") for _ in range(r.randint(0, 16)))
             return ip + "." + fp if ip or fp else "0"
-        if k < 0.8:
+        if k < 0.77:
             return r.choice(["1.2.3", ".", "5.", ".5", "0.0", "00012", "1..2", "3.14159265358979"])
+        if k < 0.8:  # long literals: the decimal to extended conversion must round correctly
+            digits = "".join(r.choice("0123456789") for _ in range(r.randint(18, 90)))
+            p = r.randint(0, min(len(digits), 38))
+            return digits[:p] + "." + digits[p:]
         if k < 0.9:
             n = r.choice([0, 1, 2, 4, 8, 10, 11, 12, 13, 16, 31, 32, 33])
             return "$" + self.case("".join(r.choice("0123456789ABCDEF") for _ in range(n)))
@@ -353,8 +360,13 @@ class Generator:
         """A 6-byte real of any magnitude written exactly: a 40-bit hex literal scaled by 2^k."""
         r = self.r
         lit = "$" + "".join(r.choice("0123456789ABCDEF") for _ in range(10))
-        k = r.randint(-50, 90)
-        s = lit + (f"*2^{k}" if k >= 0 else f"/2^{-k}")
+        k = r.randint(-50, 90) if r.random() < 0.7 else r.randint(-170, 90)
+        if k >= 0:
+            s = lit + f"*2^{k}"
+        elif k >= -120:
+            s = lit + f"/2^{-k}"
+        else:
+            s = lit + f"/2^120/2^{-k - 120}"
         return ("-" if r.random() < 0.3 else "") + s
 
     def misordered(self):
