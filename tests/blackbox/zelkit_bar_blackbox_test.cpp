@@ -207,6 +207,52 @@ TEST_F(ZelkitBar, LetterKeyTOpensTheSetupDialogAndARightClickHidesTheBar) {
     EXPECT_TRUE(process->Running());
 }
 
+TEST_F(ZelkitBar, NotesBrowserOpensTheFileChosenInTheRealDialogInTheEditor) {
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    folder->WriteFile("NOTES\\to do list.doc", "buy milk\r\n");
+    PostChar(bar, 'b');
+    HWND dlg = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(process->Id()))
+                if (ClassOf(w) == "#32770" && IsWindowVisible(w) && TextOf(w) == "Browse Text File")
+                    dlg = w;
+            return dlg != nullptr;
+        },
+        10000));
+    // The file name box of the dialog (control 0x47C, an edit or the edit of a combo box).
+    HWND name = GetDlgItem(dlg, 0x47C);
+    if (name && ClassOf(name) != "Edit") name = FindWindowExW(name, nullptr, nullptr, nullptr);
+    if (name && ClassOf(name) != "Edit") name = FindWindowExW(name, nullptr, L"Edit", nullptr);
+    if (!name) name = GetDlgItem(dlg, 0x480);
+    ASSERT_NE(name, nullptr);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"to do list.doc"));
+    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+    // The editor is another program: find its window by the file name in its title.
+    HWND editor = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND w, LPARAM p) -> BOOL {
+                    if (TextOf(w).find("to do list") != std::string::npos && IsWindowVisible(w)) {
+                        *reinterpret_cast<HWND*>(p) = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&editor));
+            return editor != nullptr;
+        },
+        15000));
+    if (editor) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(editor, &pid);
+        EXPECT_NE(pid, process->Id());
+        PostMessageW(editor, WM_CLOSE, 0, 0);
+    }
+}
+
 TEST_F(ZelkitBar, WithoutASettingsFileTheBarIsZeroWide) {
     HWND bar = nullptr;
     folder = std::make_unique<ProgramFolder>(ZelkitExe(), "");
