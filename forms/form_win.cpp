@@ -29,7 +29,7 @@ constexpr UINT kMenuIdsPerMenu = 100;
 
 HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
 
-// Windows keeps a name for each control and form as a global atom in a window property, so a
+// Each control and form carries its design name as a global atom in a window property, so a
 // test program in another process can find a control by its design name.
 void SetNameProp(HWND hwnd, const std::string& name) {
     if (name.empty()) return;
