@@ -10,6 +10,8 @@ Two sets are run:
   (a) the documented figures of the evaluator, the real type and the text helpers: each case
       holds the figure the documentation states; the model and zcalc must both meet it, and
       zcalc must also print exactly what the model prints;
+      with them, the edges of the rules and texts at and beyond 255 characters, held to the
+      model only;
   (b) --count generated expressions (seeded, the seed is printed): zcalc and the model must print
       the same text, line by line.
 
@@ -35,7 +37,6 @@ import shlex
 import subprocess
 import sys
 import tempfile
-from fractions import Fraction as F
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import calc_oracle as oracle  # noqa: E402
