@@ -128,7 +128,11 @@ uint32_t MemoFile::Write(const std::string& text) {
     file_->WriteAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
     uint8_t next[4];
     PutU32(next, static_cast<uint32_t>(block + blocks));
-    file_->WriteAt(0, next, 4);
+    if (uint8_t* head = file_->MapHead(4)) {
+        std::memcpy(head, next, 4);  // as WriteAt, without a system call
+    } else {
+        file_->WriteAt(0, next, 4);
+    }
     nextFree_ = static_cast<uint32_t>(block + blocks);
     return block;
 }

@@ -324,6 +324,7 @@ void SharedTable::RemoveCursor(Table* t) {
 }
 
 void SharedTable::NotifyOthers(Table* origin, uint32_t recno, bool deleted) {
+    if (cursors_.size() < 2) return;
     std::vector<Table*> others = cursors_;
     for (Table* t : others) {
         if (t != origin && std::find(cursors_.begin(), cursors_.end(), t) != cursors_.end()) {
