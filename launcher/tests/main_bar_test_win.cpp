@@ -216,6 +216,38 @@ TEST_F(MainBarTest, ButtonLayoutEdgeCases) {
     }
 }
 
+TEST_F(MainBarTest, RefreshGlobalSetupTakesOverTheDialogsListAndEditsAndRelaysTheBar) {
+    WriteIni(Ini({"CALCU", "CALEN", "PHONE", "SETUP"}));
+    TMainForm& bar = Start();
+    Control& custom = SetupDlg->FindControl("CustomMenu");
+    SetupDlg->FindControl("DefaultPhone").SetText("C:\\DATA\\CLIENTS.DBF");
+
+    // An empty list leaves the buttons; an empty edit leaves its file name.
+    TSetupDlg::RefreshGlobalSetup();
+    EXPECT_EQ(Globals().ButtonCount, 4);
+    EXPECT_EQ(bar.Width(), 96);
+    EXPECT_EQ(Globals().DefaultPhone, "C:\\DATA\\CLIENTS.DBF");
+    EXPECT_EQ(Globals().DefaultCalendar, "CALENDAR.DBF");
+
+    for (const char* code : {"SETUP", "NOTES", "RESOU"}) custom.AddItem(code);
+    TSetupDlg::RefreshGlobalSetup();
+    EXPECT_EQ(Globals().ButtonCount, 3);
+    EXPECT_EQ(Globals().Buttons[0], "SETUP");
+    EXPECT_EQ(Globals().Buttons[3], "");
+    EXPECT_EQ(bar.Width(), 72);  // after the first paint the apply step sets the width
+    RECT work = WorkArea();
+    EXPECT_EQ(bar.Bounds().left, work.right - 96);  // the width changes, the left edge stays
+    struct {
+        const char* button;
+        int x;
+    } cases[] = {{"SetupBtn", 0},  {"NotesBtn", 24},  {"ResFreeBtn", 48},
+                 {"CalcBtn", -26}, {"CalenBtn", -26}, {"PhoneBtn", -26}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(bar.FindControl(c.button).Left(), c.x);
+    }
+}
+
 TEST_F(MainBarTest, AStoredTimeThatDoesNotParseStillLetsTheFirstPaintFinish) {
     WriteIni(Ini({"CALCU", "NOTES"}, "[Alarms]\r\nTime1=25:99pm\r\nTime2=07:30pm\r\n"));
     TMainForm& bar = Start();
