@@ -612,6 +612,10 @@ void Table::Post() {
     // Memo pointers go straight into the buffer: should a write fail, the edit stays, and a
     // second Post writes the memo again.
     std::vector<uint8_t>& rec = buffer_;
+    if (state_ == TableState::kEdit && !IsLive(recno_)) {
+        throw UsageError(FileName() + ": record " + std::to_string(recno_) +
+                         " was deleted through another cursor; the edit cannot be posted");
+    }
     sh.BeginChange();
     for (size_t i = 0; i < h.fields.size(); ++i) {
         if (h.fields[i].type != 'M' || !memoEdits_[i]) continue;

@@ -167,7 +167,8 @@ class Table {
     void Insert();
     // Writes the edited or new record (memo text first, then the record, then the record count)
     // and returns to browse state. Does nothing in browse state. Throws IoError when writing
-    // fails; the table then stays in its state with the edit kept.
+    // fails, UsageError when the edited record was deleted through another cursor; the table
+    // then stays in its state with the edit kept.
     void Post();
     // Drops the edit or the new record and returns to browse state.
     void Cancel();

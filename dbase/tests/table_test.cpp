@@ -272,6 +272,15 @@ TEST_F(PhoneTable, CursorsShareTheTableAndItsChanges) {
     EXPECT_EQ(list.FieldByName("LNAME").AsString(), "ADAMS");
     EXPECT_EQ(listEvents, (std::vector<TableEvent::Kind>{TableEvent::Kind::kExternalChange,
                                                          TableEvent::Kind::kDataChanged}));
+    // An edit of a record deleted through the other cursor is refused, not written back.
+    list.FindKey("ADAMS");
+    list.Edit();
+    list.FieldByName("FNAME").SetAsString("LATE");
+    main.FindKey("ADAMS");
+    main.Delete();
+    EXPECT_THROW(list.Post(), UsageError);
+    list.Cancel();
+    EXPECT_FALSE(list.FindKey("ADAMS"));
     // Creating over a table in use is refused.
     EXPECT_THROW(CreateTable(kPath, PhoneFields(), PhoneIndexes(), &env_), InUseError);
     main.Close();
