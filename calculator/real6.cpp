@@ -17,7 +17,6 @@ Real6 Real6::FromExtended(long double x) {
     if (std::isinf(x)) throw FloatOverflowError();
     if (x == 0) return Real6();
     const long double a = std::fabs(x);
-    if (a < std::ldexp(1.0L, kMinExponent)) return Real6();
     int e = 0;
     const long double f = std::frexp(a, &e);  // a = f * 2^e, 0.5 <= f < 1
     // roundl rounds halves away from zero; the scaled significand is below 2^40, so exact.
@@ -27,6 +26,9 @@ Real6 Real6::FromExtended(long double x) {
         n = 0x1p39L;
         ++k;
     }
+    // Both range checks look at the rounded value: a magnitude just under 2^-128 that rounds up
+    // to it is kept, as one just under the largest value that rounds beyond it overflows.
+    if (k < kMinExponent) return Real6();
     if (k > kMaxExponent) throw FloatOverflowError();
     const double v = static_cast<double>(std::ldexp(n, k - 39));
     return Real6(x < 0 ? -v : v);

@@ -15,14 +15,12 @@ Two sets are run:
   (b) --count generated expressions (seeded, the seed is printed): zcalc and the model must print
       the same text, line by line.
 
-Two tolerances, each counted and printed, neither failing the run:
+One tolerance, counted and printed, not failing the run:
   library: the model, with one or more of its sin, cos, atan, ln and exp results moved by one
       unit in the 64th significant bit, prints what zcalc printed (the engine must be right to
-      about the 64-bit significand, not to the last bit);
-  underflow: the model prints zcalc's line when its flush to zero looks at the extended value
-      before the rounding to 40 bits (a value in [2^-128 - 2^-169, 2^-128) then becomes 0 instead
-      of 2^-128). The rules do not say which magnitude the flush looks at; the model's own
-      reading, used everywhere else, rounds first, as the overflow check does.
+      about the 64-bit significand, not to the last bit).
+The flush to zero looks at the value rounded to 40 bits, as the overflow check does: a value
+just under 2^-128 that rounds up to it is kept. No tolerance is granted there.
 
 Exit status 0 when every case passes, 1 otherwise.
 """
@@ -458,11 +456,7 @@ def canon(text, kind, messages):
 
 
 def tolerated(expr, zline, messages, calls):
-    """The tolerance ('library' or 'underflow') under which the model prints zcalc's line,
-    else None."""
-    text, kind, _ = oracle.result_line(expr, None, underflow_before_rounding=True)
-    if canon(text, kind, messages) == zline:
-        return "underflow"
+    """The tolerance ('library') under which the model prints zcalc's line, else None."""
     if not calls:
         return None
     k = len(calls)
@@ -591,7 +585,7 @@ def check(zrun, seed, count, log=print):
     log(f"(b) generated expressions: {len(gen)} compared, {len(gen_diff)} differing; "
         "model results by kind: " + ", ".join(f"{k} {v}" for k, v in sorted(kinds.items())))
     log(f"    tolerated: " + (", ".join(
-        f"{t} {sum(1 for c in tolerated_cases if c[0] == t)}" for t in ("library", "underflow"))))
+        f"{t} {sum(1 for c in tolerated_cases if c[0] == t)}" for t in ("library",))))
     for why, e, z, o in tolerated_cases[:10]:
         log(f"      {why}: {e[:80]!r}: zcalc {z!r}, model {o!r}")
 

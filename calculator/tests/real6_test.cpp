@@ -59,7 +59,8 @@ TEST(Real6Test, StoreRoundsTo40BitsHalvesAwayFromZero) {
         {3.14L, 0x1.91eb851eb8p+1L},       // 3.1399999999994179...
         {1.0L / 3, 0x1.5555555556p-2L},    // 0.33333333333348491...
         {0x1p-128L, 0x1p-128L},            // smallest magnitude
-        {0x1p-128L * (1 - 0x1p-60L), 0},   // below it: zero, no error
+        {0x1p-128L * (1 - 0x1p-60L), 0x1p-128L},  // rounds up to it: kept
+        {0x1p-128L * (1 - 0x1p-39L), 0},   // below it after rounding: zero, no error
         {-0x1p-200L, 0},                   // no negative zero
         {-0.0L, 0},
         {0x1.fffffffffep+126L, 0x1.fffffffffep+126L},
