@@ -137,16 +137,21 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
 
 // ---- fields ----
 
-const std::string& Field::Name() const { return table_->shared_->Header().fields[index_].name; }
-
-FieldType Field::Type() const {
-    return static_cast<FieldType>(table_->shared_->Header().fields[index_].type);
+const DbfField& Field::Def() const {
+    if (!table_->Active() || index_ >= table_->FieldCount()) {
+        throw UsageError("cannot use a field: its table is not open");
+    }
+    return table_->shared_->Header().fields[index_];
 }
 
-int Field::Size() const { return table_->shared_->Header().fields[index_].length; }
+const std::string& Field::Name() const { return Def().name; }
+
+FieldType Field::Type() const { return static_cast<FieldType>(Def().type); }
+
+int Field::Size() const { return Def().length; }
 
 std::string Field::AsString() const {
-    const DbfField& f = table_->shared_->Header().fields[index_];
+    const DbfField& f = Def();
     if (f.type == 'M' && table_->state_ != TableState::kBrowse && table_->memoEdits_[index_]) {
         return *table_->memoEdits_[index_];
     }
@@ -169,8 +174,7 @@ std::string Field::AsString() const {
 
 void Field::SetAsString(std::string_view text) {
     Table& t = *table_;
-    t.RequireActive("set a field");
-    const DbfField& f = t.shared_->Header().fields[index_];
+    const DbfField& f = Def();
     if (t.state_ != TableState::kEdit && t.state_ != TableState::kInsert) {
         throw UsageError(t.FileName() + ": field " + f.name +
                          " cannot be set: the table is not in edit or insert state");
@@ -208,7 +212,7 @@ bool Field::IsNull() const { return AsString().empty(); }
 
 // ---- table ----
 
-Table::Table(Env* env) : env_(env) {}
+Table::Table(Env* env) : env_(env) { fields_.reserve(255); }
 
 Table::~Table() {
     listeners_.clear();  // the objects they call may be gone already
@@ -281,7 +285,6 @@ void Table::Close() {
     buffer_.clear();
     std::shared_ptr<SharedTable> shared = std::move(shared_);
     shared->RemoveCursor(this);
-    fields_.clear();
     recno_ = 0;
     bof_ = eof_ = true;
     tag_ = -1;

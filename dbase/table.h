@@ -57,6 +57,7 @@ struct IndexDef {
 
 class SharedTable;
 struct IndexEntry;
+struct DbfField;
 class Table;
 
 // Creates the table at path (a DBF; the name is used as given, with any extension), with its
@@ -71,7 +72,10 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
 
 enum class TableState { kInactive, kBrowse, kEdit, kInsert };
 
-// One field of a Table's current record. Obtained from the Table; valid while it stays open.
+// One field of a Table's current record, obtained from the Table. The reference stays usable as
+// long as the Table object lives: it names the field at its position in the table open at the
+// time, and its methods throw UsageError while the table is closed. Look fields up again by name
+// after opening another table.
 class Field {
   public:
     const std::string& Name() const;
@@ -96,6 +100,8 @@ class Field {
   private:
     friend class Table;
     Field(Table* table, int index) : table_(table), index_(index) {}
+    // Returns the field's descriptor. Throws UsageError while the table is closed.
+    const DbfField& Def() const;
     Table* table_;
     int index_;
 };
@@ -152,7 +158,7 @@ class Table {
     // Posts a pending edit first. Throws UsageError for an unknown tag.
     void SetIndex(const std::string& indexName);
 
-    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    int FieldCount() const { return Active() ? static_cast<int>(fields_.size()) : 0; }
     Field& FieldByIndex(int index);
     // Returns the field named name (any letter case). Throws UsageError when there is none.
     Field& FieldByName(std::string_view name);
@@ -253,7 +259,7 @@ class Table {
     std::vector<uint8_t> buffer_;
     std::string probe_;  // FindKey's padded key, kept to spare an allocation per find
     std::vector<std::optional<std::string>> memoEdits_;
-    std::vector<Field> fields_;
+    std::vector<Field> fields_;  // capacity for the most fields a table has: never moves
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
 };

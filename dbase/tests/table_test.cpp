@@ -82,6 +82,11 @@ TEST_F(PhoneTable, FieldTextIsCutKeptAsBytesAndTrimmed) {
     t.Post();
     EXPECT_EQ(t.FieldByName("NOTES").AsString(), "");
     EXPECT_THROW(t.FieldByName("NOTES").SetAsString("x"), UsageError);  // browse state
+    Field& kept = t.FieldByName("LNAME");
+    t.Close();
+    EXPECT_THROW(kept.AsString(), UsageError);  // a field kept across Close
+    t.Open("db", "PHONE.DBF", "LNAME");
+    EXPECT_EQ(kept.AsString(), "M\xDCLLER");
     EXPECT_THROW(t.FieldByName("NO_SUCH"), UsageError);
     EXPECT_EQ(t.FindField("no_such"), nullptr);
     t.Close();
