@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "calculator/calc_help_win.h"
 #include "calculator/evaluator.h"
@@ -105,30 +107,42 @@ void PaintCalculatorPicture(HDC dc) {
 }
 
 // Builds an icon from a painted picture: every pixel left in the background colour is
-// transparent.
+// transparent. The picture is painted into a DIB section and the mask is made from its bits:
+// asking GDI pixel by pixel costs a millisecond at every start.
 HICON MakeIcon(void (*paint)(HDC), int size) {
     constexpr COLORREF kBackground = RGB(255, 0, 255);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP color = CreateCompatibleBitmap(screen, size, size);
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
-    ReleaseDC(nullptr, screen);
-    HDC maskDc = CreateCompatibleDC(dc);
+    constexpr std::uint32_t kBackgroundBits = 0xFF00FF;  // the same colour as the DIB holds it
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP color = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!color) return nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldColor = SelectObject(dc, color);
-    HGDIOBJ oldMask = SelectObject(maskDc, mask);
     FillBox(dc, 0, 0, size, size, kBackground);
     paint(dc);
+    GdiFlush();
+    // Mask rows are padded to 16 bits; a set bit is a transparent pixel.
+    const int stride = (size + 15) / 16 * 2;
+    std::vector<unsigned char> maskBits(static_cast<std::size_t>(stride * size), 0);
+    auto* px = static_cast<std::uint32_t*>(bits);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            bool clear = GetPixel(dc, x, y) == kBackground;
-            SetPixel(maskDc, x, y, clear ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            if (clear) SetPixel(dc, x, y, RGB(0, 0, 0));
+            std::uint32_t& p = px[y * size + x];
+            if ((p & 0xFFFFFF) != kBackgroundBits) continue;
+            maskBits[static_cast<std::size_t>(y * stride + x / 8)] |=
+                static_cast<unsigned char>(0x80 >> (x % 8));
+            p = 0;
         }
     }
     SelectObject(dc, oldColor);
-    SelectObject(maskDc, oldMask);
-    DeleteDC(maskDc);
     DeleteDC(dc);
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
     ICONINFO info = {};
     info.fIcon = TRUE;
     info.hbmColor = color;
@@ -136,6 +150,12 @@ HICON MakeIcon(void (*paint)(HDC), int size) {
     HICON icon = CreateIconIndirect(&info);
     DeleteObject(color);
     DeleteObject(mask);
+    return icon;
+}
+
+// The calculator's own icon, made once: the window class keeps it for the program's life.
+HICON CalculatorIcon() {
+    static HICON icon = MakeIcon(PaintCalculatorPicture, 32);
     return icon;
 }
 
@@ -297,16 +317,14 @@ TCalcForm::TCalcForm() {
                          .onKeyDown = [this](Component& s, WORD& k,
                                              UINT sh) { FormKeyDown(s, k, sh); }},
             .font = {"System", 13},
-            .keyPreview = true},
+            .keyPreview = true,
+            .icon = CalculatorIcon()},
            controls);
     listBox1_ = &FindControl("ListBox1");
     edit1_ = &FindControl("Edit1");
-    icon_ = MakeIcon(PaintCalculatorPicture, 32);
-    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
 
     listBox1_->Send(LB_SETITEMHEIGHT, 0, kItemHeight);
-    for (int i = 0; i < kTapeLines; ++i) listBox1_->AddItem(" ");
+    listBox1_->AddItems(std::vector<std::string>(kTapeLines, " "));
     for (const char* name : {"ExitBtn", "BitBtn1", "BitBtn2"}) RemoveTabStop(FindControl(name));
     // Tab order: the edit line first, then the tape (the order of the child windows).
     SetWindowPos(edit1_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -317,13 +335,7 @@ TCalcForm::TCalcForm() {
     focus_.Set(edit1_->Handle());
 }
 
-TCalcForm::~TCalcForm() {
-    if (Handle()) {
-        SendMessageA(Handle(), WM_SETICON, ICON_BIG, 0);
-        SendMessageA(Handle(), WM_SETICON, ICON_SMALL, 0);
-    }
-    if (icon_) DestroyIcon(icon_);
-}
+TCalcForm::~TCalcForm() = default;
 
 // The edit line and the tape get one more layer over the forms layer's subclassing: Enter
 // must reach them as a key (the dialog navigation of the message loop would turn it into a

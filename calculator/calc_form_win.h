@@ -127,7 +127,6 @@ class TCalcForm : public Form {
 
     Control* listBox1_ = nullptr;
     Control* edit1_ = nullptr;
-    HICON icon_ = nullptr;
     FocusKeeper focus_;
 };
 

@@ -1,5 +1,8 @@
 #include "calculator/calc_help_win.h"
 
+#include <string>
+#include <vector>
+
 #include "calculator/calc_form_win.h"
 
 namespace zk {
@@ -101,7 +104,7 @@ TCalcHelpDlg::TCalcHelpDlg() {
     for (const auto& [name, items] : lists) {
         Control& list = FindControl(name);
         list.Send(LB_SETITEMHEIGHT, 0, kListItemHeight);
-        for (std::string_view item : items) list.AddItem(std::string(item));
+        list.AddItems(std::vector<std::string>(items.begin(), items.end()));
     }
     focus_.Set(FindControl("ListBox1").Handle());
 }

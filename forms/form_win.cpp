@@ -13,6 +13,7 @@ namespace zk {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK CustomSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 namespace {
 
@@ -131,7 +132,10 @@ bool AlreadyRegistered(const std::string& name) {
     return !registered.insert(name).second;
 }
 
-void RegisterFormClass(const std::string& name) {
+// The icon is given as the class's: set on the window (WM_SETICON), Wine hands it to the X
+// server at once, which costs about 2 ms per window at start, when every window is created;
+// a class icon is fetched only when the window is first shown.
+void RegisterFormClass(const std::string& name, HICON icon) {
     if (AlreadyRegistered(name)) return;
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
@@ -139,6 +143,8 @@ void RegisterFormClass(const std::string& name) {
     wc.lpfnWndProc = FormProc;
     wc.hInstance = ModuleInstance();
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hIcon = icon;
+    wc.hIconSm = icon;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name.c_str();
     if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -155,6 +161,11 @@ void RegisterSpeedButtonClass() {
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kSpeedButtonClass;
     RegisterClassExA(&wc);
+}
+
+BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
+    *reinterpret_cast<HICON*>(found) = LoadIconA(module, name);
+    return FALSE;
 }
 
 template <class T>
@@ -244,10 +255,23 @@ LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // Standard controls are subclassed so that their keys and mouse presses reach the handlers of
-// the table.
+// the table. A standard control keeps its Control in GWLP_USERDATA, which the control's class
+// leaves to the program and which Wine reads without asking its server; a window property is a
+// server request, and the lookup runs for every message of the control. A control of another
+// registered class may use its user data itself, so it keeps its Control in a property.
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* c = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
+    return Control::Subclassed(c, hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK CustomSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* c = static_cast<Control*>(GetPropA(hwnd, kControlProp));
     if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
+    return Control::Subclassed(c, hwnd, msg, wp, lp);
+}
+
+LRESULT Control::Subclassed(Control* c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WNDPROC old = c->oldProc_;
     try {
         switch (msg) {
@@ -279,7 +303,10 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 }
                 break;
             case WM_NCDESTROY: {
-                RemovePropA(hwnd, kControlProp);
+                if (c->kind_ == ControlKind::Custom)
+                    RemovePropA(hwnd, kControlProp);
+                else
+                    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
                 RemoveNameProp(hwnd);
                 SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
                 c->hwnd_ = nullptr;
@@ -372,8 +399,12 @@ Control::Control(Form& owner, const ControlDef& def)
     SetNameProp(h, def.name);
     HFONT f = font_ ? font_ : owner.font_;
     if (f) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
-    if (def.kind != ControlKind::SpeedButton) {
+    if (def.kind == ControlKind::Custom) {
         SetPropA(h, kControlProp, this);
+        oldProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CustomSubclassProc)));
+    } else if (def.kind != ControlKind::SpeedButton) {
+        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         oldProc_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
     }
@@ -446,6 +477,13 @@ std::vector<std::string> Control::Items() const {
 void Control::AddItem(const std::string& text) {
     Send(kind_ == ControlKind::ComboBox ? CB_ADDSTRING : LB_ADDSTRING, 0,
          reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Control::AddItems(std::span<const std::string> texts) {
+    Send(WM_SETREDRAW, FALSE);
+    for (const auto& t : texts) AddItem(t);
+    Send(WM_SETREDRAW, TRUE);
+    if (IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Control::InsertItem(int index, const std::string& text) {
@@ -773,13 +811,19 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
     position_ = def.position;
     keyPreview_ = def.keyPreview;
     font_ = MakeFont(def.font);
-    RegisterFormClass(def.className);
+    icon_ = def.icon ? def.icon : App().Icon();
+    RegisterFormClass(def.className, icon_);
     DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
     HWND h =
         CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
                         def.x, def.y, def.w, def.h, nullptr, nullptr, ModuleInstance(), this);
     if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
     SetNameProp(h, name);
+    // A class registered by an earlier form of the same class may carry another icon.
+    if (reinterpret_cast<HICON>(GetClassLongPtrA(h, GCLP_HICON)) != icon_) {
+        SetClassLongPtrA(h, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon_));
+        SetClassLongPtrA(h, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(icon_));
+    }
     if (!App().mainForm_) App().mainForm_ = this;
     for (const auto& c : controls) controls_.push_back(std::make_unique<Control>(*this, c));
     UINT_PTR timerId = 1;
@@ -1094,6 +1138,11 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
                 handlers_.onDeactivate(*this);
             }
             break;
+        case WM_GETICON: {
+            // The form's icon is its class's, which DefWindowProc does not report.
+            LRESULT r = DefWindowProcA(hwnd_, msg, wp, lp);
+            return r ? r : reinterpret_cast<LRESULT>(icon_);
+        }
         case WM_CLOSE:
             HandleClose();
             return 0;
@@ -1123,6 +1172,14 @@ Application& Application::Get() {
 }
 
 HINSTANCE Application::Instance() const { return ModuleInstance(); }
+
+HICON Application::Icon() {
+    if (icon_) return icon_;
+    EnumResourceNamesA(ModuleInstance(), RT_GROUP_ICON, TakeFirstIcon,
+                       reinterpret_cast<LONG_PTR>(&icon_));
+    if (!icon_) icon_ = LoadIconA(nullptr, IDI_APPLICATION);
+    return icon_;
+}
 
 void Application::HandleMessage(MSG& msg) {
     Guard([&] {

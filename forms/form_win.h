@@ -190,6 +190,8 @@ struct FormDef {
     FontDef font = {};
     bool keyPreview = false;
     bool stayOnTop = false;
+    // The icon of the form's caption and task entry (the form does not own it); nullptr: the
+    // program's icon (Application::Icon).
     HICON icon = nullptr;
 };
 
@@ -295,6 +297,10 @@ class Control : public Component {
     std::string Item(int index) const;
     std::vector<std::string> Items() const;
     void AddItem(const std::string& text);
+    // Appends `texts` in order with the control's redrawing held off until the last: a list
+    // filled line by line updates its scroll bar and picture once per line, which costs a
+    // window that is filled at start more than creating it.
+    void AddItems(std::span<const std::string> texts);
     void InsertItem(int index, const std::string& text);
     void DeleteItem(int index);
     void ClearItems();
@@ -312,6 +318,8 @@ class Control : public Component {
     friend class Form;
     friend LRESULT CALLBACK SpeedButtonProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK CustomSubclassProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT Subclassed(Control* c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp);
     void PaintSpeedButton(HDC dc);
 
@@ -525,6 +533,7 @@ class Form : public Component {
     std::vector<std::unique_ptr<FileDialog>> dialogs_;
     std::map<int, int> itemHeights_;  // control id -> fixed item height of owner-drawn lists
     HFONT font_ = nullptr;
+    HICON icon_ = nullptr;
     FormPosition position_ = FormPosition::Designed;
     bool positioned_ = false;
     bool keyPreview_ = false;
@@ -544,6 +553,9 @@ class Application {
 
     HINSTANCE Instance() const;
     const std::string& Title() const { return title_; }
+    // Returns the program's icon: its first icon resource, else the system's application
+    // icon. Shared; do not destroy it.
+    HICON Icon();
     void SetTitle(std::string title) { title_ = std::move(title); }
 
     // The main form: the first form created unless set otherwise. Closing (destroying) it ends
@@ -583,6 +595,7 @@ class Application {
     Application() = default;
     friend class Form;
     std::string title_;
+    HICON icon_ = nullptr;
     Form* mainForm_ = nullptr;
     std::function<void(int)> haltHook_;
     bool manualTimers_ = false;
