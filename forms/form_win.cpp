@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -13,6 +14,7 @@ namespace zk {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK CustomSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 namespace {
@@ -62,6 +64,19 @@ UINT ShiftState() {
     if (GetKeyState(VK_MENU) < 0) s |= kShiftAlt;
     return s;
 }
+
+// The shift state of key message `msg`: a WM_SYSKEYDOWN says itself whether Alt was down (its
+// context bit), also when the key state was not updated (a posted message).
+UINT KeyShiftState(UINT msg, LPARAM lp) {
+    UINT s = ShiftState();
+    if (msg == WM_SYSKEYDOWN && (lp & (LPARAM{1} << 29))) s |= kShiftAlt;
+    return s;
+}
+
+constexpr const char* kAppWindowClass = "ZkApplication";
+// Posted to the application window when it got the focus or the program was restored: the
+// activation goes on to the window that was active before the minimize, else the main form.
+constexpr UINT kMsgActivateForm = WM_APP + 0x3A1;
 
 // The filter of a file dialog in Windows' form: pairs separated by NULs, ending in two NULs.
 std::string WindowsFilter(const std::string& filter) {
@@ -637,15 +652,22 @@ void Control::PaintSpeedButton(HDC dc) {
     }
     HFONT f = font_ ? font_ : owner_.font_;
     HGDIOBJ oldFont = f ? SelectObject(dc, f) : nullptr;
+    // "&" underlines the next letter ("&&" is one "&"), as on push buttons and menus.
     SIZE ts = {0, 0};
-    if (!text.empty()) GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &ts);
+    if (!text.empty()) {
+        RECT measure = {0, 0, 0, 0};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure,
+                  DT_SINGLELINE | DT_CALCRECT);
+        ts = {measure.right, measure.bottom};
+    }
     // Caption above the glyph, the pair centred in the button.
     int total = glyphH + ts.cy;
     int top = (h - total) / 2 + shift;
     if (!text.empty()) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, IsWindowEnabled(hwnd_) ? textColor_ : GetSysColor(COLOR_GRAYTEXT));
-        TextOutA(dc, (w - ts.cx) / 2 + shift, top, text.c_str(), static_cast<int>(text.size()));
+        RECT at = {(w - ts.cx) / 2 + shift, top, (w - ts.cx) / 2 + shift + ts.cx, top + ts.cy};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_SINGLELINE | DT_LEFT);
     }
     if (glyph_) {
         HDC mem = CreateCompatibleDC(dc);
@@ -816,7 +838,7 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
     DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
     HWND h =
         CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
-                        def.x, def.y, def.w, def.h, nullptr, nullptr, ModuleInstance(), this);
+                        def.x, def.y, def.w, def.h, App().Handle(), nullptr, ModuleInstance(), this);
     if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
     SetNameProp(h, name);
     // A class registered by an earlier form of the same class may carry another icon.
@@ -987,9 +1009,68 @@ void Form::SetCaption(const std::string& text) { SetWindowTextA(hwnd_, text.c_st
 void Form::SetStayOnTop(bool on) {
     SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!on && StayOnTop()) {
+        // Wine keeps an owned window above its owner by placing it after the window right above
+        // the owner, which is a topmost one when only topmost windows lie above the application
+        // window. At the bottom, the application window (it has no area) has others above it.
+        SetWindowPos(App().Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 bool Form::StayOnTop() const { return (GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+namespace {
+
+// The letter that "&" marks in `caption` ("&&" is a plain "&"), lower case; 0 when none.
+char MnemonicOf(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool Form::PressMnemonic(char letter) {
+    const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (!wanted) return false;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        Control& c = *controls_[i];
+        HWND h = c.Handle();
+        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        if (MnemonicOf(c.Text()) != wanted) continue;
+        switch (c.Kind()) {
+            case ControlKind::Button:
+            case ControlKind::CheckBox:
+            case ControlKind::RadioButton:
+                c.Send(BM_CLICK);
+                return true;
+            case ControlKind::SpeedButton:
+                if (c.handlers_.onClick) c.handlers_.onClick(c);
+                return true;
+            case ControlKind::Label:
+            case ControlKind::GroupBox:
+                // A caption names the control after it: that one takes the focus.
+                for (std::size_t j = i + 1; j < controls_.size(); ++j) {
+                    HWND next = controls_[j]->Handle();
+                    if (next && IsWindowVisible(next) && IsWindowEnabled(next) &&
+                        (GetWindowLongA(next, GWL_STYLE) & WS_TABSTOP)) {
+                        ::SetFocus(next);
+                        return true;
+                    }
+                }
+                return false;
+            default:
+                break;
+        }
+    }
+    return false;
+}
 
 void Form::HandleCommand(WPARAM wp, LPARAM lp) {
     if (lp == 0) {
@@ -1040,11 +1121,18 @@ void Form::HandleClose() {
         case CloseAction::None:
             break;
         case CloseAction::Hide:
-            if (inModal_) modalResult_ = IDCANCEL;
-            Hide();
+            // A modal form is hidden by ShowModal, after the other windows are enabled again:
+            // hidden while they are disabled, it would hand the activation to another program.
+            if (inModal_)
+                modalResult_ = IDCANCEL;
+            else
+                Hide();
             break;
         case CloseAction::Minimize:
-            ShowWindow(hwnd_, SW_MINIMIZE);
+            if (App().mainForm_ == this)
+                App().Minimize();
+            else
+                ShowWindow(hwnd_, SW_MINIMIZE);
             break;
         case CloseAction::Free:
             if (inModal_) modalResult_ = IDCANCEL;
@@ -1118,15 +1206,23 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
             if (handlers_.onKeyDown) {
                 WORD key = static_cast<WORD>(wp);
-                handlers_.onKeyDown(*this, key, ShiftState());
+                handlers_.onKeyDown(*this, key, KeyShiftState(msg, lp));
                 if (!key) return 0;
                 wp = key;
             }
             break;
+        case WM_SYSCOMMAND:
+            // The main form stands for the program: minimizing it minimizes the program.
+            if ((wp & 0xFFF0) == SC_MINIMIZE && App().mainForm_ == this) {
+                App().Minimize();
+                return 0;
+            }
+            break;
         case WM_SHOWWINDOW:
-            if (lp == 0) {
+            if (lp == 0 && !App().switching_) {
                 if (wp && handlers_.onShow) handlers_.onShow(*this);
                 if (!wp && handlers_.onHide) handlers_.onHide(*this);
             }
@@ -1173,6 +1269,147 @@ Application& Application::Get() {
 
 HINSTANCE Application::Instance() const { return ModuleInstance(); }
 
+void Application::SetTitle(std::string title) {
+    title_ = std::move(title);
+    if (hwnd_) SetWindowTextA(hwnd_, title_.c_str());
+}
+
+// The program's entry on the task list is this window's, as an owned window has none. It has
+// no area and lies just off the screen (Wine gives a window without area one pixel), so that
+// it is never seen while the forms are; minimized, it is the program's one minimized window.
+// (The other sound layout, the main form owning the others, does not fit here: the bar's
+// caption is the clock, not the title, and owned windows always lie above their owner and take
+// its stay-on-top state, so a topmost bar would drag every tool window above all other
+// programs and could never lie above its own tool windows.)
+HWND Application::Handle() {
+    if (hwnd_) return hwnd_;
+    if (!AlreadyRegistered(kAppWindowClass)) {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = AppWindowProc;
+        wc.hInstance = ModuleInstance();
+        wc.hIcon = Icon();  // of the task entry and the minimized program
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kAppWindowClass;
+        RegisterClassExA(&wc);
+    }
+    hwnd_ = CreateWindowExA(0, kAppWindowClass, title_.c_str(),
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                            GetSystemMetrics(SM_XVIRTUALSCREEN) - 1,
+                            GetSystemMetrics(SM_YVIRTUALSCREEN) - 1, 0, 0, nullptr, nullptr,
+                            ModuleInstance(), nullptr);
+    if (!hwnd_) throw std::runtime_error("forms: cannot create the application window");
+    return hwnd_;
+}
+
+void Application::Minimize() {
+    if (minimized_) return;
+    HideForMinimize();
+    ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void Application::Restore() {
+    if (!minimized_) return;
+    if (IsIconic(Handle()))
+        ShowWindow(hwnd_, SW_RESTORE);  // its WM_SIZE shows the windows again
+    else
+        ShowAfterRestore();
+}
+
+void Application::HideForMinimize() {
+    minimized_ = true;
+    activeBeforeMinimize_ = GetActiveWindow();
+    struct Found {
+        HWND app;
+        std::vector<HWND> windows;
+    } found{hwnd_, {}};
+    // Top of the z-order first.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(p);
+            if (w != f->app && IsWindowVisible(w)) f->windows.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    hiddenWindows_.assign(found.windows.rbegin(), found.windows.rend());
+    switching_ = true;
+    for (HWND w : hiddenWindows_) ShowWindow(w, SW_HIDE);
+    switching_ = false;
+}
+
+void Application::ShowAfterRestore() {
+    minimized_ = false;
+    std::vector<HWND> windows = std::move(hiddenWindows_);
+    hiddenWindows_.clear();
+    switching_ = true;
+    // Shown without activation, each keeps its place in the z-order.
+    for (HWND w : windows)
+        if (IsWindow(w)) ShowWindow(w, SW_SHOWNA);
+    switching_ = false;
+    // Activated now, the window would lose the activation again to the application window,
+    // which the restore activates when it has shown the windows.
+    activateAfterRestore_ = activeBeforeMinimize_;
+    activeBeforeMinimize_ = nullptr;
+    PostMessageA(hwnd_, kMsgActivateForm, 0, 0);
+}
+
+LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Application& app = App();
+    LRESULT result = 0;
+    bool handled = app.Guard([&] {
+        switch (msg) {
+            case WM_SYSCOMMAND:
+                if ((wp & 0xFFF0) == SC_MINIMIZE) {
+                    app.Minimize();
+                    return;
+                }
+                if ((wp & 0xFFF0) == SC_RESTORE && app.minimized_) {
+                    app.Restore();
+                    return;
+                }
+                break;
+            case WM_SIZE:
+                // Minimized or restored by someone else (the task list, ShowWindow): the
+                // program's windows follow.
+                if (wp == SIZE_MINIMIZED && !app.minimized_) app.HideForMinimize();
+                if (wp != SIZE_MINIMIZED && app.minimized_) app.ShowAfterRestore();
+                break;
+            case WM_GETMINMAXINFO:
+                reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {0, 0};
+                return;
+            case WM_CLOSE:  // the task list's Close closes the main form
+                if (app.mainForm_) app.mainForm_->Close();
+                return;
+            case WM_SETFOCUS:
+                // Activated while its forms are shown (the active form was hidden, and Windows
+                // chose the owner): the keys belong to the main form.
+                if (!app.minimized_ && !app.switching_ && !IsIconic(hwnd))
+                    PostMessageA(hwnd, kMsgActivateForm, 0, 0);
+                break;
+            default:
+                if (msg == kMsgActivateForm) {
+                    if (app.minimized_) return;
+                    auto usable = [](HWND w) {
+                        return w && IsWindow(w) && IsWindowVisible(w) && IsWindowEnabled(w);
+                    };
+                    HWND target = app.activateAfterRestore_;
+                    app.activateAfterRestore_ = nullptr;
+                    if (!usable(target)) {
+                        if (GetActiveWindow() != hwnd) return;  // the user went on meanwhile
+                        target = app.mainForm_ ? app.mainForm_->Handle() : nullptr;
+                    }
+                    if (usable(target)) SetActiveWindow(target);
+                    return;
+                }
+                break;
+        }
+        result = DefWindowProcA(hwnd, msg, wp, lp);
+    });
+    return handled ? result : 0;
+}
+
 HICON Application::Icon() {
     if (icon_) return icon_;
     EnumResourceNamesA(ModuleInstance(), RT_GROUP_ICON, TakeFirstIcon,
@@ -1183,13 +1420,18 @@ HICON Application::Icon() {
 
 void Application::HandleMessage(MSG& msg) {
     Guard([&] {
-        if (msg.hwnd && (msg.message == WM_KEYDOWN || msg.message == WM_CHAR)) {
+        if (msg.message == WM_SYSCHAR && msg.hwnd) {
+            Form* form = Form::FromHandle(GetAncestor(msg.hwnd, GA_ROOT));
+            if (form && form->PressMnemonic(static_cast<char>(msg.wParam))) return;
+        }
+        if (msg.hwnd && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN ||
+                         msg.message == WM_CHAR)) {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
             Form* form = root != msg.hwnd ? Form::FromHandle(root) : nullptr;
             if (form && form->keyPreview_) {
-                if (msg.message == WM_KEYDOWN && form->handlers_.onKeyDown) {
+                if (msg.message != WM_CHAR && form->handlers_.onKeyDown) {
                     WORD key = static_cast<WORD>(msg.wParam);
-                    form->handlers_.onKeyDown(*form, key, ShiftState());
+                    form->handlers_.onKeyDown(*form, key, KeyShiftState(msg.message, msg.lParam));
                     if (!key) return;
                     msg.wParam = key;
                 }
@@ -1200,7 +1442,8 @@ void Application::HandleMessage(MSG& msg) {
                     msg.wParam = static_cast<unsigned char>(key);
                 }
             }
-            if (form && (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
+            if (form && msg.message != WM_SYSKEYDOWN &&
+                (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
                 IsDialogMessageA(root, &msg))
                 return;
         }
@@ -1210,6 +1453,7 @@ void Application::HandleMessage(MSG& msg) {
 }
 
 int Application::Run() {
+    ShowWindow(Handle(), SW_SHOWNA);
     if (mainForm_) mainForm_->Show();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) HandleMessage(msg);
@@ -1252,6 +1496,135 @@ bool Application::Guard(const std::function<void()>& fn) {
         ShowException(nullptr);
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Glyph painting
+
+ScopedPen::ScopedPen(HDC d, COLORREF c, int width) : dc(d), pen(CreatePen(PS_SOLID, width, c)) {
+    old = SelectObject(dc, pen);
+}
+
+ScopedPen::~ScopedPen() {
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+ScopedBrush::ScopedBrush(HDC d, COLORREF c) : dc(d), brush(CreateSolidBrush(c)) {
+    old = SelectObject(dc, brush);
+}
+
+ScopedBrush::~ScopedBrush() {
+    SelectObject(dc, old);
+    DeleteObject(brush);
+}
+
+COLORREF GlyphShade(COLORREF c, bool enabled) { return enabled ? c : GetSysColor(COLOR_GRAYTEXT); }
+
+void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c) {
+    RECT box = {l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(c);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture buttons
+
+void PaintCloseGlyph(HDC dc, int x, int y, bool enabled) {
+    // The frame, the open door panel swung towards the viewer, and its knob.
+    FillBox(dc, x + 3, y + 1, x + 13, y + 15, GlyphShade(RGB(0, 0, 0), enabled));
+    FillBox(dc, x + 4, y + 2, x + 12, y + 15,
+            enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+    POINT door[] = {{x + 4, y + 2}, {x + 9, y + 4}, {x + 9, y + 15}, {x + 4, y + 14}};
+    {
+        ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
+        ScopedBrush panel(dc, GlyphShade(RGB(128, 128, 0), enabled));
+        Polygon(dc, door, 4);
+    }
+    FillBox(dc, x + 7, y + 9, x + 8, y + 10, GlyphShade(RGB(255, 255, 0), enabled));
+}
+
+void PaintOkGlyph(HDC dc, int x, int y, bool enabled) {
+    ScopedPen pen(dc, GlyphShade(RGB(0, 128, 0), enabled), 3);
+    POINT tick[] = {{x + 2, y + 8}, {x + 6, y + 12}, {x + 14, y + 3}};
+    Polyline(dc, tick, 3);
+}
+
+void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
+                        PictureButtonLayout layout) {
+    const bool pushed = (state & ODS_SELECTED) != 0;
+    const bool focused = (state & ODS_FOCUS) != 0;
+    const bool enabled = (state & ODS_DISABLED) == 0;
+    RECT face = rect;
+    if (focused) {
+        // The focused button wears the heavier outline of the default button.
+        FrameRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&face, -1, -1);
+    }
+    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+
+    char text[256] = {};
+    GetWindowTextA(button, text, sizeof text);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    RECT measure = {0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &measure, DT_SINGLELINE | DT_CALCRECT);
+    const int textW = measure.right, glyphW = glyph ? 16 : 0;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int glyphX, textX;
+    if (layout.margin < 0) {
+        int gap = glyph ? std::max(layout.spacing, 0) : 0;
+        glyphX = rect.left + (width - (glyphW + gap + textW)) / 2;
+        textX = glyphX + glyphW + gap;
+    } else {
+        glyphX = rect.left + layout.margin;
+        int room = rect.right - (glyphX + glyphW);
+        textX = glyphX + glyphW + (layout.spacing < 0 ? (room - textW) / 2 : layout.spacing);
+    }
+    const int shift = pushed ? 1 : 0;
+    if (glyph) glyph(dc, glyphX + shift, rect.top + (height - 16) / 2 + shift, enabled);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    RECT textRect = {textX + shift, rect.top + shift, textX + textW + shift, rect.bottom + shift};
+    DrawTextA(dc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (focused && text[0]) {
+        RECT ring = {textRect.left - 2, rect.top + (height - measure.bottom) / 2 - 1 + shift,
+                     textRect.right + 2, rect.top + (height + measure.bottom) / 2 + 1 + shift};
+        DrawFocusRect(dc, &ring);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+}
+
+void RemoveTabStop(Control& control) {
+    HWND h = control.Handle();
+    SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) & ~WS_TABSTOP);
+}
+
+bool FocusKeeper::Handle(HWND form, UINT msg, WPARAM wp) {
+    switch (msg) {
+        case WM_ACTIVATE:
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND f = GetFocus();
+                if (f && IsChild(form, f)) focus_ = f;
+                return false;
+            }
+            if (HIWORD(wp) || !focus_ || !IsWindow(focus_)) return false;
+            SetFocus(focus_);
+            return true;
+        case WM_SETFOCUS:
+            if (!focus_ || !IsWindow(focus_)) return false;
+            SetFocus(focus_);
+            return true;
+        default:
+            return false;
+    }
+}
+
+SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle) {
+    RECT r = {0, 0, w, h};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace zk

@@ -170,7 +170,7 @@ struct FormHandlers {
     NotifyEvent onDestroy = {};
     CloseEvent onClose = {};
     KeyPressEvent onKeyPress = {};  // WM_CHAR to the form (and, with keyPreview, to its controls)
-    KeyEvent onKeyDown = {};        // WM_KEYDOWN likewise
+    KeyEvent onKeyDown = {};        // WM_KEYDOWN and WM_SYSKEYDOWN likewise (Alt: kShiftAlt)
 };
 
 // The form itself. The window class `className` is registered on first use. x, y, w, h are the
@@ -463,10 +463,16 @@ class Form : public Component {
     bool Zoomed() const;
     // Sends WM_CLOSE: the onClose handler chooses what happens (see CloseAction).
     void Close();
+    // Alt and a letter, as a dialog takes them: presses the first visible, enabled button,
+    // check box, radio button or speed button whose caption underlines `letter` (in either
+    // case), or gives the focus to the control after such a label. The message loop calls it
+    // for every WM_SYSCHAR of the form. Returns false when no control has the letter.
+    bool PressMnemonic(char letter);
 
     // Runs the form modally: shows it, disables the other windows of the program and processes
     // messages until SetModalResult is called with a non-zero value or the form is closed;
-    // returns that value (IDCANCEL when closed).
+    // returns that value (IDCANCEL when closed). The form is hidden after the other windows are
+    // enabled again, so the activation goes back to the window it was opened from.
     int ShowModal();
     void SetModalResult(int result) { modalResult_ = result; }
     int ModalResult() const { return modalResult_; }
@@ -556,7 +562,27 @@ class Application {
     // Returns the program's icon: its first icon resource, else the system's application
     // icon. Shared; do not destroy it.
     HICON Icon();
-    void SetTitle(std::string title) { title_ = std::move(title); }
+    // Also the text of the application window, when it exists.
+    void SetTitle(std::string title);
+
+    // The application window: a top-level window without area whose text is the title. It owns
+    // every form, so that the program has one entry on the task list, under its title, however
+    // many forms are open (an owned window has none of its own), and one minimized window.
+    // Created at the first call (Form::Create calls it); Run makes it visible, which is what
+    // puts the entry on the task list. Throws std::runtime_error when Windows refuses it.
+    HWND Handle();
+
+    // Minimizes the program: every visible window of it is hidden and the application window is
+    // minimized. The main form's minimize command (its button, the system menu's Minimize) and
+    // the task list's come here. The forms' onShow and onHide handlers do not run: the forms
+    // are put away, not closed.
+    void Minimize();
+    // Undoes Minimize: the windows it hid are shown again where they were and the window that
+    // was active before is active again. The application window's restore (its own or the task
+    // list's) comes here. Does nothing when the program is not minimized.
+    void Restore();
+    // True between Minimize and Restore.
+    bool Minimized() const { return minimized_; }
 
     // The main form: the first form created unless set otherwise. Closing (destroying) it ends
     // the message loop.
@@ -594,13 +620,95 @@ class Application {
   private:
     Application() = default;
     friend class Form;
+    friend LRESULT CALLBACK AppWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void HideForMinimize();
+    void ShowAfterRestore();
     std::string title_;
     HICON icon_ = nullptr;
     Form* mainForm_ = nullptr;
+    HWND hwnd_ = nullptr;
+    bool minimized_ = false;
+    bool switching_ = false;             // Minimize/Restore hides and shows windows
+    std::vector<HWND> hiddenWindows_;    // hidden by Minimize, bottom of the z-order first
+    HWND activeBeforeMinimize_ = nullptr;
+    HWND activateAfterRestore_ = nullptr;
     std::function<void(int)> haltHook_;
     bool manualTimers_ = false;
 };
 
 inline Application& App() { return Application::Get(); }
+
+// ---------------------------------------------------------------------------------------------
+// Picture buttons and other parts of dialog-like forms
+
+// Glyph painting: a pen or brush of colour `c` selected into `dc` for the object's life.
+struct ScopedPen {
+    HDC dc;
+    HPEN pen;
+    HGDIOBJ old;
+    ScopedPen(HDC d, COLORREF c, int width = 1);
+    ~ScopedPen();
+    ScopedPen(const ScopedPen&) = delete;
+    ScopedPen& operator=(const ScopedPen&) = delete;
+};
+
+struct ScopedBrush {
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ old;
+    ScopedBrush(HDC d, COLORREF c);
+    ~ScopedBrush();
+    ScopedBrush(const ScopedBrush&) = delete;
+    ScopedBrush& operator=(const ScopedBrush&) = delete;
+};
+
+// Returns `c`, or the grey of disabled text when `enabled` is false: every glyph is a few
+// filled shapes in fixed colours, all grey when its button is disabled.
+COLORREF GlyphShade(COLORREF c, bool enabled);
+// Fills the rectangle (l, t)-(r, b) with `c`.
+void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c);
+
+// Paints a 16 x 16 glyph with its top-left corner at (x, y); `enabled` false paints the greyed
+// picture of a disabled button.
+using GlyphPainter = void (*)(HDC dc, int x, int y, bool enabled);
+
+// The layout of a picture button: `margin` is the distance of the glyph from the left edge (-1:
+// glyph and caption centred together), `spacing` the gap between glyph and caption (-1: the
+// caption centred in the room right of the glyph).
+struct PictureButtonLayout {
+    int margin = -1;
+    int spacing = 4;
+};
+
+// Paints an owner-drawn push button `button` (its WM_DRAWITEM data: `rect`, `state`) with the
+// glyph at the left of its caption; "&" in the caption underlines the next letter.
+void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
+                        PictureButtonLayout layout = {});
+
+// The ControlDef style bits that turn a ControlKind::Button into a picture button.
+inline constexpr DWORD kPictureButtonStyle = BS_OWNERDRAW;
+
+// Removes `control` from the tab order (WS_TABSTOP), as the design wants for some buttons.
+void RemoveTabStop(Control& control);
+
+// Glyphs of the standard button kinds.
+void PaintCloseGlyph(HDC dc, int x, int y, bool enabled);  // an open door
+void PaintOkGlyph(HDC dc, int x, int y, bool enabled);     // a green tick
+
+// Gives the focus back to the form's control that had it when the form is activated again, as
+// a dialog does (DefWindowProc would give it to the form's own window).
+class FocusKeeper {
+  public:
+    // The control to focus at the next activation.
+    void Set(HWND control) { focus_ = control; }
+    // Call first from the form's WndProc; returns true when it handled the message.
+    bool Handle(HWND form, UINT msg, WPARAM wp);
+
+  private:
+    HWND focus_ = nullptr;
+};
+
+// Returns the outer size of a window of `style`/`exStyle` whose client area is w x h.
+SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle);
 
 }  // namespace zk

@@ -327,6 +327,8 @@ RECT TMiniForm::ToWindowRelative(const RECT& r) const {
 }
 
 bool TMiniForm::PaintCaption(bool hasSysMenu, bool hasMinBox, bool hasMaxBox, bool active) {
+    // An iconic window is Windows' to draw; the strip would land on its icon or title.
+    if (IsIconic(Handle())) return false;
     WindowDC dc(Handle());
     if (!dc.Get()) return false;
     const int length = GetWindowTextLengthA(Handle());

@@ -136,8 +136,9 @@ class TMiniForm : public Form {
     RECT GetMaxButtonRect() const;
 
     // Paints the caption strip into the window DC with the boxes chosen by the three flags and
-    // the colours of the active or inactive state. Returns false when no window DC could be
-    // obtained. Called after every change of the caption text, which alone would not show.
+    // the colours of the active or inactive state. Returns false, painting nothing, when the
+    // window is iconic or no window DC could be obtained. Called after every change of the
+    // caption text, which alone would not show.
     bool PaintCaption(bool hasSysMenu, bool hasMinBox, bool hasMaxBox, bool active);
     // Draws the menu box, inverted or normal. `dc` nullptr: into the window DC.
     void DrawSysMenuBox(HDC dc, bool inverted);

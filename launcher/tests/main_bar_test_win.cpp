@@ -506,5 +506,62 @@ TEST_F(MainBarTest, AnExceptionInAHandlerIsShownAndTheBarGoesOn) {
     EXPECT_EQ(opened, std::vector<std::string>{"calculator"});
 }
 
+// The bar stands for the program: its minimize puts every window of the program away and
+// leaves the application window, titled "Zelkit", as the one minimized window; the restore
+// brings the bar back where it was, still on top.
+TEST_F(MainBarTest, MinimizingTheBarMinimizesTheProgramAndTheRestoreBringsTheBarBack) {
+    WriteIni(Ini({"CALCU", "RESOU"}));
+    TMainForm& bar = Start();
+    const RECT before = bar.Bounds();
+    SendMessageA(bar.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    App().ProcessMessages();
+    const HWND app = App().Handle();
+    EXPECT_TRUE(App().Minimized());
+    EXPECT_TRUE(IsIconic(app));
+    char title[32] = {};
+    GetWindowTextA(app, title, sizeof title);
+    EXPECT_STREQ(title, "Zelkit");
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_FALSE(bar.Iconic());
+    bar.FindTimer("CaptionClockTimer").Fire();  // the clock goes on while minimized
+
+    SendMessageA(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    App().ProcessMessages();
+    EXPECT_FALSE(App().Minimized());
+    EXPECT_TRUE(bar.Visible());
+    RECT after = bar.Bounds();
+    EXPECT_TRUE(EqualRect(&after, &before));
+    EXPECT_TRUE(bar.StayOnTop());
+    EXPECT_EQ(GetWindow(bar.Handle(), GW_OWNER), app);
+}
+
+// An iconic bar is Windows' to draw: the clock's tick changes its text but draws no small
+// caption over the icon.
+TEST_F(MainBarTest, ClockTickPaintsNoSmallCaptionOnAnIconicBar) {
+    WriteIni(Ini({"CALCU", "RESOU"}));
+    Globals().CaptionClock = 1;
+    TMainForm& bar = Start();
+    ShowWindow(bar.Handle(), SW_MINIMIZE);
+    App().ProcessMessages();
+    ASSERT_TRUE(bar.Iconic());
+    const int h = bar.SmallCaptionHeight();
+    HDC dc = GetWindowDC(bar.Handle());
+    ASSERT_NE(dc, nullptr);
+    const COLORREF green = RGB(0, 255, 0);
+    RECT r = {0, 0, 2 * h, h};
+    HBRUSH brush = CreateSolidBrush(green);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ASSERT_EQ(GetPixel(dc, 1, 1), green);
+    bar.FindTimer("CaptionClockTimer").Fire();
+    EXPECT_FALSE(bar.PaintCaption(true, true, false, true));
+    int changed = 0;  // the menu box would be drawn here, in black, white and grey
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 2 * h; ++x) changed += GetPixel(dc, x, y) != green;
+    ReleaseDC(bar.Handle(), dc);
+    EXPECT_EQ(changed, 0);
+    ShowWindow(bar.Handle(), SW_RESTORE);
+}
+
 }  // namespace
 }  // namespace zk
