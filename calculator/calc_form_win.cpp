@@ -28,72 +28,37 @@ std::string ShortString(std::string s) {
     return s;
 }
 
-// GDI helpers for the glyphs: every glyph is a few filled shapes in fixed colours, all grey
-// when the button is disabled.
-struct Pen {
-    HDC dc;
-    HPEN pen;
-    HGDIOBJ old;
-    Pen(HDC d, COLORREF c, int width = 1) : dc(d), pen(CreatePen(PS_SOLID, width, c)) {
-        old = SelectObject(dc, pen);
-    }
-    ~Pen() {
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
-};
-
-struct Brush {
-    HDC dc;
-    HBRUSH brush;
-    HGDIOBJ old;
-    Brush(HDC d, COLORREF c) : dc(d), brush(CreateSolidBrush(c)) { old = SelectObject(dc, brush); }
-    ~Brush() {
-        SelectObject(dc, old);
-        DeleteObject(brush);
-    }
-};
-
-COLORREF Shade(COLORREF c, bool enabled) { return enabled ? c : GetSysColor(COLOR_GRAYTEXT); }
-
-void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c) {
-    RECT box = {l, t, r, b};
-    HBRUSH brush = CreateSolidBrush(c);
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
 // A sheet with lines of text: the list of functions.
 void PaintFunctionsGlyph(HDC dc, int x, int y, bool enabled) {
     {
-        Pen pen(dc, Shade(RGB(0, 0, 0), enabled));
-        Brush paper(dc, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+        ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
+        ScopedBrush paper(dc, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
         Rectangle(dc, x + 2, y + 1, x + 14, y + 15);
     }
     for (int line = 0; line < 4; ++line) {
         FillBox(dc, x + 4, y + 3 + line * 3, x + (line % 2 ? 10 : 12), y + 4 + line * 3,
-                Shade(RGB(0, 0, 128), enabled));
+                GlyphShade(RGB(0, 0, 128), enabled));
     }
 }
 
 // A light bulb: the tips.
 void PaintTipsGlyph(HDC dc, int x, int y, bool enabled) {
     {
-        Pen pen(dc, Shade(RGB(0, 0, 0), enabled));
-        Brush glass(dc, enabled ? RGB(255, 255, 0) : GetSysColor(COLOR_BTNFACE));
+        ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
+        ScopedBrush glass(dc, enabled ? RGB(255, 255, 0) : GetSysColor(COLOR_BTNFACE));
         Ellipse(dc, x + 3, y, x + 13, y + 11);
     }
-    FillBox(dc, x + 6, y + 11, x + 10, y + 15, Shade(RGB(128, 128, 128), enabled));
-    FillBox(dc, x + 6, y + 12, x + 10, y + 13, Shade(RGB(0, 0, 0), enabled));
+    FillBox(dc, x + 6, y + 11, x + 10, y + 15, GlyphShade(RGB(128, 128, 128), enabled));
+    FillBox(dc, x + 6, y + 12, x + 10, y + 13, GlyphShade(RGB(0, 0, 0), enabled));
 }
 
 // Pixels of a 32 x 32 calculator, painted on `dc` from (0, 0).
 void PaintCalculatorPicture(HDC dc) {
     {
-        Pen pen(dc, RGB(0, 0, 0));
-        Brush body(dc, RGB(192, 192, 192));
+        ScopedPen pen(dc, RGB(0, 0, 0));
+        ScopedBrush body(dc, RGB(192, 192, 192));
         RoundRect(dc, 4, 1, 28, 31, 4, 4);
-        Brush display(dc, RGB(0, 128, 0));
+        ScopedBrush display(dc, RGB(0, 128, 0));
         Rectangle(dc, 7, 4, 25, 11);
     }
     FillBox(dc, 16, 6, 23, 9, RGB(0, 255, 0));
@@ -160,120 +125,6 @@ HICON CalculatorIcon() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Picture buttons
-
-void PaintCloseGlyph(HDC dc, int x, int y, bool enabled) {
-    // The frame, the open door panel swung towards the viewer, and its knob.
-    FillBox(dc, x + 3, y + 1, x + 13, y + 15, Shade(RGB(0, 0, 0), enabled));
-    FillBox(dc, x + 4, y + 2, x + 12, y + 15,
-            enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
-    POINT door[] = {{x + 4, y + 2}, {x + 9, y + 4}, {x + 9, y + 15}, {x + 4, y + 14}};
-    {
-        Pen pen(dc, Shade(RGB(0, 0, 0), enabled));
-        Brush panel(dc, Shade(RGB(128, 128, 0), enabled));
-        Polygon(dc, door, 4);
-    }
-    FillBox(dc, x + 7, y + 9, x + 8, y + 10, Shade(RGB(255, 255, 0), enabled));
-}
-
-void PaintOkGlyph(HDC dc, int x, int y, bool enabled) {
-    Pen pen(dc, Shade(RGB(0, 128, 0), enabled), 3);
-    POINT tick[] = {{x + 2, y + 8}, {x + 6, y + 12}, {x + 14, y + 3}};
-    Polyline(dc, tick, 3);
-}
-
-void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
-                        PictureButtonLayout layout) {
-    const bool pushed = (state & ODS_SELECTED) != 0;
-    const bool focused = (state & ODS_FOCUS) != 0;
-    const bool enabled = (state & ODS_DISABLED) == 0;
-    RECT face = rect;
-    if (focused) {
-        // The focused button wears the heavier outline of the default button.
-        FrameRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&face, -1, -1);
-    }
-    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-
-    char text[256] = {};
-    GetWindowTextA(button, text, sizeof text);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    RECT measure = {0, 0, 0, 0};
-    DrawTextA(dc, text, -1, &measure, DT_SINGLELINE | DT_CALCRECT);
-    const int textW = measure.right, glyphW = glyph ? 16 : 0;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    int glyphX, textX;
-    if (layout.margin < 0) {
-        int gap = glyph ? std::max(layout.spacing, 0) : 0;
-        glyphX = rect.left + (width - (glyphW + gap + textW)) / 2;
-        textX = glyphX + glyphW + gap;
-    } else {
-        glyphX = rect.left + layout.margin;
-        int room = rect.right - (glyphX + glyphW);
-        textX = glyphX + glyphW + (layout.spacing < 0 ? (room - textW) / 2 : layout.spacing);
-    }
-    const int shift = pushed ? 1 : 0;
-    if (glyph) glyph(dc, glyphX + shift, rect.top + (height - 16) / 2 + shift, enabled);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    RECT textRect = {textX + shift, rect.top + shift, textX + textW + shift, rect.bottom + shift};
-    DrawTextA(dc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    if (focused && text[0]) {
-        RECT ring = {textRect.left - 2, rect.top + (height - measure.bottom) / 2 - 1 + shift,
-                     textRect.right + 2, rect.top + (height + measure.bottom) / 2 + 1 + shift};
-        DrawFocusRect(dc, &ring);
-    }
-    if (oldFont) SelectObject(dc, oldFont);
-}
-
-void RemoveTabStop(Control& control) {
-    HWND h = control.Handle();
-    SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) & ~WS_TABSTOP);
-}
-
-bool FocusKeeper::Handle(HWND form, UINT msg, WPARAM wp) {
-    switch (msg) {
-        case WM_ACTIVATE:
-            if (LOWORD(wp) == WA_INACTIVE) {
-                HWND f = GetFocus();
-                if (f && IsChild(form, f)) focus_ = f;
-                return false;
-            }
-            if (HIWORD(wp) || !focus_ || !IsWindow(focus_)) return false;
-            SetFocus(focus_);
-            return true;
-        case WM_SETFOCUS:
-            if (!focus_ || !IsWindow(focus_)) return false;
-            SetFocus(focus_);
-            return true;
-        default:
-            return false;
-    }
-}
-
-int ModalRunner::Run(Form& form) {
-    running_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{running_};
-    return form.ShowModal();
-}
-
-void ModalRunner::OnClose(Form& form, CloseAction& action) {
-    if (!running_) return;
-    action = CloseAction::None;
-    form.SetModalResult(IDCANCEL);
-}
-
-SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle) {
-    RECT r = {0, 0, w, h};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    return SIZE{r.right - r.left, r.bottom - r.top};
-}
 
 // ---------------------------------------------------------------------------------------------
 // TCalcForm
@@ -358,12 +209,6 @@ LRESULT CALLBACK TCalcForm::TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
             if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
             return code & ~static_cast<LRESULT>(DLGC_HASSETSEL);
         }
-        case WM_SYSCHAR: {
-            // Alt and the underlined letter of a button's caption press that button.
-            auto* form = dynamic_cast<TCalcForm*>(Form::FromHandle(GetParent(hwnd)));
-            if (form && form->PressButtonOfMnemonic(static_cast<char>(wp))) return 0;
-            return CallWindowProcA(next, hwnd, msg, wp, lp);
-        }
         case WM_LBUTTONDBLCLK: {
             LRESULT r = CallWindowProcA(next, hwnd, msg, wp, lp);
             auto* form = dynamic_cast<TCalcForm*>(Form::FromHandle(GetParent(hwnd)));
@@ -384,21 +229,6 @@ LRESULT CALLBACK TCalcForm::TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
 LRESULT TCalcForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;
     return Form::WndProc(msg, wp, lp);
-}
-
-bool TCalcForm::PressButtonOfMnemonic(char letter) {
-    const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    for (const char* name : {"BitBtn1", "BitBtn2", "ExitBtn"}) {
-        Control& button = FindControl(name);
-        const std::string caption = button.Text();
-        const std::size_t amp = caption.find('&');
-        if (amp + 1 < caption.size() &&
-            std::tolower(static_cast<unsigned char>(caption[amp + 1])) == wanted) {
-            button.Send(BM_CLICK);
-            return true;
-        }
-    }
-    return false;
 }
 
 void TCalcForm::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state) {

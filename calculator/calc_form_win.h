@@ -2,10 +2,6 @@
 // that works as a paper tape of 14 lines, and buttons for the function help, the keyboard tips
 // and closing. It is created once at program start and only shown and hidden afterwards, so the
 // tape and the edit line keep their contents between uses.
-//
-// Also here, shared with the calculator's help and the launcher's dialogs: picture buttons (a
-// standard owner-drawn BUTTON with a small painted glyph beside its caption) and the dialog-like
-// return of the focus to a form's control.
 #pragma once
 
 #include <windows.h>
@@ -15,66 +11,6 @@
 #include "forms/form_win.h"
 
 namespace zk {
-
-// ---------------------------------------------------------------------------------------------
-// Picture buttons
-
-// Paints a 16 x 16 glyph with its top-left corner at (x, y); `enabled` false paints the greyed
-// picture of a disabled button.
-using GlyphPainter = void (*)(HDC dc, int x, int y, bool enabled);
-
-// The layout of a picture button: `margin` is the distance of the glyph from the left edge (-1:
-// glyph and caption centred together), `spacing` the gap between glyph and caption (-1: the
-// caption centred in the room right of the glyph).
-struct PictureButtonLayout {
-    int margin = -1;
-    int spacing = 4;
-};
-
-// Paints an owner-drawn push button `button` (its WM_DRAWITEM data: `rect`, `state`) with the
-// glyph at the left of its caption; "&" in the caption underlines the next letter.
-void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
-                        PictureButtonLayout layout = {});
-
-// The ControlDef style bits that turn a ControlKind::Button into a picture button.
-inline constexpr DWORD kPictureButtonStyle = BS_OWNERDRAW;
-
-// Removes `control` from the tab order (WS_TABSTOP), as the design wants for some buttons.
-void RemoveTabStop(Control& control);
-
-// Glyphs of the standard button kinds, shared with the launcher's dialogs.
-void PaintCloseGlyph(HDC dc, int x, int y, bool enabled);  // an open door
-void PaintOkGlyph(HDC dc, int x, int y, bool enabled);     // a green tick
-
-// Gives the focus back to the form's control that had it when the form is activated again, as
-// a dialog does (DefWindowProc would give it to the form's own window).
-class FocusKeeper {
-  public:
-    // The control to focus at the next activation.
-    void Set(HWND control) { focus_ = control; }
-    // Call first from the form's WndProc; returns true when it handled the message.
-    bool Handle(HWND form, UINT msg, WPARAM wp);
-
-  private:
-    HWND focus_ = nullptr;
-};
-
-// Runs a form modally so that closing it (system menu, Escape, a close button) ends the run
-// first and the form is hidden only after the other windows are enabled again; hidden while
-// they are still disabled, it would hand the activation to another program instead of back to
-// the window it was opened from. Give the form's onClose to OnClose.
-class ModalRunner {
-  public:
-    // Returns the form's modal result (IDCANCEL when it was closed).
-    int Run(Form& form);
-    void OnClose(Form& form, CloseAction& action);
-
-  private:
-    bool running_ = false;
-};
-
-// Returns the outer size of a window of `style`/`exStyle` whose client area is w x h.
-SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle);
 
 // ---------------------------------------------------------------------------------------------
 // The calculator window
@@ -119,8 +55,6 @@ class TCalcForm : public Form {
 
   private:
     void TakeLineBack();
-    // Presses the button whose caption underlines `letter`; false when there is none.
-    bool PressButtonOfMnemonic(char letter);
     void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
     static LRESULT CALLBACK TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void HookTapeControl(Control& control);

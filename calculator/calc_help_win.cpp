@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "calculator/calc_form_win.h"
-
 namespace zk {
 
 TCalcHelpDlg* CalcHelpDlg = nullptr;
@@ -89,11 +87,10 @@ TCalcHelpDlg::TCalcHelpDlg() {
             .w = outer.cx,
             .h = outer.cy,
             .position = FormPosition::ScreenCenter,
-            .handlers = {
-                .onShow = Bind(&TCalcHelpDlg::FormShow),
-                .onPaint = Bind(&TCalcHelpDlg::FormPaint),
-                .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); },
-                .onKeyDown = [this](Component& s, WORD& k, UINT sh) { FormKeyDown(s, k, sh); }},
+            .handlers = {.onShow = Bind(&TCalcHelpDlg::FormShow),
+                         .onPaint = Bind(&TCalcHelpDlg::FormPaint),
+                         .onKeyDown = [this](Component& s, WORD& k,
+                                             UINT sh) { FormKeyDown(s, k, sh); }},
             .font = {"MS Sans Serif", 11, FW_BOLD},
             .keyPreview = true},
            controls);
@@ -127,9 +124,7 @@ void TCalcHelpDlg::FormPaint(Component&) {
     for (RECT r : kBevels) DrawEdge(PaintDC(), &r, BDR_RAISEDINNER, BF_RECT);
 }
 
-int TCalcHelpDlg::Execute() { return modal_.Run(*this); }
-
-void TCalcHelpDlg::FormClose(Component&, CloseAction& action) { modal_.OnClose(*this, action); }
+int TCalcHelpDlg::Execute() { return ShowModal(); }
 
 void TCalcHelpDlg::FormKeyDown(Component&, WORD& key, UINT) {
     if (key == VK_ESCAPE) Close();

@@ -11,7 +11,6 @@
 #include <span>
 #include <string_view>
 
-#include "calculator/calc_form_win.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -36,11 +35,9 @@ class TCalcHelpDlg : public Form {
     void FormShow(Component& sender);
     void CancelBtnClick(Component& sender);
     void FormPaint(Component& sender);
-    void FormClose(Component& sender, CloseAction& action);
 
   private:
     FocusKeeper focus_;
-    ModalRunner modal_;
 };
 
 // The help dialog of the program; null until CreateCalcHelpDlg.

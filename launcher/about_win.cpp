@@ -53,20 +53,19 @@ TAboutDlg::TAboutDlg() {
         {ControlKind::Button, "BitBtn1",     "OK",  111, 208, 77,  28, kPictureButtonStyle, ok},
     };
     // clang-format on
-    Create({.className = "TAboutDlg",
-            .caption = "About",
-            .style = kAboutStyle,
-            .exStyle = kAboutExStyle,
-            .x = 0,
-            .y = 0,
-            .w = outer.cx,
-            .h = outer.cy,
-            .position = FormPosition::ScreenCenter,
-            .handlers = {.onShow = Bind(&TAboutDlg::FormShow),
-                         .onPaint = Bind(&TAboutDlg::FormPaint),
-                         .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); }},
-            .font = {"System"}},
-           controls);
+    Create(
+        {.className = "TAboutDlg",
+         .caption = "About",
+         .style = kAboutStyle,
+         .exStyle = kAboutExStyle,
+         .x = 0,
+         .y = 0,
+         .w = outer.cx,
+         .h = outer.cy,
+         .position = FormPosition::ScreenCenter,
+         .handlers = {.onShow = Bind(&TAboutDlg::FormShow), .onPaint = Bind(&TAboutDlg::FormPaint)},
+         .font = {"System"}},
+        controls);
     // The design gives the product name's cell height (internal leading included), which a
     // positive font height asks for.
     productFont_ = CreateFontA(24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -88,7 +87,7 @@ LRESULT TAboutDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return Form::WndProc(msg, wp, lp);
 }
 
-int TAboutDlg::Execute() { return modal_.Run(*this); }
+int TAboutDlg::Execute() { return ShowModal(); }
 
 void TAboutDlg::FormShow(Component&) {
     Control& productName = FindControl("ProductName");
@@ -104,8 +103,6 @@ void TAboutDlg::FormPaint(Component&) {
     RECT panel = kPanel1;
     DrawEdge(PaintDC(), &panel, BDR_RAISEDINNER, BF_RECT);
 }
-
-void TAboutDlg::FormClose(Component&, CloseAction& action) { modal_.OnClose(*this, action); }
 
 void TAboutDlg::BitBtn1Click(Component&) { SetModalResult(IDOK); }
 

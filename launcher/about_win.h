@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "calculator/calc_form_win.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -31,14 +30,12 @@ class TAboutDlg : public Form {
 
     void FormShow(Component& sender);
     void FormPaint(Component& sender);
-    void FormClose(Component& sender, CloseAction& action);
     void BitBtn1Click(Component& sender);
 
   private:
     HFONT productFont_ = nullptr;
     HWND okBtn_ = nullptr;
     FocusKeeper focus_;
-    ModalRunner modal_;
 };
 
 // The About dialog of the program; null until CreateAboutDlg.

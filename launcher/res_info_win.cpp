@@ -1,7 +1,5 @@
 #include "launcher/res_info_win.h"
 
-#include "calculator/calc_form_win.h"
-
 namespace zk {
 
 TResourceInfo* ResourceInfo = nullptr;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "calculator/calc_form_win.h"
 #include "forms/form_win.h"
 #include "launcher/sysinfo_win.h"
 

@@ -3,6 +3,8 @@
 // close actions and modal forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "forms/form_win.h"
 #include "forms/tests/fake_ui_win.h"
 
@@ -375,8 +377,113 @@ TEST_F(FormsTest, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
     EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
     EXPECT_FALSE(d.Visible());
 
-    PostMessageA(d.Handle(), WM_CLOSE, 0, 0);
+    // Closed by its system menu (or Escape, or a close button): the owner is enabled again
+    // before the dialog is hidden, else the activation would go to another program.
+    bool ownerEnabledAtHide = false;
+    d.Handlers().onHide = [&](Component&) { ownerEnabledAtHide = IsWindowEnabled(owner.Handle()); };
+    PostMessageA(d.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(d.ShowModal(), IDCANCEL);
+    EXPECT_TRUE(ownerEnabledAtHide);
+    EXPECT_FALSE(d.Visible());
+}
+
+TEST_F(FormsTest, AltAndAnUnderlinedLetterPressTheControlOfThatCaption) {
+    std::vector<std::string> got;
+    auto click = [&](const char* what) {
+        return ControlHandlers{.onClick = [&got, what](Component&) { got.push_back(what); }};
+    };
+    TestForm f(
+        {{ControlKind::Button, "GoBtn", "&Go", 10, 10, 75, 25, 0, click("go")},
+         {ControlKind::CheckBox, "Check", "Fish && &Chips", 10, 40, 120, 20, 0, click("check")},
+         {ControlKind::SpeedButton, "Speed", "&Speed", 100, 10, 60, 25, 0, click("speed")},
+         {ControlKind::Button, "Off", "&Off", 10, 70, 75, 25, 0, click("off")},
+         {ControlKind::Label, "NameLabel", "&Name:", 10, 100, 50, 16},
+         {ControlKind::Edit, "NameEdit", "", 70, 100, 100, 20},
+         {ControlKind::Edit, "Other", "", 70, 130, 100, 20}});
+    f.FindControl("Off").SetEnabled(false);
+    f.Show();
+    const HWND other = f.FindControl("Other").Handle();
+    const struct {
+        char letter;
+        const char* pressed;  // nullptr: none; "focus": the focus moved to NameEdit
+    } cases[] = {{'g', "go"},    {'G', "go"},    {'c', "check"}, {'s', "speed"},
+                 {'n', "focus"}, {'o', nullptr}, {'&', nullptr}, {'x', nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.letter);
+        got.clear();
+        SetFocus(other);
+        MSG msg = {other, WM_SYSCHAR, static_cast<WPARAM>(c.letter), LPARAM{1} << 29};
+        const bool pressed = f.PressMnemonic(c.letter);
+        App().HandleMessage(msg);  // what the message loop does with the key
+        if (c.pressed && std::string(c.pressed) == "focus") {
+            EXPECT_TRUE(pressed);
+            EXPECT_EQ(GetFocus(), f.FindControl("NameEdit").Handle());
+            EXPECT_TRUE(got.empty());
+        } else if (c.pressed) {
+            EXPECT_TRUE(pressed);
+            EXPECT_EQ(got, (std::vector<std::string>{c.pressed, c.pressed}));
+        } else {
+            EXPECT_FALSE(pressed);
+            EXPECT_TRUE(got.empty());
+        }
+    }
+}
+
+TEST_F(FormsTest, SpeedButtonCaptionsUnderlineTheLetterAfterTheAmpersand) {
+    // Each caption is drawn as wide as its twin without the ampersands: "&" is no letter.
+    const struct {
+        const char* marked;
+        const char* plain;
+    } cases[] = {{"&Wide", "Wide"}, {"Wi&de", "Wide"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked);
+        TestForm f({{ControlKind::SpeedButton, "Marked", c.marked, 10, 10, 80, 25},
+                    {ControlKind::SpeedButton, "Plain", c.plain, 10, 50, 80, 25}});
+        f.Show();
+        SetWindowPos(f.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        UpdateWindow(f.Handle());
+        Pump();
+        // The horizontal extent of the black text pixels inside the button's frame.
+        auto extent = [&](const char* name) {
+            HWND h = f.FindControl(name).Handle();
+            HDC dc = GetDC(h);
+            int left = 1000, right = -1;
+            for (int y = 3; y < 22; ++y)
+                for (int x = 3; x < 77; ++x)
+                    if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ReleaseDC(h, dc);
+            return std::make_pair(left, right);
+        };
+        auto marked = extent("Marked"), plain = extent("Plain");
+        EXPECT_GE(plain.second, plain.first);
+        EXPECT_EQ(marked, plain);
+    }
+}
+
+TEST_F(FormsTest, AFormShowsItsIconOrTheProgramsIcon) {
+    struct IconForm : Form {
+        IconForm(const char* className, HICON icon) {
+            Create({.className = className, .caption = "Icon", .w = 100, .h = 80, .icon = icon},
+                   {});
+        }
+    };
+    HICON warning = LoadIconA(nullptr, IDI_WARNING);
+    IconForm own("TOwnIconForm", warning), plain("TPlainIconForm", nullptr);
+    const struct {
+        IconForm* form;
+        HICON icon;
+    } cases[] = {{&own, warning}, {&plain, App().Icon()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form->Name());
+        for (WPARAM which : {ICON_BIG, ICON_SMALL})
+            EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(c.form->Handle(), WM_GETICON, which, 0)),
+                      c.icon);
+        EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(c.form->Handle(), GCLP_HICON)), c.icon);
+    }
+    EXPECT_NE(App().Icon(), nullptr);
 }
 
 TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
