@@ -902,11 +902,36 @@ void Form::Show() {
         positioned_ = true;
         if (position_ == FormPosition::ScreenCenter) Centre();
     }
+    Application& app = App();
+    if (app.minimized_) {
+        // The program stays minimized; the form appears with the others at the restore.
+        auto& later = app.shownWhileMinimized_;
+        if (!Visible() && std::find(later.begin(), later.end(), hwnd_) == later.end() &&
+            std::find(app.hiddenWindows_.begin(), app.hiddenWindows_.end(), hwnd_) ==
+                app.hiddenWindows_.end())
+            later.push_back(hwnd_);
+        return;
+    }
     ShowWindow(hwnd_, SW_SHOW);
     BringToFront();
 }
 
-void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+void Form::Hide() {
+    Application& app = App();
+    if (app.minimized_) {
+        // Put away by the minimize and now hidden for good: it stays hidden at the restore, and
+        // its onHide runs now, as the minimize did not run it.
+        auto& put = app.hiddenWindows_;
+        auto it = std::find(put.begin(), put.end(), hwnd_);
+        auto& later = app.shownWhileMinimized_;
+        later.erase(std::remove(later.begin(), later.end(), hwnd_), later.end());
+        if (it != put.end()) {
+            put.erase(it);
+            if (handlers_.onHide) handlers_.onHide(*this);
+        }
+    }
+    ShowWindow(hwnd_, SW_HIDE);
+}
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
 void Form::BringToFront() { SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
@@ -1343,6 +1368,8 @@ void Application::ShowAfterRestore() {
     minimized_ = false;
     std::vector<HWND> windows = std::move(hiddenWindows_);
     hiddenWindows_.clear();
+    std::vector<HWND> later = std::move(shownWhileMinimized_);
+    shownWhileMinimized_.clear();
     switching_ = true;
     // Shown without activation, each keeps its place in the z-order.
     for (HWND w : windows)
@@ -1352,6 +1379,13 @@ void Application::ShowAfterRestore() {
     // which the restore activates when it has shown the windows.
     activateAfterRestore_ = activeBeforeMinimize_;
     activeBeforeMinimize_ = nullptr;
+    // Shown while minimized: shown now as Show would have, the last one in front and active.
+    for (HWND w : later) {
+        if (!IsWindow(w)) continue;
+        ShowWindow(w, SW_SHOWNA);
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        activateAfterRestore_ = w;
+    }
     PostMessageA(hwnd_, kMsgActivateForm, 0, 0);
 }
 

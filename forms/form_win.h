@@ -579,7 +579,9 @@ class Application {
     void Minimize();
     // Undoes Minimize: the windows it hid are shown again where they were and the window that
     // was active before is active again. The application window's restore (its own or the task
-    // list's) comes here. Does nothing when the program is not minimized.
+    // list's) comes here. Does nothing when the program is not minimized. A form shown while
+    // the program is minimized (Form::Show) appears only now, in front; one hidden meanwhile
+    // (Form::Hide) stays hidden.
     void Restore();
     // True between Minimize and Restore.
     bool Minimized() const { return minimized_; }
@@ -632,6 +634,7 @@ class Application {
     std::vector<HWND> hiddenWindows_;    // hidden by Minimize, bottom of the z-order first
     HWND activeBeforeMinimize_ = nullptr;
     HWND activateAfterRestore_ = nullptr;
+    std::vector<HWND> shownWhileMinimized_;  // Form::Show while minimized: shown at the restore
     std::function<void(int)> haltHook_;
     bool manualTimers_ = false;
 };

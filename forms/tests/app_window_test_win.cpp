@@ -185,6 +185,35 @@ TEST_F(AppWindowTest, AnyRestoreOfTheApplicationWindowShowsTheFormsAgain) {
     main.Handlers().onClose = nullptr;
 }
 
+// A timer or a command can show or hide a form while the program is minimized: the program
+// stays minimized, and the restore shows what was shown and leaves hidden what was hidden.
+TEST_F(AppWindowTest, FormsShownOrHiddenWhileMinimizedFollowAtTheRestore) {
+    ProbeForm main("Main"), tool("Tool"), later("Later");
+    App().SetMainForm(&main);
+    main.Show();
+    tool.Show();
+    App().Minimize();
+    Pump();
+    main.events.clear();
+    tool.events.clear();
+    later.Show();
+    tool.Hide();
+    Pump();
+    EXPECT_TRUE(App().Minimized());
+    EXPECT_FALSE(later.Visible());
+    EXPECT_TRUE(later.events.empty());
+    EXPECT_EQ(tool.events, std::vector<std::string>{"hide"});
+
+    SendMessageA(App().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump();
+    EXPECT_TRUE(main.Visible());
+    EXPECT_FALSE(tool.Visible());
+    EXPECT_TRUE(later.Visible());
+    EXPECT_EQ(later.events, std::vector<std::string>{"show"});
+    EXPECT_TRUE(main.events.empty());
+    EXPECT_EQ(GetActiveWindow(), later.Handle());
+}
+
 TEST_F(AppWindowTest, AltKeysReachOnKeyDownWithTheAltBitAndGoOnToTheSystem) {
     ProbeForm preview("Preview", 0, true, true), plain("Plain");
     preview.Show();
