@@ -958,6 +958,7 @@ int Form::ShowModal() {
         },
         reinterpret_cast<LPARAM>(&disabled));
     for (HWND w : disabled.windows) EnableWindow(w, FALSE);
+    const HWND openedFrom = GetActiveWindow();
     modalResult_ = 0;
     inModal_ = true;
     Show();
@@ -974,6 +975,12 @@ int Form::ShowModal() {
     inModal_ = false;
     for (HWND w : disabled.windows)
         if (IsWindow(w)) EnableWindow(w, TRUE);
+    // The window it was opened from is activated while the form is still shown: left to the
+    // system, hiding the active form handed the activation to the main form (the calculator's
+    // help, closed by Escape, activated the bar instead of the calculator).
+    if (openedFrom && openedFrom != hwnd_ && IsWindow(openedFrom) && IsWindowVisible(openedFrom) &&
+        IsWindowEnabled(openedFrom))
+        SetActiveWindow(openedFrom);
     if (hwnd_) Hide();
     return modalResult_;
 }
