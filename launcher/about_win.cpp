@@ -12,11 +12,6 @@ constexpr DWORD kAboutStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kAboutExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr RECT kPanel1 = {8, 8, 8 + 282, 8 + 190};
 
-BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
-    *reinterpret_cast<HICON*>(found) = LoadIconA(module, name);
-    return FALSE;
-}
-
 }  // namespace
 
 HICON ApplicationIcon() {
@@ -24,13 +19,8 @@ HICON ApplicationIcon() {
         if (auto icon =
                 reinterpret_cast<HICON>(SendMessageA(main->Handle(), WM_GETICON, ICON_BIG, 0)))
             return icon;
-        if (auto icon = reinterpret_cast<HICON>(GetClassLongPtrA(main->Handle(), GCLP_HICON)))
-            return icon;
     }
-    HICON found = nullptr;
-    EnumResourceNamesA(App().Instance(), RT_GROUP_ICON, TakeFirstIcon,
-                       reinterpret_cast<LONG_PTR>(&found));
-    return found ? found : LoadIconA(nullptr, IDI_APPLICATION);
+    return App().Icon();
 }
 
 TAboutDlg::TAboutDlg() {

@@ -100,6 +100,16 @@ TEST_F(AboutDlgTest, ShowsNameVersionCopyrightAndIconAndEnterPressesOk) {
     EXPECT_EQ(AboutProbe::copyright, kCopyrightLine);
     EXPECT_EQ(AboutProbe::icon, ApplicationIcon());
     EXPECT_NE(AboutProbe::icon, nullptr);
+    // The program's own icon (its first icon resource), 32 x 32, not the system's.
+    EXPECT_EQ(AboutProbe::icon, LoadIconA(GetModuleHandleA(nullptr), "ZELKIT_ICON"));
+    EXPECT_NE(AboutProbe::icon, LoadIconA(nullptr, IDI_APPLICATION));
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(AboutProbe::icon, &info));
+    BITMAP bm = {};
+    GetObjectA(info.hbmMask, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 32);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
     EXPECT_EQ(AboutProbe::focus, AboutDlg->FindControl("BitBtn1").Handle());
     EXPECT_FALSE(AboutDlg->Visible());
     EXPECT_TRUE(ui.boxes.empty());
