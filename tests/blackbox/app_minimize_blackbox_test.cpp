@@ -1,9 +1,12 @@
 // zelkit.exe from outside as one program: a single unowned window, titled "Zelkit", stands for
 // it on the task list; the bar's minimize puts the bar and every open tool window away behind
-// that one minimized window, and the task list's restore brings them back as they were. And
-// Alt+Escape closes the calculator as Escape does, while Alt+F4 still reaches the system.
+// that one minimized window, and the task list's restore brings them back as they were; the
+// real mouse and keys (SendInput) reach the minimize button and Alt+Space, N. And Alt+Escape
+// closes the calculator as Escape does, while Alt+F4 still reaches the system.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,11 +33,14 @@ class ZelkitAsOneProgram : public ::testing::Test {
         process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path()));
         bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
         ASSERT_NE(bar, nullptr);
-        // The slide ends with the bar two buttons wide.
+        // The slide ends with the bar two buttons wide in the work area's bottom-right corner.
+        RECT work = {};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         ASSERT_TRUE(WaitUntil(
             [&] {
                 RECT r = WindowRectOf(bar);
-                return IsWindowVisible(bar) && r.right - r.left == 2 * 24;
+                return IsWindowVisible(bar) && r.right - r.left == 2 * 24 &&
+                       r.right == work.right && r.bottom == work.bottom;
             },
             15000));
         PostChar(bar, 'c');
@@ -100,6 +106,73 @@ TEST_F(ZelkitAsOneProgram, MinimizingTheBarMinimizesTheProgramAndTheRestoreBring
             return info && IsWindowVisible(info);
         },
         kWait));
+}
+
+// A click as a hand gives it: the button is held for a moment.
+void Click(POINT at) {
+    SetCursorPos(at.x, at.y);
+    Sleep(50);
+    for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        SendInput(1, &in, sizeof in);
+        Sleep(80);
+    }
+}
+
+void Keys(std::initializer_list<std::pair<WORD, bool>> strokes) {  // (key, down)
+    for (auto [vk, down] : strokes) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &in, sizeof in);
+        Sleep(20);
+    }
+}
+
+// Real input, as the user gives it: a click on the bar's minimize button, and Alt+Space then N
+// on the bar's system menu.
+TEST_F(ZelkitAsOneProgram, TheMinimizeButtonAndAltSpaceNMinimizeTheProgram) {
+    const HWND app = Entries().at(0);
+    // The small caption under the one-pixel border: half the system's caption height plus one.
+    const int h = GetSystemMetrics(SM_CYCAPTION) / 2 + 1;
+    const RECT r = WindowRectOf(bar);
+    const POINT minimize = {r.right - 1 - h / 2, r.top + 1 + h / 2};
+    const POINT title = {(r.left + r.right) / 2, minimize.y};
+    // The bar of a program that a test before this one ended may still lie on that corner.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return WindowFromPoint(minimize) == bar && WindowFromPoint(title) == bar; },
+        kWait));
+    struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"minimize button", [&] { Click(minimize); }},
+        {"Alt+Space, N",
+         [&] {
+             Click(title);  // the bar takes the keys
+             Sleep(200);
+             Keys({{VK_MENU, true}, {VK_SPACE, true}, {VK_SPACE, false}, {VK_MENU, false}});
+             Sleep(300);
+             Keys({{'N', true}, {'N', false}});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_TRUE(WaitUntil(
+            [&] { return IsIconic(app) && !IsWindowVisible(bar) && !IsWindowVisible(calc); },
+            kWait))
+            << "application window iconic " << IsIconic(app) << ", bar visible "
+            << IsWindowVisible(bar) << ", calculator visible " << IsWindowVisible(calc)
+            << ", window at the button " << WindowFromPoint(minimize) << ", bar " << bar;
+        PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+        ASSERT_TRUE(
+            WaitUntil([&] { return IsWindowVisible(bar) && IsWindowVisible(calc); }, kWait));
+        Sleep(200);
+    }
 }
 
 TEST_F(ZelkitAsOneProgram, AltEscapeClosesTheCalculatorAndAltF4StillReachesTheSystem) {
