@@ -412,7 +412,11 @@ TEST_F(FormsTest, AltAndAnUnderlinedLetterPressTheControlOfThatCaption) {
         SCOPED_TRACE(std::string("Alt+") + c.letter);
         got.clear();
         SetFocus(other);
-        MSG msg = {other, WM_SYSCHAR, static_cast<WPARAM>(c.letter), LPARAM{1} << 29};
+        MSG msg = {};
+        msg.hwnd = other;
+        msg.message = WM_SYSCHAR;
+        msg.wParam = static_cast<WPARAM>(c.letter);
+        msg.lParam = LPARAM{1} << 29;
         const bool pressed = f.PressMnemonic(c.letter);
         App().HandleMessage(msg);  // what the message loop does with the key
         if (c.pressed && std::string(c.pressed) == "focus") {
