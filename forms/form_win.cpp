@@ -228,13 +228,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     LRESULT result = 0;
-    try {
-        result = form->WndProc(msg, wp, lp);
-    } catch (const std::exception& e) {
-        App().ShowException(&e);
-    } catch (...) {
-        App().ShowException(nullptr);
-    }
+    App().Guard([&] { result = form->WndProc(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
         RemoveNameProp(hwnd);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
@@ -254,13 +248,7 @@ LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
-    try {
-        result = c->SpeedButtonMessage(msg, wp, lp);
-    } catch (const std::exception& e) {
-        App().ShowException(&e);
-    } catch (...) {
-        App().ShowException(nullptr);
-    }
+    App().Guard([&] { result = c->SpeedButtonMessage(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
         RemoveNameProp(hwnd);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
@@ -1527,17 +1515,6 @@ void Application::ShowException(const std::exception* e) {
     CurrentUi().ShowMessageBox(GetActiveWindow(), text, title_, MB_OK | MB_ICONERROR);
 }
 
-bool Application::Guard(const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        ShowException(&e);
-    } catch (...) {
-        ShowException(nullptr);
-    }
-    return false;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Glyph painting

@@ -612,8 +612,20 @@ class Application {
     // of unknown type.
     void ShowException(const std::exception* e);
     // Runs `fn`; an exception that escapes it goes to the default error box. Returns false when
-    // one did.
-    bool Guard(const std::function<void()>& fn);
+    // one did. A template, so that the window procedures can use it for every message without
+    // building a std::function.
+    template <class Fn>
+    bool Guard(Fn&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            ShowException(&e);
+        } catch (...) {
+            ShowException(nullptr);
+        }
+        return false;
+    }
 
     // Manual timers: no timer of any form runs by itself; tests call Timer::Fire.
     void SetManualTimers(bool manual) { manualTimers_ = manual; }
