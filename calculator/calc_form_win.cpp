@@ -164,13 +164,18 @@ TCalcForm::TCalcForm() {
             .y = 97,
             .w = outer.cx,
             .h = outer.cy,
-            .handlers = {.onShow = Bind(&TCalcForm::FormShow),
+            .handlers = {.onCreate = Bind(&TCalcForm::FormCreate),
+                         .onShow = Bind(&TCalcForm::FormShow),
                          .onKeyDown = [this](Component& s, WORD& k,
                                              UINT sh) { FormKeyDown(s, k, sh); }},
             .font = {"System", 13},
             .keyPreview = true,
-            .icon = CalculatorIcon()},
+            .icon = CalculatorIcon(),
+            .deferWindow = true},
            controls);
+}
+
+void TCalcForm::FormCreate(Component&) {
     listBox1_ = &FindControl("ListBox1");
     edit1_ = &FindControl("Edit1");
 

@@ -31,8 +31,14 @@ class TCalcForm : public Form {
 
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    Control& ListBox1() const { return *listBox1_; }
-    Control& Edit1() const { return *edit1_; }
+    Control& ListBox1() const {
+        Realise();
+        return *listBox1_;
+    }
+    Control& Edit1() const {
+        Realise();
+        return *edit1_;
+    }
 
     // Appends the edit line's text to the tape, evaluates it and appends "  " and the result or
     // the evaluator's message, keeping at most 14 lines, and empties the edit line.
@@ -51,6 +57,8 @@ class TCalcForm : public Form {
     void BitBtn2Click(Component& sender);
     void ExitBtnClick(Component& sender);
     void FormKeyDown(Component& sender, WORD& key, UINT shift);
+    // Sets up the controls once the (deferred) window exists.
+    void FormCreate(Component& sender);
     void FormShow(Component& sender);
 
   private:

@@ -87,13 +87,18 @@ TCalcHelpDlg::TCalcHelpDlg() {
             .w = outer.cx,
             .h = outer.cy,
             .position = FormPosition::ScreenCenter,
-            .handlers = {.onShow = Bind(&TCalcHelpDlg::FormShow),
+            .handlers = {.onCreate = Bind(&TCalcHelpDlg::FormCreate),
+                         .onShow = Bind(&TCalcHelpDlg::FormShow),
                          .onPaint = Bind(&TCalcHelpDlg::FormPaint),
                          .onKeyDown = [this](Component& s, WORD& k,
                                              UINT sh) { FormKeyDown(s, k, sh); }},
             .font = {"MS Sans Serif", 11, FW_BOLD},
-            .keyPreview = true},
+            .keyPreview = true,
+            .deferWindow = true},
            controls);
+}
+
+void TCalcHelpDlg::FormCreate(Component&) {
     const std::pair<const char*, std::span<const std::string_view>> lists[] = {
         {"ListBox1", kGeneralFunctions},
         {"ListBox2", kTrigFunctions},

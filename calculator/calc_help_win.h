@@ -32,6 +32,8 @@ class TCalcHelpDlg : public Form {
     int Execute();
 
     void FormKeyDown(Component& sender, WORD& key, UINT shift);
+    // Sets up the controls once the (deferred) window exists.
+    void FormCreate(Component& sender);
     void FormShow(Component& sender);
     void CancelBtnClick(Component& sender);
     void FormPaint(Component& sender);

@@ -791,6 +791,8 @@ bool FileDialog::Execute() {
 Form::Form() = default;
 
 Form::~Form() {
+    auto& deferred = App().deferred_;
+    deferred.erase(std::remove(deferred.begin(), deferred.end(), this), deferred.end());
     handlers_ = {};
     for (auto& c : controls_) c->handlers_ = {};
     timers_.clear();
@@ -811,7 +813,7 @@ Form* Form::FromHandle(HWND hwnd) {
 void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
                   std::span<const TimerDef> timers, std::span<const PopupMenuDef> menus,
                   std::span<const FileDialogDef> dialogs) {
-    if (hwnd_) throw std::logic_error("forms: form '" + Name() + "' created twice");
+    if (hwnd_ || design_) throw std::logic_error("forms: form '" + Name() + "' created twice");
     std::string name = def.name;
     if (name.empty())
         name = (!def.className.empty() && def.className[0] == 'T') ? def.className.substr(1)
@@ -820,6 +822,45 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
     handlers_ = def.handlers;
     position_ = def.position;
     keyPreview_ = def.keyPreview;
+    if (def.deferWindow)
+        for (const auto& t : timers)
+            if (t.enabled)
+                throw std::logic_error("forms: form '" + Name() +
+                                       "' defers its window but timer '" + t.name +
+                                       "' runs from creation on");
+    if (!App().mainForm_) App().mainForm_ = this;
+    if (!def.deferWindow) {
+        Build(def, controls, timers, menus, dialogs);
+        return;
+    }
+    design_ = std::make_unique<Design>(
+        Design{def, std::vector<ControlDef>(controls.begin(), controls.end()),
+               std::vector<TimerDef>(timers.begin(), timers.end()),
+               std::vector<PopupMenuDef>(menus.begin(), menus.end()),
+               std::vector<FileDialogDef>(dialogs.begin(), dialogs.end())});
+    App().deferred_.push_back(this);
+}
+
+HWND Form::Handle() const {
+    Realise();
+    return hwnd_;
+}
+
+void Form::Realise() const {
+    if (!design_) return;
+    // Realising changes no part of the form that a caller can see other than its window: the
+    // design was fixed at Create, so this is logically const.
+    auto* self = const_cast<Form*>(this);
+    std::unique_ptr<Design> design = std::move(self->design_);
+    auto& deferred = App().deferred_;
+    deferred.erase(std::remove(deferred.begin(), deferred.end(), this), deferred.end());
+    self->Build(design->def, design->controls, design->timers, design->menus, design->dialogs);
+}
+
+void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
+                 std::span<const TimerDef> timers, std::span<const PopupMenuDef> menus,
+                 std::span<const FileDialogDef> dialogs) {
+    const std::string& name = Name();
     font_ = MakeFont(def.font);
     icon_ = def.icon ? def.icon : App().Icon();
     RegisterFormClass(def.className, icon_);
@@ -834,7 +875,6 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
         SetClassLongPtrA(h, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon_));
         SetClassLongPtrA(h, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(icon_));
     }
-    if (!App().mainForm_) App().mainForm_ = this;
     for (const auto& c : controls) controls_.push_back(std::make_unique<Control>(*this, c));
     UINT_PTR timerId = 1;
     for (const auto& t : timers) timers_.push_back(std::make_unique<Timer>(*this, t, timerId++));
@@ -852,12 +892,14 @@ LRESULT Form::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 Control* Form::TryFindControl(const std::string& name) const {
+    Realise();
     for (auto& c : controls_)
         if (c->Name() == name) return c.get();
     return nullptr;
 }
 
 Control& Form::FindControl(const std::string& name) const {
+    Realise();
     return FindByName(controls_, name, "control", *this);
 }
 
@@ -868,12 +910,15 @@ Control* Form::ControlOf(HWND hwnd) const {
 }
 
 Timer& Form::FindTimer(const std::string& name) const {
+    Realise();
     return FindByName(timers_, name, "timer", *this);
 }
 PopupMenu& Form::FindMenu(const std::string& name) const {
+    Realise();
     return FindByName(menus_, name, "menu", *this);
 }
 FileDialog& Form::FindDialog(const std::string& name) const {
+    Realise();
     return FindByName(dialogs_, name, "dialog", *this);
 }
 
@@ -886,6 +931,7 @@ void Form::Centre() {
 }
 
 void Form::Show() {
+    Realise();
     if (!positioned_) {
         positioned_ = true;
         if (position_ == FormPosition::ScreenCenter) Centre();
@@ -905,6 +951,7 @@ void Form::Show() {
 }
 
 void Form::Hide() {
+    if (design_) return;  // no window yet: hidden, and nothing to run
     Application& app = App();
     if (app.minimized_) {
         // Put away by the minimize and now hidden for good: it stays hidden at the restore, and
@@ -922,17 +969,22 @@ void Form::Hide() {
 }
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
-void Form::BringToFront() { SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+void Form::BringToFront() {
+    Realise();
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 void Form::Restore() {
+    Realise();
     if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
 }
 
-bool Form::Iconic() const { return IsIconic(hwnd_) != FALSE; }
-bool Form::Zoomed() const { return IsZoomed(hwnd_) != FALSE; }
-void Form::Close() { SendMessageA(hwnd_, WM_CLOSE, 0, 0); }
+bool Form::Iconic() const { return IsIconic(Handle()) != FALSE; }
+bool Form::Zoomed() const { return IsZoomed(Handle()) != FALSE; }
+void Form::Close() { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
 
 int Form::ShowModal() {
+    Realise();
     struct Disabled {
         HWND self;
         std::vector<HWND> windows;
@@ -974,6 +1026,7 @@ int Form::ShowModal() {
 }
 
 RECT Form::Bounds() const {
+    Realise();
     RECT r = {};
     GetWindowRect(hwnd_, &r);
     return r;
@@ -990,6 +1043,7 @@ int Form::Height() const {
 }
 
 void Form::SetBounds(int x, int y, int w, int h) {
+    Realise();
     SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -1011,12 +1065,14 @@ void Form::SetHeight(int h) {
 }
 
 RECT Form::ClientRect() const {
+    Realise();
     RECT r = {};
     GetClientRect(hwnd_, &r);
     return r;
 }
 
 std::string Form::Caption() const {
+    Realise();
     int n = GetWindowTextLengthA(hwnd_);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = GetWindowTextA(hwnd_, s.data(), n + 1);
@@ -1024,9 +1080,10 @@ std::string Form::Caption() const {
     return s;
 }
 
-void Form::SetCaption(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+void Form::SetCaption(const std::string& text) { SetWindowTextA(Handle(), text.c_str()); }
 
 void Form::SetStayOnTop(bool on) {
+    Realise();
     SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!on && StayOnTop()) {
@@ -1039,7 +1096,9 @@ void Form::SetStayOnTop(bool on) {
     }
 }
 
-bool Form::StayOnTop() const { return (GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool Form::StayOnTop() const {
+    return (GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 namespace {
 
@@ -1485,8 +1544,27 @@ int Application::Run() {
     ShowWindow(Handle(), SW_SHOWNA);
     if (mainForm_) mainForm_->Show();
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) HandleMessage(msg);
+    for (;;) {
+        // An empty queue (the main form's first paint is a message too, so this comes after it)
+        // is the moment to make a deferred window, one at a time so that input waits no longer
+        // than one window takes.
+        if (!deferred_.empty() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            RealiseNextDeferred();
+            continue;
+        }
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        HandleMessage(msg);
+    }
     return static_cast<int>(msg.wParam);
+}
+
+bool Application::RealiseNextDeferred() {
+    if (deferred_.empty()) return false;
+    Form* form = deferred_.front();
+    // Realise takes the form off the list also when it throws, so a failing window is not
+    // retried at every idle moment.
+    Guard([form] { form->Realise(); });
+    return true;
 }
 
 void Application::ProcessMessages() {

@@ -32,6 +32,24 @@
 // the exception's text in the application's default error box (Application::ShowException,
 // through SystemUi), after which the program goes on.
 //
+// Deferred windows. A form created with FormDef::deferWindow exists as an object from Create on
+// (its name, handlers and design tables are kept, and it is the main form if it is the first
+// form), but its window, controls, timers, menus and file dialogs are made, and its onCreate
+// runs, only when first needed: at the first call of a member that needs the window (Handle,
+// FindControl and its kin, Controls, Show, ShowModal, Caption, SetCaption, Bounds and the other
+// geometry members, Close, ...), or at the latest when the message loop finds the queue empty
+// (Application::Run realises one deferred form per idle moment, in the order of creation, so
+// the first idle moments after the main form's first paint make them all). Until then the form
+// answers Visible() false and Hide() does nothing, as a hidden window would. Every way to read
+// or change the form's contents goes through such a member, so contents set "before" the window
+// exists are set on it, and nothing that code outside the form can see differs from a form
+// created at once, except the time the window costs and when onCreate runs. Hence the rules for
+// opting in: the form's onCreate (and whatever the constructor does after Create: put it in
+// onCreate) touches only the form itself, and the form has no timer enabled from creation on
+// (Create throws std::logic_error otherwise: the timer would not run until the window exists).
+// Windows cost start-up time (under Wine about 1.5 ms for a hidden top-level window and 0.5 ms
+// per control), which is what deferring saves for tool windows that are shown only later.
+//
 // Modal interaction and the outside world (message boxes, file dialogs, pop-up menus, the
 // beep, starting a program) go through one interface, SystemUi, that tests replace with a fake
 // that answers at once. Time comes from clock.h's CurrentClock(). Timers can be switched to
@@ -193,6 +211,8 @@ struct FormDef {
     // The icon of the form's caption and task entry (the form does not own it); nullptr: the
     // program's icon (Application::Icon).
     HICON icon = nullptr;
+    // Defers the window: see "Deferred windows" at the top of this file.
+    bool deferWindow = false;
 };
 
 struct TimerDef {
@@ -429,7 +449,12 @@ class Form : public Component {
     Form();
     ~Form() override;
 
-    HWND Handle() const { return hwnd_; }
+    // Returns the form's window, made now if it was deferred.
+    HWND Handle() const;
+    // True while the window of a deferred form is still to be made.
+    bool Deferred() const { return design_ != nullptr; }
+    // Makes a deferred form's window now (nothing when it exists). Throws what Create throws.
+    void Realise() const;
 
     // The per-window message method: every message of the form's window passes here first.
     // The base dispatches to the handlers of the tables and falls back to DefWindowProc.
@@ -450,7 +475,10 @@ class Form : public Component {
     Timer& FindTimer(const std::string& name) const;        // throws std::out_of_range
     PopupMenu& FindMenu(const std::string& name) const;     // throws std::out_of_range
     FileDialog& FindDialog(const std::string& name) const;  // throws std::out_of_range
-    const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+    const std::vector<std::unique_ptr<Control>>& Controls() const {
+        Realise();
+        return controls_;
+    }
 
     // Visibility and z-order. Show makes the form visible and brings it to the front (the first
     // Show of a ScreenCenter form centres it first); Restore undoes a minimize.
@@ -519,6 +547,8 @@ class Form : public Component {
     // then runs onCreate. Call it once, from the constructor of the most derived class, so that
     // WndProc overrides see the window's first messages. The first form created is the
     // application's main form. Throws std::runtime_error naming the class when Windows refuses.
+    // With def.deferWindow the design is kept and all but the naming is done at the realisation
+    // (see "Deferred windows"); throws std::logic_error when a timer of it is enabled.
     void Create(const FormDef& def, std::span<const ControlDef> controls,
                 std::span<const TimerDef> timers = {}, std::span<const PopupMenuDef> menus = {},
                 std::span<const FileDialogDef> dialogs = {});
@@ -530,6 +560,20 @@ class Form : public Component {
     void HandleCommand(WPARAM wp, LPARAM lp);
     void HandleClose();
     void Centre();
+    // The deferred part of Create.
+    void Build(const FormDef& def, std::span<const ControlDef> controls,
+               std::span<const TimerDef> timers, std::span<const PopupMenuDef> menus,
+               std::span<const FileDialogDef> dialogs);
+
+    // A deferred form's design, until its window is made.
+    struct Design {
+        FormDef def;
+        std::vector<ControlDef> controls;
+        std::vector<TimerDef> timers;
+        std::vector<PopupMenuDef> menus;
+        std::vector<FileDialogDef> dialogs;
+    };
+    std::unique_ptr<Design> design_;
 
     HWND hwnd_ = nullptr;
     FormHandlers handlers_;
@@ -599,6 +643,10 @@ class Application {
     void ProcessMessages();
     // Handles one message (key preview, translation, dispatch); the loop's body.
     void HandleMessage(MSG& msg);
+    // Makes the window of the first deferred form not yet made (see "Deferred windows"); an
+    // exception goes to the default error box. Returns false when there was none. Run calls it
+    // whenever the queue is empty.
+    bool RealiseNextDeferred();
     // Ends the message loop with exit code 0.
     void Terminate();
     // Ends the program at once with `code` (ExitProcess): no close handler runs. With a halt
@@ -649,6 +697,7 @@ class Application {
     std::vector<HWND> shownWhileMinimized_;  // Form::Show while minimized: shown at the restore
     std::function<void(int)> haltHook_;
     bool manualTimers_ = false;
+    std::vector<Form*> deferred_;  // forms whose window is still to be made, in creation order
 };
 
 inline Application& App() { return Application::Get(); }

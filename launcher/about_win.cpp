@@ -53,9 +53,15 @@ TAboutDlg::TAboutDlg() {
          .w = outer.cx,
          .h = outer.cy,
          .position = FormPosition::ScreenCenter,
-         .handlers = {.onShow = Bind(&TAboutDlg::FormShow), .onPaint = Bind(&TAboutDlg::FormPaint)},
-         .font = {"System"}},
+         .handlers = {.onCreate = Bind(&TAboutDlg::FormCreate),
+                      .onShow = Bind(&TAboutDlg::FormShow),
+                      .onPaint = Bind(&TAboutDlg::FormPaint)},
+         .font = {"System"},
+         .deferWindow = true},
         controls);
+}
+
+void TAboutDlg::FormCreate(Component&) {
     // The design gives the product name's cell height (internal leading included), which a
     // positive font height asks for.
     productFont_ = CreateFontA(24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -67,8 +73,10 @@ TAboutDlg::TAboutDlg() {
 }
 
 TAboutDlg::~TAboutDlg() {
+    // A window never made has no font to take back (asking for the control would make it).
+    if (!productFont_) return;
     if (Control* name = TryFindControl("ProductName")) name->Send(WM_SETFONT, 0, FALSE);
-    if (productFont_) DeleteObject(productFont_);
+    DeleteObject(productFont_);
 }
 
 LRESULT TAboutDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -28,6 +28,8 @@ class TAboutDlg : public Form {
     // Runs the dialog modally; returns IDOK for the OK button, IDCANCEL when it was closed.
     int Execute();
 
+    // Sets up the controls once the (deferred) window exists.
+    void FormCreate(Component& sender);
     void FormShow(Component& sender);
     void FormPaint(Component& sender);
     void BitBtn1Click(Component& sender);

@@ -1,6 +1,10 @@
 // Program start: the application title, the windows that live for the whole run, created
 // hidden in this order (the bar first: it is the main window), then the message loop. The
-// settings are read later, by the bar's first paint.
+// settings are read later, by the bar's first paint. The calculator, its help, the system
+// information and the About dialog defer their windows (forms/form_win.h, "Deferred windows"):
+// the message loop makes them in its first idle moments, after the bar's first paint and slide,
+// or the first use does; the bar and the setup dialog, which the first paint reads, are made
+// here.
 #include <windows.h>
 
 #include "calculator/calc_form_win.h"

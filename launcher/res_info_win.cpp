@@ -87,9 +87,14 @@ TResourceInfo::TResourceInfo() {
             .w = outer.cx,
             .h = outer.cy,
             .position = FormPosition::ScreenCenter,
-            .handlers = {.onShow = Bind(&TResourceInfo::FormShow)},
-            .font = {"MS Sans Serif", 11, FW_BOLD, RGB(0, 0, 0)}},
+            .handlers = {.onCreate = Bind(&TResourceInfo::FormCreate),
+                         .onShow = Bind(&TResourceInfo::FormShow)},
+            .font = {"MS Sans Serif", 11, FW_BOLD, RGB(0, 0, 0)},
+            .deferWindow = true},
            controls);
+}
+
+void TResourceInfo::FormCreate(Component&) {
     okBtn_ = FindControl("OKBtn").Handle();
     focus_.Set(okBtn_);
 }

@@ -45,6 +45,8 @@ class TResourceInfo : public Form {
     // Fills the six value labels from the figures source.
     void ShowStats();
 
+    // Sets up the controls once the (deferred) window exists.
+    void FormCreate(Component& sender);
     void FormShow(Component& sender);
     void RefreshClick(Component& sender);
     void OKBtnClick(Component& sender);

@@ -578,5 +578,158 @@ TEST_F(FormsTest, BoundsCaptionAndStayOnTopOfAForm) {
     EXPECT_FALSE(f.Iconic());
 }
 
+// ---------------------------------------------------------------------------------------------
+// Deferred windows
+
+// A form that defers its window; its create handler logs its name and fills its list, as a tool
+// window's set-up does.
+class DeferredForm : public Form {
+  public:
+    explicit DeferredForm(std::vector<std::string>& log, std::string name = "DeferredForm",
+                          std::vector<TimerDef> timers = {}) {
+        const ControlDef controls[] = {{ControlKind::Edit, "Edit1", "", 5, 5, 100, 21},
+                                       {ControlKind::ListBox, "List1", "", 5, 30, 100, 80}};
+        Create({.className = "TDeferredForm",
+                .name = name,
+                .caption = "Deferred",
+                .x = 30,
+                .y = 40,
+                .w = 300,
+                .h = 200,
+                .handlers = {.onCreate =
+                                 [this, &log](Component& s) {
+                                     log.push_back(s.Name());
+                                     EXPECT_FALSE(Deferred());
+                                     FindControl("List1").AddItem("made");
+                                 }},
+                .deferWindow = true},
+               controls, timers);
+    }
+};
+
+// The windows of the deferred test class that exist now.
+int DeferredWindowCount() {
+    int n = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) == "TDeferredForm") ++*reinterpret_cast<int*>(p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+TEST_F(FormsTest, ADeferredFormMakesItsWindowOnceAtTheFirstUseThatNeedsIt) {
+    const struct {
+        const char* use;
+        std::function<void(Form&)> run;
+    } cases[] = {
+        {"Handle", [](Form& f) { EXPECT_NE(f.Handle(), nullptr); }},
+        {"FindControl", [](Form& f) { f.FindControl("Edit1").SetText("typed"); }},
+        {"TryFindControl", [](Form& f) { EXPECT_NE(f.TryFindControl("List1"), nullptr); }},
+        {"Controls", [](Form& f) { EXPECT_EQ(f.Controls().size(), 2u); }},
+        {"SetCaption", [](Form& f) { f.SetCaption("Set"); }},
+        {"Caption", [](Form& f) { EXPECT_EQ(f.Caption(), "Deferred"); }},
+        {"Bounds", [](Form& f) { EXPECT_EQ(f.Left(), 30); }},
+        {"Show", [](Form& f) { f.Show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.use);
+        std::vector<std::string> log;
+        DeferredForm f(log);
+        // Asking whether it is visible, or hiding it, needs no window.
+        EXPECT_FALSE(f.Visible());
+        f.Hide();
+        EXPECT_TRUE(f.Deferred());
+        EXPECT_EQ(f.Name(), "DeferredForm");
+        EXPECT_EQ(DeferredWindowCount(), 0);
+        EXPECT_TRUE(log.empty());
+
+        c.run(f);
+        EXPECT_FALSE(f.Deferred());
+        EXPECT_EQ(DeferredWindowCount(), 1);
+        ASSERT_EQ(log, std::vector<std::string>{"DeferredForm"});
+        // The create handler ran with the controls in place, before the use went on.
+        EXPECT_EQ(f.FindControl("List1").Items(), std::vector<std::string>{"made"});
+        f.Show();
+        f.Hide();
+        f.SetCaption("Again");
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(DeferredWindowCount(), 1);
+    }
+    EXPECT_EQ(DeferredWindowCount(), 0);
+}
+
+TEST_F(FormsTest, WhatIsSetOnADeferredFormBeforeItsWindowExistsIsThereAfterwards) {
+    std::vector<std::string> log;
+    DeferredForm f(log);
+    // Handlers changed on the object before the window exists are the ones the window runs.
+    int shown = 0;
+    f.Handlers().onShow = [&](Component&) { ++shown; };
+    EXPECT_TRUE(f.Deferred());
+    f.FindControl("Edit1").SetText("before");
+    f.SetCaption("Named");
+    f.SetBounds(50, 60, 250, 150);
+    f.Show();
+    EXPECT_EQ(shown, 1);
+    char text[32] = {};
+    GetWindowTextA(f.FindControl("Edit1").Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "before");
+    GetWindowTextA(f.Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "Named");
+    RECT r = {};
+    GetWindowRect(f.Handle(), &r);
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.right - r.left, 250);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(FormsTest, DeferredWindowsAreMadeInCreationOrderWhenTheLoopIsIdle) {
+    std::vector<std::string> log;
+    {
+        DeferredForm a(log, "A"), b(log, "B");
+        auto never = std::make_unique<DeferredForm>(log, "Never");
+        never.reset();  // freed before its window was needed: nothing is made for it
+        EXPECT_TRUE(App().RealiseNextDeferred());
+        EXPECT_EQ(log, std::vector<std::string>{"A"});
+        b.Handle();  // used first: made now, and not again by the idle step
+        EXPECT_FALSE(App().RealiseNextDeferred());
+        EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+    }
+    log.clear();
+
+    // The message loop: the main form paints first, then the deferred windows are made one per
+    // idle moment; the last one's create handler ends the loop.
+    TestForm main({}, {.onPaint = [&](Component&) { log.push_back("paint"); }});
+    App().SetMainForm(&main);
+    DeferredForm c(log, "C");
+    DeferredForm d(log, "D");
+    d.Handlers().onCreate = [&](Component& s) {
+        log.push_back(s.Name());
+        App().Terminate();
+    };
+    EXPECT_EQ(App().Run(), 0);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "paint");
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+              (std::vector<std::string>{"C", "D"}));
+    EXPECT_FALSE(c.Deferred());
+    EXPECT_FALSE(d.Deferred());
+    ShowWindow(App().Handle(), SW_HIDE);
+    App().SetMainForm(nullptr);
+}
+
+TEST_F(FormsTest, AFormWithATimerRunningFromCreationCannotDeferItsWindow) {
+    std::vector<std::string> log;
+    EXPECT_THROW(DeferredForm(log, "Timed", {{"Timer1", 1000, true, {}}}), std::logic_error);
+    DeferredForm stopped(log, "Stopped", {{"Timer1", 1000, false, {}}});
+    EXPECT_TRUE(stopped.Deferred());
+    EXPECT_FALSE(stopped.FindTimer("Timer1").Enabled());
+    EXPECT_FALSE(stopped.Deferred());
+}
+
 }  // namespace
 }  // namespace zk
