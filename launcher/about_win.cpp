@@ -43,22 +43,21 @@ TAboutDlg::TAboutDlg() {
         {ControlKind::Button, "BitBtn1",     "OK",  111, 208, 77,  28, kPictureButtonStyle, ok},
     };
     // clang-format on
-    Create(
-        {.className = "TAboutDlg",
-         .caption = "About",
-         .style = kAboutStyle,
-         .exStyle = kAboutExStyle,
-         .x = 0,
-         .y = 0,
-         .w = outer.cx,
-         .h = outer.cy,
-         .position = FormPosition::ScreenCenter,
-         .handlers = {.onCreate = Bind(&TAboutDlg::FormCreate),
-                      .onShow = Bind(&TAboutDlg::FormShow),
-                      .onPaint = Bind(&TAboutDlg::FormPaint)},
-         .font = {"System"},
-         .deferWindow = true},
-        controls);
+    Create({.className = "TAboutDlg",
+            .caption = "About",
+            .style = kAboutStyle,
+            .exStyle = kAboutExStyle,
+            .x = 0,
+            .y = 0,
+            .w = outer.cx,
+            .h = outer.cy,
+            .position = FormPosition::ScreenCenter,
+            .handlers = {.onCreate = Bind(&TAboutDlg::FormCreate),
+                         .onShow = Bind(&TAboutDlg::FormShow),
+                         .onPaint = Bind(&TAboutDlg::FormPaint)},
+            .font = {"System"},
+            .deferWindow = true},
+           controls);
 }
 
 void TAboutDlg::FormCreate(Component&) {

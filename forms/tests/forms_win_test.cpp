@@ -702,8 +702,13 @@ TEST_F(FormsTest, DeferredWindowsAreMadeInCreationOrderWhenTheLoopIsIdle) {
     log.clear();
 
     // The message loop: the main form paints first, then the deferred windows are made one per
-    // idle moment; the last one's create handler ends the loop.
-    TestForm main({}, {.onPaint = [&](Component&) { log.push_back("paint"); }});
+    // idle moment; the last one's create handler ends the loop (the watchdog, should the loop
+    // never make it).
+    TestForm main({}, {.onPaint = [&](Component&) { log.push_back("paint"); }}, false,
+                  {{"Watchdog", 10000, true, [&](Component&) {
+                        log.push_back("watchdog");
+                        App().Terminate();
+                    }}});
     App().SetMainForm(&main);
     DeferredForm c(log, "C");
     DeferredForm d(log, "D");
