@@ -22,6 +22,15 @@ namespace {
                   (len > 0 ? std::string(text) : "error " + std::to_string(code)) + ")");
 }
 
+// The position of a positioned ReadFile/WriteFile, and the largest piece one call moves.
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED ov = {};
+    ov.Offset = static_cast<DWORD>(offset);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return ov;
+}
+DWORD Chunk(size_t left) { return static_cast<DWORD>(std::min<size_t>(left, 1u << 30)); }
+
 class WinFile : public File {
   public:
     WinFile(std::string path, HANDLE h) : File(std::move(path)), h_(h) {}
@@ -30,13 +39,9 @@ class WinFile : public File {
     size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
         size_t done = 0;
         while (done < n) {
-            OVERLAPPED ov = {};
-            uint64_t at = offset + done;
-            ov.Offset = static_cast<DWORD>(at);
-            ov.OffsetHigh = static_cast<DWORD>(at >> 32);
-            DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+            OVERLAPPED ov = At(offset + done);
             DWORD got = 0;
-            if (!ReadFile(h_, static_cast<char*>(buf) + done, chunk, &got, &ov)) {
+            if (!ReadFile(h_, static_cast<char*>(buf) + done, Chunk(n - done), &got, &ov)) {
                 if (GetLastError() == ERROR_HANDLE_EOF) break;
                 ThrowLastError(Path(), "reading");
             }
@@ -48,13 +53,9 @@ class WinFile : public File {
     void WriteAt(uint64_t offset, const void* buf, size_t n) override {
         size_t done = 0;
         while (done < n) {
-            OVERLAPPED ov = {};
-            uint64_t at = offset + done;
-            ov.Offset = static_cast<DWORD>(at);
-            ov.OffsetHigh = static_cast<DWORD>(at >> 32);
-            DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+            OVERLAPPED ov = At(offset + done);
             DWORD put = 0;
-            if (!WriteFile(h_, static_cast<const char*>(buf) + done, chunk, &put, &ov)) {
+            if (!WriteFile(h_, static_cast<const char*>(buf) + done, Chunk(n - done), &put, &ov)) {
                 ThrowLastError(Path(), "writing");
             }
             done += put;

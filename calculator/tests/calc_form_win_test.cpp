@@ -24,13 +24,6 @@ void PostKey(HWND target, WORD vk) {
     PostMessageA(target, WM_KEYUP, vk, KeyData(vk) | 0xC0000000);
 }
 
-// The program's first form is its main form, whose closing ends the program; as in the program,
-// the calculator is not it.
-class StandInMainForm : public Form {
-  public:
-    StandInMainForm() { Create({.className = "TStandInMainForm", .caption = "Zelkit"}, {}); }
-};
-
 class CalcFormTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { mainForm = new StandInMainForm; }

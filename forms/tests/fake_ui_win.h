@@ -86,4 +86,20 @@ class FakeUi : public SystemUi {
     }
 };
 
+// The program's first form is its main form, whose closing ends the program. Tests of a tool
+// window create this one first, so that, as in the program, the tool window is not the main form
+// (and has a window to give the activation back to when it is shown).
+class StandInMainForm : public Form {
+  public:
+    StandInMainForm() {
+        Create({.className = "TStandInMainForm",
+                .caption = "Zelkit",
+                .x = 10,
+                .y = 10,
+                .w = 200,
+                .h = 60},
+               {});
+    }
+};
+
 }  // namespace zk

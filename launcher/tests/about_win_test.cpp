@@ -11,21 +11,6 @@
 namespace zk {
 namespace {
 
-// The program's first form is its main form, and it is on the screen while the About dialog
-// runs: closing the dialog gives the activation back to it.
-class StandInMainForm : public Form {
-  public:
-    StandInMainForm() {
-        Create({.className = "TStandInMainForm",
-                .caption = "Zelkit",
-                .x = 10,
-                .y = 10,
-                .w = 200,
-                .h = 60},
-               {});
-    }
-};
-
 // What the dialog looked like while it ran, seen by a thread timer that then ends the run with
 // a key or a close; a second timer ends it in any case, so a broken close fails the test instead
 // of hanging it.

@@ -74,12 +74,6 @@ TEST(SystemFiguresTest, EveryOpenFileTakesOneFreeHandleAndClosingGivesItBack) {
     EXPECT_EQ(FreeFileHandleCount(), before);
 }
 
-// The program's first form is its main form; as in the program, the dialog is not it.
-class StandInMainForm : public Form {
-  public:
-    StandInMainForm() { Create({.className = "TStandInMainForm", .caption = "Zelkit"}, {}); }
-};
-
 class ResourceInfoTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { mainForm = new StandInMainForm; }
