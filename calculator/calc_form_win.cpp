@@ -9,7 +9,7 @@
 
 #include "calculator/calc_help_win.h"
 #include "calculator/evaluator.h"
-#include "phonelist/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace zk {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "real6.h"
-#include "run_errors.h"
+#include "base/real6.h"
+#include "base/run_errors.h"
 
 namespace zk {
 

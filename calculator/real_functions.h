@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "real6.h"
+#include "base/real6.h"
 
 namespace zk {
 

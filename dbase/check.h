@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbase/env.h"
+#include "base/env.h"
 
 namespace zk::dbase {
 

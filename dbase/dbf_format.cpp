@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "dbase/bytes.h"
+#include "base/bytes.h"
 #include "dbase/error.h"
 
 namespace zk::dbase {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dbase/env.h"
+#include "base/env.h"
 
 namespace zk::dbase {
 

@@ -5,19 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error.h"
+
 namespace zk::dbase {
 
-// Base of every error the engine throws.
-class Error : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// The operating system refused an operation on a file (open, read, write, lock, remove).
-class IoError : public Error {
-  public:
-    using Error::Error;
-};
+// Every error the engine throws is a zk::Error; the file-system seam's refusals are zk::IoError.
+using zk::Error;
+using zk::IoError;
 
 // A file's contents are not a valid table, memo file or index: bad header, record count beyond
 // the file, memo pointer past the end, broken index node, ...

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dbase/dbf_format.h"
-#include "dbase/env.h"
+#include "base/env.h"
 
 namespace zk::dbase {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dbase/env.h"
+#include "base/env.h"
 
 namespace zk::dbase {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "dbase/bytes.h"
+#include "base/bytes.h"
 #include "dbase/error.h"
 #include "dbase/table.h"
 

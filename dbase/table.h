@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbase/env.h"
+#include "base/env.h"
 #include "dbase/error.h"
 
 namespace zk::dbase {

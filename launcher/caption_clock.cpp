@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "phonelist/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace zk {
 

@@ -6,7 +6,7 @@
 #include "launcher/caption_clock.h"
 #include "launcher/startup_trace_win.h"
 #include "launcher/sysinfo_win.h"
-#include "phonelist/text_helpers.h"
+#include "base/text_helpers.h"
 #include "settings/global_settings.h"
 #include "settings/settings.h"
 #include "settings/setup_dlg_win.h"

@@ -12,9 +12,6 @@ GlobalSettings& Globals() {
     return settings;
 }
 
-ProfileWriteError::ProfileWriteError(std::string file)
-    : std::runtime_error("Unable to write to " + file), file_(std::move(file)) {}
-
 namespace {
 
 constexpr std::string_view kBlanks = " \t";

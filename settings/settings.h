@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/profile.h"
 #include "settings/global_settings.h"
 
 namespace zk {
@@ -31,40 +32,6 @@ namespace zk {
 class ConvertError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-// The system refused to write a key of a profile file. what() names the file; File() is its path.
-class ProfileWriteError : public std::runtime_error {
-  public:
-    explicit ProfileWriteError(std::string file);
-    const std::string& File() const { return file_; }
-
-  private:
-    std::string file_;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Profile access
-
-// Read side of a Windows profile file (sections in brackets, Key=Value lines).
-class ProfileReader {
-  public:
-    virtual ~ProfileReader() = default;
-    // Returns the value of `key` in `section`, or `fallback` when the file, the section or the
-    // key does not exist. A key that exists with an empty value yields "".
-    virtual std::string ReadString(std::string_view section, std::string_view key,
-                                   std::string_view fallback) const = 0;
-};
-
-// Write side of a profile file.
-class ProfileWriter {
-  public:
-    virtual ~ProfileWriter() = default;
-    // Sets `key` in `section` to `value` (an empty value keeps the key, with nothing after '='),
-    // creating the file, the section and the key as needed.
-    // Throws ProfileWriteError when the write is refused.
-    virtual void WriteString(std::string_view section, std::string_view key,
-                             std::string_view value) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "dbase/table.h"
 
+using namespace zk;
 using namespace zk::dbase;
 using Clock = std::chrono::steady_clock;
 

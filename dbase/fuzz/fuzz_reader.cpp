@@ -7,10 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "dbase/bytes.h"
+#include "base/bytes.h"
 #include "dbase/check.h"
 #include "dbase/table.h"
 
+using namespace zk;
 using namespace zk::dbase;
 
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dbase/bytes.h"
+#include "base/bytes.h"
 #include "dbase/table.h"
 
+using namespace zk;
 using namespace zk::dbase;
 
 static void Save(MemEnv& env, const std::string& out) {

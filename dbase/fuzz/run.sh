@@ -9,7 +9,7 @@ seconds=${1:-600}
 shift || true
 out=build/fuzz-dbase
 mkdir -p "$out" fuzz-corpus/dbase
-src="dbase/env.cpp dbase/env_posix.cpp dbase/dbf_format.cpp dbase/memo_file.cpp
+src="base/path.cpp base/env.cpp base/env_posix.cpp dbase/dbf_format.cpp dbase/memo_file.cpp
      dbase/mdx_file.cpp dbase/shared_table.cpp dbase/table.cpp dbase/check.cpp"
 flags="-std=c++20 -g -O1 -I. -fno-omit-frame-pointer"
 clang++ $flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

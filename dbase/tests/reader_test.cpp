@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "dbase/bytes.h"
+#include "base/bytes.h"
 #include "dbase/check.h"
 #include "dbase/dbf_format.h"
 #include "dbase/table.h"

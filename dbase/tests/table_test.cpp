@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "dbase/bytes.h"
+#include "base/bytes.h"
 #include "dbase/check.h"
 #include "test_util.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/profile_memory.h"
+#include "base/profile_memory.h"
 #include "settings/settings.h"
 
 namespace zk {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/profile_memory.h"
+#include "base/profile_memory.h"
 
 namespace zk {
 namespace {

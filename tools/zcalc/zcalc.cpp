@@ -11,7 +11,7 @@
 #endif
 
 #include "calculator/evaluator.h"
-#include "phonelist/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace {
 

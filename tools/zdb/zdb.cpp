@@ -18,6 +18,7 @@
 #include "dbase/check.h"
 #include "dbase/table.h"
 
+using namespace zk;
 using namespace zk::dbase;
 
 namespace {

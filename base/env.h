@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace zk::dbase {
+#include "base/path.h"
+
+namespace zk {
 
 // One open file. Not shared between threads.
 class File {
@@ -126,21 +128,8 @@ class FaultEnv : public Env {
     bool stopped_ = false;
 };
 
-// Path helpers. Separators are '/' and, in the Windows build, '\\' and a drive's ':'.
-bool IsSeparator(char c);
-// Returns whether name contains a directory part.
-bool HasDirectory(const std::string& name);
-// Returns the directory part of path including its last separator ("" when none).
-std::string DirectoryOf(const std::string& path);
-// Returns the part after the last separator.
-std::string FileNameOf(const std::string& path);
-// Returns dir and name joined with one separator ('/' natively, '\\' on Windows).
-std::string JoinPath(const std::string& dir, const std::string& name);
-// Returns whether a and b are equal ignoring ASCII letter case.
-bool EqualsNoCase(const std::string& a, const std::string& b);
-std::string ToUpperAscii(std::string s);
 // Returns the path of the file in path's directory whose name equals path's file name ignoring
 // letter case (the exact spelling first), or nothing when there is none.
 std::optional<std::string> FindNoCase(Env& env, const std::string& path);
 
-}  // namespace zk::dbase
+}  // namespace zk

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dbase/env.h"
-#include "dbase/error.h"
+#include "base/env.h"
+#include "base/error.h"
 
-namespace zk::dbase {
+namespace zk {
 namespace {
 
 [[noreturn]] void ThrowErrno(const std::string& path, const char* what) {
@@ -136,4 +136,4 @@ Env* Env::Default() {
     return &env;
 }
 
-}  // namespace zk::dbase
+}  // namespace zk

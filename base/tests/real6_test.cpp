@@ -1,4 +1,4 @@
-#include "calculator/real6.h"
+#include "base/real6.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "dbase/env.h"
-#include "dbase/error.h"
+#include "base/env.h"
+#include "base/error.h"
 
-namespace zk::dbase {
+namespace zk {
 namespace {
 
 [[noreturn]] void ThrowLastError(const std::string& path, const char* what) {
@@ -140,4 +140,4 @@ Env* Env::Default() {
     return &env;
 }
 
-}  // namespace zk::dbase
+}  // namespace zk

@@ -1,13 +1,13 @@
 // A profile file held in memory: the same sections, keys and lookups as the Win32 profile
-// functions, without a file. Used by tests of everything that reads or writes ZELKIT.INI.
-// Portable.
+// functions, without a file. Used by tests of everything that reads or writes a profile, and
+// by code that builds a profile's text before it writes the file. Portable.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
+#include "base/profile.h"
 
 namespace zk {
 

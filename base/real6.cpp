@@ -1,4 +1,4 @@
-#include "real6.h"
+#include "base/real6.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zk::dbase {
+namespace zk {
 
 inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t GetU32(const uint8_t* p) {
@@ -22,4 +22,4 @@ inline void PutU32(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-}  // namespace zk::dbase
+}  // namespace zk

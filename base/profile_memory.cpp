@@ -1,4 +1,4 @@
-#include "settings/profile_memory.h"
+#include "base/profile_memory.h"
 
 #include <algorithm>
 #include <utility>

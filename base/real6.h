@@ -10,7 +10,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "run_errors.h"
+#include "base/run_errors.h"
 
 namespace zk {
 

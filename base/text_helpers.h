@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calculator/real6.h"
+#include "base/real6.h"
 
 namespace zk {
 

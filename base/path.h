@@ -1,0 +1,22 @@
+// Path helpers of the portable core: splitting and joining file names, ASCII case rules.
+#pragma once
+
+#include <string>
+
+namespace zk {
+
+// Path helpers. Separators are '/' and, in the Windows build, '\\' and a drive's ':'.
+bool IsSeparator(char c);
+// Returns whether name contains a directory part.
+bool HasDirectory(const std::string& name);
+// Returns the directory part of path including its last separator ("" when none).
+std::string DirectoryOf(const std::string& path);
+// Returns the part after the last separator.
+std::string FileNameOf(const std::string& path);
+// Returns dir and name joined with one separator ('/' natively, '\\' on Windows).
+std::string JoinPath(const std::string& dir, const std::string& name);
+// Returns whether a and b are equal ignoring ASCII letter case.
+bool EqualsNoCase(const std::string& a, const std::string& b);
+std::string ToUpperAscii(std::string s);
+
+}  // namespace zk
