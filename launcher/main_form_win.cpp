@@ -7,6 +7,7 @@
 #include "launcher/startup_trace_win.h"
 #include "launcher/sysinfo_win.h"
 #include "base/text_helpers.h"
+#include "forms/shutdown_win.h"
 #include "settings/global_settings.h"
 #include "settings/settings.h"
 #include "settings/setup_dlg_win.h"
@@ -123,6 +124,9 @@ LRESULT TMainForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {0, 0};
         return r;
     }
+    // Windows ends the session: the process may be ended right after this message, so the
+    // tools' unsaved edits are posted now.
+    if (msg == WM_ENDSESSION && wp) RunShutdownHandlers();
     return TMiniForm::WndProc(msg, wp, lp);
 }
 
@@ -240,7 +244,12 @@ void TMainForm::Stayontop1Click(Component&) {
     TSetupDlg::RefreshGlobalSetup();
 }
 
-void TMainForm::Exit1Click(Component&) { App().Halt(0); }
+// Ends the program at once, with no close handler of any window; only the tools' unsaved edits
+// are posted first (shutdown handlers), so that Exit never loses a typed note.
+void TMainForm::Exit1Click(Component&) {
+    RunShutdownHandlers();
+    App().Halt(0);
+}
 
 void TMainForm::CaptionClockTimerTimer(Component&) {
     GlobalSettings& g = Globals();

@@ -11,6 +11,7 @@
 #include "calculator/calc_help_win.h"
 #include "forms/clock.h"
 #include "forms/form_win.h"
+#include "forms/shutdown_win.h"
 #include "launcher/about_win.h"
 #include "launcher/main_form_win.h"
 #include "launcher/res_info_win.h"
@@ -43,5 +44,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!created) return 1;
     TraceStartupEvent("windows-created");
     App().Run();
+    // The bar's Exit or its closing ended the loop: the tools post what is still being edited.
+    RunShutdownHandlers();
     return 0;
 }
