@@ -101,7 +101,10 @@ class WinEnv : public Env {
         DWORD disposition = OPEN_EXISTING;
         if (mode != OpenMode::kRead) access |= GENERIC_WRITE;
         if (mode == OpenMode::kCreate) disposition = CREATE_ALWAYS;
-        HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        // FILE_SHARE_DELETE: a file open here (a reader of an index) does not stop Rename from
+        // replacing it.
+        HANDLE h = CreateFileA(path.c_str(), access,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) ThrowLastError(path, "opening");
         return std::make_unique<WinFile>(path, h);
@@ -129,6 +132,12 @@ class WinEnv : public Env {
             if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
                 ThrowLastError(path, "removing");
             }
+        }
+    }
+    void Rename(const std::string& from, const std::string& to) override {
+        if (!MoveFileExA(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            ThrowLastError(from, ("renaming to " + to).c_str());
         }
     }
 };

@@ -62,6 +62,16 @@ CheckReport CheckTable(const std::string& path, Env* env) {
             try {
                 mdx = env->Open(mdxPath, OpenMode::kRead);
                 tags = ReadMdx(*mdx, h);
+                if (MdxNamesLost(*mdx)) {
+                    std::string named;
+                    for (const TagIndex& t : tags) {
+                        if (t.name != t.field) continue;
+                        named += (named.empty() ? "" : ", ") + t.name;
+                    }
+                    report.faults.push_back(
+                        mdxPath + ": the names of tags were lost when the index was rebuilt; " +
+                        "they are named after their fields (" + named + ")");
+                }
             } catch (const Error& e) {
                 report.faults.push_back(e.what());
                 tags.clear();

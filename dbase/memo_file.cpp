@@ -46,11 +46,8 @@ void MemoFile::Create(Env& env, const std::string& path, const std::string& base
         std::memcpy(&head[8], baseName.data(), std::min<size_t>(baseName.size(), 8));
         PutU16(&head[20], blockSize);
     }
-    // An existing file is overwritten in place and then cut, so that it is a valid memo file
-    // at every moment.
-    auto file = env.Open(path, env.FileExists(path) ? OpenMode::kReadWrite : OpenMode::kCreate);
+    auto file = env.Open(path, OpenMode::kCreate);
     file->WriteAt(0, head.data(), head.size());
-    file->Truncate(head.size());
     file->Sync();
 }
 

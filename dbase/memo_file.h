@@ -17,8 +17,8 @@ class MemoFile {
     // fit the file (block size, next free block).
     MemoFile(std::unique_ptr<File> file, bool dbase4);
 
-    // Writes an empty memo file for the table whose DBF base name is baseName, replacing the
-    // file at path.
+    // Writes an empty memo file for the table whose DBF base name is baseName at path (cut to
+    // nothing first when it exists) and flushes it to disk.
     static void Create(Env& env, const std::string& path, const std::string& baseName, bool dbase4,
                        uint16_t blockSize = 512);
 

@@ -179,10 +179,11 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
         const char* what;
         std::function<void(Fixture&)> damage;
         const char* fault;  // what the check names before the open mends it
+        bool namesLost = false;  // no tag name survives: the check says so after the open too
     } cases[] = {
-        {"missing", [](Fixture& f) { f.mdx.clear(); }, "is missing"},
+        {"missing", [](Fixture& f) { f.mdx.clear(); }, "is missing", true},
         {"cut short", [](Fixture& f) { f.mdx.resize(600); }, "outside the file"},
-        {"not an index", [](Fixture& f) { f.mdx[0] = 7; }, "unknown version"},
+        {"not an index", [](Fixture& f) { f.mdx[0] = 7; }, "unknown version", true},
         {"root outside", [](Fixture& f) { PutU32(&f.mdx[4 * 512], 999); }, "broken node"},
         {"key count", [](Fixture& f) { PutU32(&f.mdx[6 * 512], 5000); }, "key count"},
         {"keys out of order", [](Fixture& f) { std::memcpy(&f.mdx[6 * 512 + 8 + 4], "09/09", 5); },
@@ -214,7 +215,14 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
         EXPECT_TRUE(named) << before.faults[0];
         EXPECT_EQ(ReadAll(env), intact);
         CheckReport after = CheckTable("T.DBF", &env);
-        EXPECT_TRUE(after.ok()) << (after.faults.empty() ? "" : after.faults[0]);
+        if (c.namesLost) {
+            ASSERT_EQ(after.faults.size(), 1u);
+            EXPECT_NE(after.faults[0].find("names of tags were lost"), std::string::npos)
+                << after.faults[0];
+            EXPECT_NE(after.faults[0].find("(DAY)"), std::string::npos) << after.faults[0];
+        } else {
+            EXPECT_TRUE(after.ok()) << (after.faults.empty() ? "" : after.faults[0]);
+        }
         Table t(&env);
         t.Open("", "T.DBF", "day");
         EXPECT_TRUE(t.FindKey("03/03"));
