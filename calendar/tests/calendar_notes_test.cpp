@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/path.h"
 #include "calendar/calendar_table.h"
 #include "dbase/check.h"
 
@@ -200,10 +201,11 @@ TEST(CalendarTexts, HeaderCaptionAndLocation) {
 
 TEST(CalendarTexts, TheDefaultCalendarIsLookedForWhereItWillBeOpened) {
     MemEnv env;
-    CreateBlankCalendar("cal/NOTES.DBF", &env);
     CreateBlankCalendar("other/WORK.DBF", &env);
-    EXPECT_EQ(FindCalendarFile(env, "cal", "NOTES.DBF"), "cal/NOTES.DBF");
-    EXPECT_EQ(FindCalendarFile(env, "cal", "notes"), "cal/NOTES.DBF");
+    const std::string notes = JoinPath("cal", "NOTES.DBF");  // a backslash on Windows
+    CreateBlankCalendar(notes, &env);
+    EXPECT_EQ(FindCalendarFile(env, "cal", "NOTES.DBF"), notes);
+    EXPECT_EQ(FindCalendarFile(env, "cal", "notes"), notes);
     EXPECT_EQ(FindCalendarFile(env, "cal", "other/WORK.DBF"), "other/WORK.DBF");
     EXPECT_EQ(FindCalendarFile(env, "cal", "WORK.DBF"), std::nullopt);
     EXPECT_EQ(FindCalendarFile(env, "cal", ""), std::nullopt);
