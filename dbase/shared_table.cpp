@@ -11,8 +11,11 @@
 namespace zk::dbase {
 namespace {
 
-constexpr size_t kCacheBlockBytes = 32 * 1024;
-constexpr size_t kCacheLimitBytes = 96 * 1024 * 1024;
+// Records are cached in pages of about 4 KiB; a miss that follows the page before reads ahead
+// up to 8 pages in one go (a scan in record order), else one page (index order).
+constexpr size_t kCachePageBytes = 4 * 1024;
+constexpr uint32_t kReadAheadPages = 8;
+size_t cacheLimitBytes = 96 * 1024 * 1024;
 
 std::map<std::string, std::weak_ptr<SharedTable>>& Registry() {
     static std::map<std::string, std::weak_ptr<SharedTable>> registry;
@@ -113,7 +116,8 @@ void SharedTable::OpenFiles() {
     }
     header_ = ReadDbfHeader(*dbf_);
     if (!readOnly_) countView_ = dbf_->MapHead(32);
-    blockRecords_ = std::max<uint32_t>(1, kCacheBlockBytes / header_.recordLength);
+    blockRecords_ = std::max<uint32_t>(1, kCachePageBytes / header_.recordLength);
+    cacheLimit_ = cacheLimitBytes;
     flagOnDisk_ = header_.incomplete != 0;
     if (header_.HasMemoFields()) {
         bool exists = false;
@@ -210,6 +214,7 @@ void SharedTable::RebuildIndex(std::vector<TagIndex> tags) {
         }
     }
     tags_ = std::move(tags);
+    ++indexEpoch_;
     if (readOnly_) return;
     indexDirty_ = true;
     Flush();
@@ -232,40 +237,100 @@ std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const
     return std::string(reinterpret_cast<const char*>(rec + field.offset), tag.keyLength);
 }
 
-const uint8_t* SharedTable::Record(uint32_t recno) {
-    uint32_t block = (recno - 1) / blockRecords_;
-    if (block >= cache_.size()) cache_.resize(block + 1);
-    if (cache_[block].empty()) {
-        if (cacheBytes_ > kCacheLimitBytes) {
-            for (std::vector<uint8_t>& b : cache_) std::vector<uint8_t>().swap(b);
-            cacheBytes_ = 0;
+void SharedTable::SetRecordCacheLimit(size_t bytes) { cacheLimitBytes = bytes; }
+
+void SharedTable::Unlink(uint32_t page) {
+    CachePage& p = cache_[page];
+    (p.prev == kNoPage ? lruFirst_ : cache_[p.prev].next) = p.next;
+    (p.next == kNoPage ? lruLast_ : cache_[p.next].prev) = p.prev;
+    p.prev = p.next = kNoPage;
+}
+
+void SharedTable::LinkFirst(uint32_t page) {
+    CachePage& p = cache_[page];
+    p.prev = kNoPage;
+    p.next = lruFirst_;
+    (lruFirst_ == kNoPage ? lruLast_ : cache_[lruFirst_].prev) = page;
+    lruFirst_ = page;
+}
+
+void SharedTable::DropPage(uint32_t page) {
+    CachePage& p = cache_[page];
+    if (p.bytes.empty()) return;
+    Unlink(page);
+    cacheBytes_ -= p.bytes.capacity();
+    std::vector<uint8_t>().swap(p.bytes);
+    if (lastPage_ == page) lastPage_ = kNoPage;
+}
+
+void SharedTable::LoadPages(uint32_t page) {
+    uint32_t pages = static_cast<uint32_t>(cache_.size());
+    uint32_t count = 1;
+    if (page > 0 && page - 1 == lastMiss_) {
+        while (count < kReadAheadPages && page + count < pages && cache_[page + count].bytes.empty()) {
+            ++count;
         }
-        uint32_t first = block * blockRecords_ + 1;
-        uint32_t last = std::min<uint32_t>(Count(), first + blockRecords_ - 1);
-        std::vector<uint8_t> bytes(static_cast<size_t>(last - first + 1) * header_.recordLength);
-        if (dbf_->ReadAt(RecordOffset(first), bytes.data(), bytes.size()) != bytes.size()) {
-            throw IoError(path_ + ": the records could not be read");
-        }
-        cacheBytes_ += bytes.size();
-        cache_[block] = std::move(bytes);
     }
-    return cache_[block].data() +
-           static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
+    lastMiss_ = page + count - 1;
+    uint32_t first = page * blockRecords_ + 1;
+    uint32_t last = std::min<uint32_t>(Count(), (page + count) * blockRecords_);
+    readBuffer_.resize(static_cast<size_t>(last - first + 1) * header_.recordLength);
+    if (dbf_->ReadAt(RecordOffset(first), readBuffer_.data(), readBuffer_.size()) !=
+        readBuffer_.size()) {
+        throw IoError(path_ + ": the records could not be read");
+    }
+    size_t pageBytes = static_cast<size_t>(blockRecords_) * header_.recordLength;
+    // The page asked for last, so that making room for the others never evicts it.
+    for (uint32_t i = count; i-- > 0;) {
+        size_t from = i * pageBytes;
+        size_t n = std::min(pageBytes, readBuffer_.size() - from);
+        // The least recently used pages make room, their memory reused.
+        std::vector<uint8_t> bytes;
+        while (cacheBytes_ + pageBytes > cacheLimit_ && lruLast_ != kNoPage) {
+            uint32_t victim = lruLast_;
+            Unlink(victim);
+            cacheBytes_ -= cache_[victim].bytes.capacity();
+            bytes.swap(cache_[victim].bytes);
+            std::vector<uint8_t>().swap(cache_[victim].bytes);
+            if (lastPage_ == victim) lastPage_ = kNoPage;
+        }
+        bytes.reserve(pageBytes);
+        bytes.assign(readBuffer_.begin() + from, readBuffer_.begin() + from + n);
+        CachePage& p = cache_[page + i];
+        p.bytes = std::move(bytes);
+        cacheBytes_ += p.bytes.capacity();
+        LinkFirst(page + i);
+    }
+}
+
+const uint8_t* SharedTable::Record(uint32_t recno) {
+    uint32_t page = (recno - 1) / blockRecords_;
+    size_t at = static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
+    if (page == lastPage_) return cache_[page].bytes.data() + at;
+    if (page >= cache_.size()) cache_.resize(page + 1);
+    if (cache_[page].bytes.empty()) {
+        LoadPages(page);
+    } else if (lruFirst_ != page) {
+        Unlink(page);
+        LinkFirst(page);
+    }
+    lastPage_ = page;
+    return cache_[page].bytes.data() + at;
 }
 
 void SharedTable::CacheStore(uint32_t recno, const uint8_t* rec) {
-    uint32_t block = (recno - 1) / blockRecords_;
-    if (block >= cache_.size() || cache_[block].empty()) return;
+    uint32_t page = (recno - 1) / blockRecords_;
+    if (page >= cache_.size() || cache_[page].bytes.empty()) return;
     size_t at = static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
-    std::vector<uint8_t>& bytes = cache_[block];
+    std::vector<uint8_t>& bytes = cache_[page].bytes;
     if (at + header_.recordLength <= bytes.size()) {
         std::memcpy(bytes.data() + at, rec, header_.recordLength);
     } else if (at == bytes.size()) {
+        size_t before = bytes.capacity();
         bytes.insert(bytes.end(), rec, rec + header_.recordLength);
-        cacheBytes_ += header_.recordLength;
+        cacheBytes_ += bytes.capacity() - before;
     } else {
-        cacheBytes_ -= bytes.size();
-        std::vector<uint8_t>().swap(bytes);
+        DropPage(page);
     }
 }
 

@@ -57,6 +57,7 @@ struct IndexDef {
 
 class SharedTable;
 struct IndexEntry;
+struct IndexHint;
 struct DbfField;
 class Table;
 
@@ -266,6 +267,9 @@ class Table {
     std::vector<Field> fields_;  // capacity for the most fields a table has: never moves
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
+    // The entry of the current record in the open tag, while it is known: a move steps from
+    // it instead of looking the key up again.
+    std::unique_ptr<IndexHint> hint_;
 };
 
 }  // namespace zk::dbase
