@@ -1,0 +1,163 @@
+// TNoteCalendar as a control of a form under Wine: it fills its area with 7 x 7 cells, reads
+// back what it shows, paints today on aqua, notes in fuchsia and neighbour-month days in
+// silver, follows keys and clicks, and reports date changes through the table's onChange.
+#include "calendar/note_calendar_win.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/clock.h"
+#include "forms/tests/fake_ui_win.h"
+
+namespace zk {
+namespace {
+
+void Pump() { App().ProcessMessages(); }
+
+class CalendarForm : public Form {
+  public:
+    CalendarForm() {
+        ControlDef grid{.kind = ControlKind::Custom, .name = "Calendar1", .x = 8, .y = 8,
+                        .w = 281, .h = 185,
+                        .font = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD}};
+        grid.make = Make<TNoteCalendar>();
+        grid.handlers.onChange = [this](Component&) { ++changes; };
+        Create({.className = "TCalTestForm", .caption = "Grid", .style = WS_POPUP | WS_CAPTION,
+                .x = 50, .y = 50, .w = 310, .h = 240},
+               std::vector<ControlDef>{grid});
+    }
+    TNoteCalendar& Grid() { return FindControlAs<TNoteCalendar>("Calendar1"); }
+    int changes = 0;
+};
+
+// The cells of the read-back, [row][col].
+std::vector<std::vector<std::string>> Cells(HWND grid) {
+    const int n = GetWindowTextLengthA(grid);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    GetWindowTextA(grid, text.data(), n + 1);
+    text.resize(static_cast<size_t>(n));
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::istringstream cs(line);
+        for (std::string cell; std::getline(cs, cell, '\t');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+class NoteCalendarWinTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetSystemUi(&ui);
+        SetClock(&clock);
+        form = std::make_unique<CalendarForm>();
+        form->Show();
+        Pump();
+    }
+    void TearDown() override {
+        form.reset();
+        SetClock(nullptr);
+        SetSystemUi(nullptr);
+    }
+    void Key(UINT vk) { SendMessageA(form->Grid().Handle(), WM_KEYDOWN, vk, 0); }
+    void ClickCell(int col, int row) {
+        const RECT r = form->Grid().CellRect(col, row);
+        const LPARAM at = MAKELPARAM(r.left + 4, r.top + 4);
+        SendMessageA(form->Grid().Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(form->Grid().Handle(), WM_LBUTTONUP, 0, at);
+    }
+    // Returns whether some pixel of the grid's cell (col, row) on the screen has colour c.
+    bool CellHasColour(int col, int row, COLORREF c) {
+        HWND h = form->Grid().Handle();
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const RECT r = form->Grid().CellRect(col, row);
+        HDC dc = GetDC(h);
+        bool found = false;
+        for (int y = r.top; y < r.bottom && !found; ++y)
+            for (int x = r.left; x < r.right && !found; ++x) found = GetPixel(dc, x, y) == c;
+        ReleaseDC(h, dc);
+        return found;
+    }
+
+    FakeUi ui;
+    FixedClock clock{{1995, 3, 7, 19, 5, 0, 0}};
+    std::unique_ptr<CalendarForm> form;
+};
+
+TEST_F(NoteCalendarWinTest, StartsOnTodayWithTheWeekdaysAboveAndTheCellsFillingTheControl) {
+    TNoteCalendar& g = form->Grid();
+    EXPECT_EQ(g.SelectedDate(), (CalendarDate{1995, 3, 7}));
+    RECT client;
+    GetClientRect(g.Handle(), &client);
+    EXPECT_EQ(g.DefaultColWidth(), (client.right - 6) / 7);
+    EXPECT_EQ(g.DefaultRowHeight(), (client.bottom - 6) / 7);
+    auto cells = Cells(g.Handle());
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[0], (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+    EXPECT_EQ(cells[1][0], "~26");  // 1 March 1995 is a Wednesday
+    EXPECT_EQ(cells[1][3], "1");
+    EXPECT_EQ(cells[2][2], "*>7");
+    EXPECT_EQ(cells[6][6], "~8");
+    // a size change refits the cells
+    g.SetBounds(8, 8, 358, 220);
+    GetClientRect(g.Handle(), &client);
+    EXPECT_EQ(g.DefaultColWidth(), (client.right - 6) / 7);
+    EXPECT_EQ(g.DefaultRowHeight(), (client.bottom - 6) / 7);
+}
+
+TEST_F(NoteCalendarWinTest, KeysMoveTheDateAndEveryMoveIsReported) {
+    Key(VK_RIGHT);
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1995, 3, 8}));
+    EXPECT_EQ(form->changes, 2);
+    Key(VK_NEXT);
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1995, 4, 8}));
+    Key(VK_END);
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1995, 4, 8}));
+    clock.Set({1996, 2, 29, 8, 0, 0, 0});
+    Key(VK_HOME);
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1996, 2, 29}));
+    auto cells = Cells(form->Grid().Handle());
+    EXPECT_EQ(cells[5][4], "*>29");
+}
+
+TEST_F(NoteCalendarWinTest, ClickingAGreyedDaySelectsItInItsMonthTheHeaderNever) {
+    ClickCell(1, 6);  // 3 April
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1995, 4, 3}));
+    EXPECT_GE(form->changes, 1);
+    ClickCell(2, 0);
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1995, 4, 3}));
+    EXPECT_GE(form->Grid().Row(), 1);
+    form->Grid().SetReadOnly(true);
+    ClickCell(3, 3);
+    EXPECT_EQ(form->Grid().SelectedDate(), (CalendarDate{1995, 4, 3}));
+}
+
+TEST_F(NoteCalendarWinTest, PaintsTodayAquaNotesFuchsiaAndNeighbourMonthsSilver) {
+    TNoteCalendar& g = form->Grid();
+    g.SetDayNote(5, 0, "Dent");
+    g.SetDayNote(27, -1, "Feb");
+    g.Relayout();
+    SetFocus(g.Handle());
+    Key(VK_RIGHT);  // select the 8th, so that today's cell (the 7th) is not the current one
+    EXPECT_TRUE(CellHasColour(2, 2, TNoteCalendar::kTodayColor));
+    EXPECT_FALSE(CellHasColour(3, 2, TNoteCalendar::kTodayColor));
+    EXPECT_TRUE(CellHasColour(0, 2, TNoteCalendar::kNoteColor));    // 5 March
+    EXPECT_FALSE(CellHasColour(1, 2, TNoteCalendar::kNoteColor));   // 6 March, no note
+    EXPECT_TRUE(CellHasColour(1, 1, TNoteCalendar::kGreyedColor));  // 27 February and its note
+    EXPECT_FALSE(CellHasColour(1, 1, TNoteCalendar::kNoteColor));
+    auto cells = Cells(g.Handle());
+    EXPECT_EQ(cells[2][0], "5:Dent");
+    EXPECT_EQ(cells[1][1], "~27:Feb");
+    // today's month in another year is not marked
+    g.SetSelectedDate({1996, 3, 7});
+    EXPECT_FALSE(CellHasColour(4, 2, TNoteCalendar::kTodayColor));
+}
+
+}  // namespace
+}  // namespace zk
