@@ -20,6 +20,23 @@ std::optional<std::string> FindNoCase(Env& env, const std::string& path) {
     return std::nullopt;
 }
 
+void Env::Rename(const std::string& from, const std::string& to) {
+    std::unique_ptr<File> in = Open(from, OpenMode::kRead);
+    std::unique_ptr<File> out = Open(to, OpenMode::kCreate);
+    std::vector<uint8_t> buf(64 * 1024);
+    uint64_t at = 0;
+    for (;;) {
+        size_t got = in->ReadAt(at, buf.data(), buf.size());
+        if (got == 0) break;
+        out->WriteAt(at, buf.data(), got);
+        at += got;
+    }
+    out->Sync();
+    out.reset();
+    in.reset();
+    Remove(from);
+}
+
 // ---- MemEnv ----
 
 namespace {
@@ -96,6 +113,17 @@ std::vector<std::string> MemEnv::ListDir(const std::string& dir) {
 
 void MemEnv::Remove(const std::string& path) { files_.erase(MemPath(path)); }
 
+void MemEnv::Rename(const std::string& rawFrom, const std::string& rawTo) {
+    std::string from = MemPath(rawFrom);
+    std::string to = MemPath(rawTo);
+    auto it = files_.find(from);
+    if (it == files_.end()) throw IoError(from + ": cannot rename the file (no such file)");
+    if (from == to) return;
+    std::shared_ptr<std::vector<uint8_t>> data = it->second;
+    files_.erase(it);
+    files_[to] = std::move(data);
+}
+
 std::vector<uint8_t>* MemEnv::Contents(const std::string& path) {
     auto it = files_.find(MemPath(path));
     return it == files_.end() ? nullptr : it->second.get();
@@ -171,6 +199,10 @@ std::unique_ptr<File> FaultEnv::Open(const std::string& path, OpenMode mode) {
 
 void FaultEnv::Remove(const std::string& path) {
     if (BeforeWrite(path) == Pass::kAll) base_->Remove(path);
+}
+
+void FaultEnv::Rename(const std::string& from, const std::string& to) {
+    if (BeforeWrite(to) == Pass::kAll) base_->Rename(from, to);
 }
 
 }  // namespace zk

@@ -66,6 +66,13 @@ class Env {
     virtual std::vector<std::string> ListDir(const std::string& dir) = 0;
     // Removes path; a missing file is not an error. Throws IoError.
     virtual void Remove(const std::string& path) = 0;
+    // Moves the file from to the name to, replacing a file of that name, as one step: a process
+    // stopped at any moment leaves the file named to either as it was or as from was. The
+    // system's Envs and MemEnv do so; this fallback for other Envs copies from over to and
+    // removes from, which is not one step. Files open under the old name keep their bytes
+    // (POSIX, MemEnv); on Windows a file named to that is open fails the rename. Throws
+    // IoError, both files unchanged then.
+    virtual void Rename(const std::string& from, const std::string& to);
 
     // The operating system's file system. Never null; lives for the whole run.
     static Env* Default();
@@ -79,6 +86,8 @@ class MemEnv : public Env {
     bool FileExists(const std::string& path) override;
     std::vector<std::string> ListDir(const std::string& dir) override;
     void Remove(const std::string& path) override;
+    // Files open under either name keep their bytes, as on POSIX systems.
+    void Rename(const std::string& from, const std::string& to) override;
 
     // Direct access to a file's bytes (tests, fuzzing): Returns null when there is no file.
     std::vector<uint8_t>* Contents(const std::string& path);
@@ -88,8 +97,8 @@ class MemEnv : public Env {
     std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
 };
 
-// Wraps another Env and counts the writes made through it (WriteAt, Truncate, Remove and
-// opening with kCreate each count one). The Nth write, once armed, either throws IoError
+// Wraps another Env and counts the writes made through it (WriteAt, Truncate, Remove, Rename
+// and opening with kCreate each count one; a stopped Rename does not happen, as it is one step). The Nth write, once armed, either throws IoError
 // (kFail: the program sees the error and goes on) or writes only the first half of its bytes,
 // after which every write is silently dropped (kStop: the process died at that moment).
 class FaultEnv : public Env {
@@ -113,6 +122,7 @@ class FaultEnv : public Env {
         return base_->ListDir(dir);
     }
     void Remove(const std::string& path) override;
+    void Rename(const std::string& from, const std::string& to) override;
 
     // How much of a write goes through. Returned by BeforeWrite, which the wrapped files call
     // before each write; it throws IoError for an armed kFail fault.

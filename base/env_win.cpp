@@ -131,6 +131,12 @@ class WinEnv : public Env {
             }
         }
     }
+    void Rename(const std::string& from, const std::string& to) override {
+        if (!MoveFileExA(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            ThrowLastError(from, ("renaming to " + to).c_str());
+        }
+    }
 };
 
 }  // namespace

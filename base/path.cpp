@@ -25,6 +25,13 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(DirectoryOf(path).size()); }
 
+std::string ReplaceExtension(const std::string& path, const std::string& ext) {
+    size_t nameStart = DirectoryOf(path).size();
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (IsSeparator(dir.back())) return dir + name;

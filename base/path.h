@@ -13,6 +13,9 @@ bool HasDirectory(const std::string& name);
 std::string DirectoryOf(const std::string& path);
 // Returns the part after the last separator.
 std::string FileNameOf(const std::string& path);
+// Returns path with the extension of its file name (everything from the last "." after the last
+// separator) replaced by ext (given with its "."); a file name without "." gets ext appended.
+std::string ReplaceExtension(const std::string& path, const std::string& ext);
 // Returns dir and name joined with one separator ('/' natively, '\\' on Windows).
 std::string JoinPath(const std::string& dir, const std::string& name);
 // Returns whether a and b are equal ignoring ASCII letter case.

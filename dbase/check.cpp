@@ -62,6 +62,16 @@ CheckReport CheckTable(const std::string& path, Env* env) {
             try {
                 mdx = env->Open(mdxPath, OpenMode::kRead);
                 tags = ReadMdx(*mdx, h);
+                if (MdxNamesLost(*mdx)) {
+                    std::string named;
+                    for (const TagIndex& t : tags) {
+                        if (t.name != t.field) continue;
+                        named += (named.empty() ? "" : ", ") + t.name;
+                    }
+                    report.faults.push_back(
+                        mdxPath + ": the names of tags were lost when the index was rebuilt; " +
+                        "they are named after their fields (" + named + ")");
+                }
             } catch (const Error& e) {
                 report.faults.push_back(e.what());
                 tags.clear();
@@ -87,7 +97,7 @@ CheckReport CheckTable(const std::string& path, Env* env) {
                 uint32_t block = ParseMemoPointer(&rec[f.offset], path, r);
                 if (block == 0) continue;
                 ++report.memos;
-                uint32_t blocks = memo->BlocksOf(block);
+                uint32_t blocks = memo->BlocksOf(block, r);
                 if (block + static_cast<uint64_t>(blocks) > memo->NextFree()) {
                     report.faults.push_back(label + ": the memo of field " + f.name + " at block " +
                                             std::to_string(block) +

@@ -18,6 +18,10 @@ constexpr uint32_t kTagEntry = 32;
 constexpr uint32_t kNodeHead = 8;
 constexpr int kMaxDepth = 32;
 
+// The engine's note in the unused bytes after the file header's fields: tag names were lost.
+constexpr uint32_t kNamesLostAt = 48;
+constexpr char kNamesLostNote[] = "ZK TAG NAMES LOST";
+
 uint32_t ItemLength(uint32_t keyLength) { return (keyLength + 4 + 3) & ~3u; }
 
 // ---- writing ----
@@ -96,7 +100,8 @@ uint32_t WriteNodes(PageWriter& out, const TagIndex& tag) {
 
 }  // namespace
 
-void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags) {
+void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags,
+              bool namesLost) {
     uint32_t headerBytes = std::max<uint32_t>(4 * kPage, kTagTable + kTagEntry * tags.size());
     uint32_t headerPages = (headerBytes + kBlock - 1) / kBlock * kBlockPages;
     PageWriter out(headerPages);
@@ -135,6 +140,7 @@ void WriteMdx(File& file, const std::string& baseName, const std::vector<TagInde
     PutU32(h + 40, 0);
     std::memcpy(h + 44, date, 3);
     h[529] = 0x01;
+    if (namesLost) std::memcpy(h + kNamesLostAt, kNamesLostNote, sizeof kNamesLostNote);
     // The tag table is a binary tree by name, rooted at the first tag, as tags are added.
     for (size_t t = 0; t < tags.size(); ++t) {
         uint8_t* e = h + kTagTable + kTagEntry * t;
@@ -293,13 +299,18 @@ std::vector<MdxTagName> ReadMdxTagNames(File& file) {
         n.name = TrimmedName(e + 4, 11);
         uint8_t th[kPage] = {};
         uint64_t at = static_cast<uint64_t>(GetU32(e)) * kPage;
-        if (at + kPage > fh.size || file.ReadAt(at, th, kPage) != kPage) {
-            throw FormatError(file.Path() + ": tag " + n.name + ": header page outside the file");
+        if (at >= kTagTable && at + kPage <= fh.size && file.ReadAt(at, th, kPage) == kPage) {
+            n.expression = TrimmedName(th + 24, kPage - 24);
         }
-        n.expression = TrimmedName(th + 24, kPage - 24);
         names.push_back(n);
     }
     return names;
+}
+
+bool MdxNamesLost(File& file) {
+    char note[sizeof kNamesLostNote] = {};
+    return file.ReadAt(kNamesLostAt, note, sizeof note) == sizeof note &&
+           std::memcmp(note, kNamesLostNote, sizeof note) == 0;
 }
 
 std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf) {

@@ -73,13 +73,22 @@ struct MdxTagName {
 // fault (for example a broken node).
 std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf);
 
-// Returns the names and expressions of the tags of the MDX open as file. Throws FormatError
-// when the file header or tag table is unreadable.
+// Returns the names and expressions of the tags of the MDX open as file, in the order of its
+// tag table; a tag whose header page cannot be read comes with an empty expression. Throws
+// FormatError when the file header or tag table is unreadable.
 std::vector<MdxTagName> ReadMdxTagNames(File& file);
 
+// Returns whether the index file open as file carries the engine's note that the names of some
+// of its tags were lost when it was rebuilt (those tags are named after their fields). The note
+// lies in an unused part of the file header; other programs do not read it. False for a file
+// too short to hold it.
+bool MdxNamesLost(File& file);
+
 // Writes a complete index file holding tags for the table with base name baseName (at most
-// 16 bytes are kept), and cuts the file after its last page.
-void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags);
+// 16 bytes are kept), with the lost-names note when namesLost, and cuts the file after its
+// last page.
+void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags,
+              bool namesLost = false);
 
 inline constexpr size_t kMaxTags = 47;
 

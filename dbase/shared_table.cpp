@@ -56,6 +56,15 @@ std::string CompanionPath(Env& env, const std::string& dbfPath, const std::strin
     return Companion(env, dbfPath, ext, exists);
 }
 
+std::string TempPathOf(const std::string& path) {
+    std::string name = FileNameOf(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size()) return path + "~";
+    std::string temp = path;
+    temp[path.size() - name.size() + dot + 1] = '~';
+    return temp;
+}
+
 std::string BaseNameOf(const std::string& path) {
     std::string name = FileNameOf(path);
     size_t dot = name.rfind('.');
@@ -122,45 +131,72 @@ void SharedTable::LoadOrRebuildIndex() {
     if (!header_.hasMdx) return;
     bool exists = false;
     mdxPath_ = Companion(*env_, path_, ".MDX", &exists);
-    std::vector<TagIndex> wanted;
+    // The index file is always whole (it is replaced in one step), but its nodes may be out
+    // of step or broken by another program: then its tag names and order are kept and the
+    // keys rebuilt from the records.
+    std::vector<MdxTagName> names;
+    bool allNamed = false;  // every tag of the index file with its name and field
     if (exists) {
+        std::unique_ptr<File> file;
         try {
-            auto file = env_->Open(mdxPath_, OpenMode::kRead);
-            if (header_.incomplete == 0) {
+            file = env_->Open(mdxPath_, OpenMode::kRead);
+        } catch (const IoError&) {
+        }
+        if (file && header_.incomplete == 0) {
+            try {
                 std::vector<TagIndex> tags = ReadMdx(*file, header_);
                 bool inStep = !tags.empty();
                 for (const TagIndex& t : tags) inStep = inStep && t.entries.size() == Count();
                 if (inStep) {
                     tags_ = std::move(tags);
+                    namesLost_ = MdxNamesLost(*file);
                     return;
                 }
+            } catch (const Error&) {
             }
-            for (const MdxTagName& n : ReadMdxTagNames(*file)) {
-                int f = header_.FindField(n.expression);
-                if (f < 0 || header_.fields[f].type != 'C') continue;
-                TagIndex t;
-                t.name = ToUpperAscii(n.name);
-                t.field = header_.fields[f].name;
-                t.fieldIndex = f;
-                t.keyLength = header_.fields[f].length;
-                wanted.push_back(std::move(t));
+        }
+        if (file) {
+            try {
+                names = ReadMdxTagNames(*file);
+                namesLost_ = MdxNamesLost(*file);
+                allNamed = !names.empty();
+                for (const MdxTagName& n : names) allNamed = allNamed && !n.expression.empty();
+            } catch (const Error&) {
+                names.clear();
             }
-        } catch (const FormatError&) {
-            wanted.clear();
-        } catch (const IoError&) {
-            wanted.clear();
         }
     }
-    if (wanted.empty()) {
+    std::vector<TagIndex> wanted;
+    auto add = [&](std::string name, int f) {
+        for (const TagIndex& t : wanted) {
+            if (t.name == name) return;
+        }
+        TagIndex t;
+        t.name = std::move(name);
+        t.field = header_.fields[f].name;
+        t.fieldIndex = f;
+        t.keyLength = header_.fields[f].length;
+        wanted.push_back(std::move(t));
+    };
+    for (const MdxTagName& n : names) {
+        // A tag whose header page is lost but that is named after a field marked as tagged
+        // is taken to index that field.
+        int f = header_.FindField(n.expression.empty() ? n.name : n.expression);
+        if (n.expression.empty() && (f < 0 || !header_.fields[f].hasTag)) continue;
+        if (n.name.empty() || f < 0 || header_.fields[f].type != 'C') continue;
+        add(ToUpperAscii(n.name), f);
+    }
+    if (!allNamed) {
+        // No index file, or one whose tag table cannot be read in full: the fields flagged as
+        // tagged that no named tag covers get tags named after them, and the index says so.
         for (size_t f = 0; f < header_.fields.size(); ++f) {
             const DbfField& field = header_.fields[f];
             if (!field.hasTag || field.type != 'C') continue;
-            TagIndex t;
-            t.name = ToUpperAscii(field.name);
-            t.field = field.name;
-            t.fieldIndex = static_cast<int>(f);
-            t.keyLength = field.length;
-            wanted.push_back(std::move(t));
+            bool covered = false;
+            for (const TagIndex& t : wanted) covered = covered || t.fieldIndex == int(f);
+            if (covered) continue;
+            add(ToUpperAscii(field.name), static_cast<int>(f));
+            namesLost_ = true;
         }
     }
     RebuildIndex(std::move(wanted));
@@ -302,9 +338,15 @@ void SharedTable::Flush() {
             dbf_->WriteAt(kOffsetIncomplete, &flag, 1);
             flagOnDisk_ = true;
         }
-        auto file = env_->Open(mdxPath_, OpenMode::kCreate);
-        WriteMdx(*file, BaseNameOf(path_), tags_);
-        file->Sync();
+        // Written whole beside the old one and then put in its place: a stop at any moment
+        // leaves the old index or the new one, never a short one.
+        std::string temp = TempPathOf(mdxPath_);
+        {
+            auto file = env_->Open(temp, OpenMode::kCreate);
+            WriteMdx(*file, BaseNameOf(path_), tags_, namesLost_);
+            file->Sync();
+        }
+        env_->Rename(temp, mdxPath_);
         indexDirty_ = false;
     }
     if (memo_) memo_->file().Sync();

@@ -22,6 +22,10 @@ class Table;
 // the letter case of the DBF's extension.
 std::string CompanionPath(Env& env, const std::string& dbfPath, const std::string& ext,
                           bool* exists);
+// Returns the name under which a new version of the file at path is written before it replaces
+// the file: the first letter of its extension replaced by '~' ("PHONE.MDX": "PHONE.~DX"), or
+// '~' added to a name without one.
+std::string TempPathOf(const std::string& path);
 // Returns the file name of path without its extension, upper case.
 std::string BaseNameOf(const std::string& path);
 
@@ -38,6 +42,8 @@ class SharedTable {
     const DbfHeader& Header() const { return header_; }
     MemoFile* Memo() { return memo_.get(); }
     std::vector<TagIndex>& Tags() { return tags_; }
+    // Returns whether some tags were rebuilt without their names (named after their fields).
+    bool TagNamesLost() const { return namesLost_; }
     uint32_t Count() const { return header_.recordCount; }
 
     // Returns the bytes of record recno (1..Count()); valid until the next call of a method of
@@ -98,6 +104,7 @@ class SharedTable {
     bool changing_ = false;    // BeginChange done this session
     bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file
     bool indexDirty_ = false;
+    bool namesLost_ = false;   // some tags are named after their fields, their names lost
     int64_t liveCount_ = -1;
     uint32_t blockRecords_ = 1;                // records per cache block
     std::vector<std::vector<uint8_t>> cache_;  // by block; empty: not read

@@ -104,35 +104,43 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
 
     std::string dbfPath = FindNoCase(*env, path).value_or(path);
     if (SharedTable::IsOpen(env, dbfPath)) throw InUseError(dbfPath + ": the table is open");
-    // Replacing a table, each file is overwritten in place and then cut, the DBF first: a stop
-    // at any moment leaves either the old table or the new empty one with old companion files,
-    // which opens (their old contents are unreferenced; an index out of step is rebuilt).
-    std::unique_ptr<File> dbf;
-    if (env->FileExists(dbfPath)) {
-        dbf = env->Open(dbfPath, OpenMode::kReadWrite);
-    } else {
-        dbf = env->Open(dbfPath, OpenMode::kCreate);
+    bool replacing = env->FileExists(dbfPath);
+    std::unique_ptr<File> old;
+    if (replacing) {
+        // Held while the new files are written: another program cannot open the old table
+        // meanwhile (it is let go before the old table goes).
+        old = env->Open(dbfPath, OpenMode::kReadWrite);
+        if (!old->TryLock()) throw InUseError(dbfPath + ": the table is in use by another program");
     }
-    if (!dbf->TryLock()) throw InUseError(dbfPath + ": the table is in use by another program");
-    dbf->WriteAt(0, header.data(), header.size());
-    dbf->Truncate(header.size());
-    dbf->Sync();
-    bool exists = false;
-    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &exists);
+    bool memoExists = false;
+    bool mdxExists = false;
+    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &memoExists);
+    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &mdxExists);
     std::string base = BaseNameOf(dbfPath);
-    if (memo) {
-        MemoFile::Create(*env, memoPath, base, true);
-    } else if (exists) {
-        env->Remove(memoPath);
+    // The new files are written whole under temporary names and then moved into place, the
+    // DBF last of all: a stop at any moment leaves the old table, no table (the old DBF gone,
+    // the new one not yet in place) or the complete new one. The old DBF goes before the new
+    // companions replace the old ones, which it may need.
+    std::string dbfTemp = TempPathOf(dbfPath);
+    {
+        auto dbf = env->Open(dbfTemp, OpenMode::kCreate);
+        dbf->WriteAt(0, header.data(), header.size());
+        dbf->Sync();
     }
-    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &exists);
+    if (memo) MemoFile::Create(*env, TempPathOf(memoPath), base, true);
     if (!tags.empty()) {
-        auto mdx = env->Open(mdxPath, exists ? OpenMode::kReadWrite : OpenMode::kCreate);
+        auto mdx = env->Open(TempPathOf(mdxPath), OpenMode::kCreate);
         WriteMdx(*mdx, base, tags);
         mdx->Sync();
-    } else if (exists) {
-        env->Remove(mdxPath);
     }
+    old.reset();
+    if (replacing) env->Remove(dbfPath);
+    if (memo) env->Rename(TempPathOf(memoPath), memoPath);
+    if (!tags.empty()) env->Rename(TempPathOf(mdxPath), mdxPath);
+    env->Rename(dbfTemp, dbfPath);
+    // Companions the new table has no use for; they are unreferenced once the DBF is in place.
+    if (!memo && memoExists) env->Remove(memoPath);
+    if (tags.empty() && mdxExists) env->Remove(mdxPath);
 }
 
 // ---- fields ----
@@ -162,7 +170,7 @@ std::string Field::AsString() const {
         case 'M': {
             uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(), table_->recno_);
             if (block == 0) return "";
-            return table_->shared_->Memo()->Read(block);
+            return table_->shared_->Memo()->Read(block, table_->recno_);
         }
         case 'N':
         case 'F':
@@ -170,6 +178,19 @@ std::string Field::AsString() const {
         default:
             return Trim(raw, false);
     }
+}
+
+void Field::ReadPieces(const std::function<void(std::string_view piece)>& piece) const {
+    const DbfField& f = Def();
+    bool edited = table_->state_ != TableState::kBrowse && table_->memoEdits_[index_];
+    if (f.type != 'M' || edited) {
+        piece(AsString());
+        return;
+    }
+    const uint8_t* rec = table_->RecordBytes();
+    if (rec == nullptr) return;
+    uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(), table_->recno_);
+    if (block != 0) table_->shared_->Memo()->ReadPieces(block, piece, table_->recno_);
 }
 
 void Field::SetAsString(std::string_view text) {

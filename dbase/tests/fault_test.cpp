@@ -228,56 +228,128 @@ TEST(InterruptedWrites, EveryStopKeepsEarlierRecords) {
 namespace zk::dbase {
 namespace {
 
-TEST(InterruptedWrites, ReplacingATableLeavesTheOldOrTheNewOne) {
+// What a table at db/PHONE.DBF is after an interrupted create: the old table with its three
+// records, none, or the new empty calendar table (with its tag, which then takes records).
+enum class Outcome { kOld, kNone, kNew };
+
+Outcome Inspect(MemEnv& mem, const std::vector<std::string>& oldRows) {
+    Table t(&mem);
+    if (!mem.FileExists("db/PHONE.DBF")) return Outcome::kNone;
+    t.Open("db", "PHONE.DBF");
+    Outcome outcome;
+    if (t.FindField("LNAME") != nullptr) {
+        EXPECT_EQ(testing::Rows(t, {"LNAME", "NOTES"}), oldRows);
+        EXPECT_EQ(t.IndexNames(), (std::vector<std::string>{"BYNAME", "LNAME"}));
+        outcome = Outcome::kOld;
+    } else {
+        EXPECT_EQ(t.RecordCount(), 0u);
+        EXPECT_EQ(t.IndexNames(), (std::vector<std::string>{"BYDAY"}));
+        t.Close();
+        t.Open("db", "PHONE.DBF", "BYDAY");
+        testing::AddRecord(t, {{"DAY", "01/01"}, {"NOTES", "new"}});
+        EXPECT_TRUE(t.FindKey("01/01"));
+        outcome = Outcome::kNew;
+    }
+    t.Close();
+    CheckReport r = CheckTable("db/PHONE.DBF", &mem);
+    EXPECT_TRUE(r.ok()) << r.faults[0];
+    return outcome;
+}
+
+TEST(InterruptedWrites, CreatingATableLeavesTheOldOneNoneOrTheNewOne) {
+    const std::vector<std::string> oldRows = {"OLD1/" + std::string(900, 'o'),
+                                              "OLD2/" + std::string(900, 'o'),
+                                              "OLD3/" + std::string(900, 'o')};
+    for (bool replacing : {true, false}) {
+        for (FaultEnv::Mode mode : {FaultEnv::Mode::kFail, FaultEnv::Mode::kStop}) {
+            int completed = 0;
+            int seen[3] = {};
+            for (uint64_t n = 1;; ++n) {
+                SCOPED_TRACE(std::string(replacing ? "replacing, " : "fresh, ") +
+                             (mode == FaultEnv::Mode::kFail ? "fail" : "stop") + " at write " +
+                             std::to_string(n));
+                MemEnv mem;
+                if (replacing) {
+                    CreateTable("db/PHONE.DBF", testing::PhoneFields(),
+                                {{"BYNAME", "LNAME"}, {"LNAME", "FNAME"}}, &mem);
+                    Table t(&mem);
+                    t.Open("db", "PHONE.DBF", "BYNAME");
+                    for (const char* name : {"OLD1", "OLD2", "OLD3"}) {
+                        testing::AddRecord(t, {{"LNAME", name}, {"NOTES", std::string(900, 'o')}});
+                    }
+                }
+                FaultEnv fault(&mem);
+                fault.Arm(n, mode);
+                bool returned = false;
+                try {
+                    CreateTable("db/PHONE.DBF", testing::CalendarFields(), {{"BYDAY", "DAY"}},
+                                &fault);
+                    returned = !fault.Stopped();
+                } catch (const Error&) {
+                }
+                Outcome outcome = Inspect(mem, oldRows);
+                ++seen[static_cast<int>(outcome)];
+                if (returned) {
+                    EXPECT_EQ(outcome, Outcome::kNew);
+                }
+                if (!replacing) {
+                    EXPECT_NE(outcome, Outcome::kOld);
+                }
+                if (!fault.Hit()) {
+                    completed = static_cast<int>(n);
+                    break;
+                }
+            }
+            EXPECT_GE(completed, 6);
+            EXPECT_GE(seen[static_cast<int>(Outcome::kNew)], 1);
+            if (replacing) {
+                EXPECT_GT(seen[static_cast<int>(Outcome::kOld)], 2);
+            }
+        }
+    }
+}
+
+// Tags named unlike their fields keep their names through every interrupted write of a
+// session that ends with Flush and Close, and through the rebuild that follows.
+TEST(InterruptedWrites, TagNamesSurviveEveryStopOfFlushAndClose) {
     for (FaultEnv::Mode mode : {FaultEnv::Mode::kFail, FaultEnv::Mode::kStop}) {
         int completed = 0;
         for (uint64_t n = 1;; ++n) {
             SCOPED_TRACE(std::string(mode == FaultEnv::Mode::kFail ? "fail" : "stop") +
                          " at write " + std::to_string(n));
             MemEnv mem;
-            CreateTable("db/PHONE.DBF", testing::PhoneFields(), testing::PhoneIndexes(), &mem);
-            {
-                Table t(&mem);
-                t.Open("db", "PHONE.DBF", "LNAME");
-                for (const char* name : {"OLD1", "OLD2", "OLD3"}) {
-                    testing::AddRecord(t, {{"LNAME", name}, {"NOTES", std::string(900, 'o')}});
-                }
-            }
+            CreateTable("db/T.DBF",
+                        {{"LNAME", FieldType::kCharacter, 10}, {"VAL", FieldType::kCharacter, 4}},
+                        {{"BYNAME", "LNAME"}, {"BYVAL", "VAL"}}, &mem);
             FaultEnv fault(&mem);
             fault.Arm(n, mode);
+            int posted = 0;
             try {
-                CreateTable("db/PHONE.DBF", testing::CalendarFields(), {{"DAY", "DAY"}}, &fault);
+                Table t(&fault);
+                t.Open("db", "T.DBF", "BYNAME");
+                for (int i = 0; i < 40; ++i) {
+                    testing::AddRecord(t, {{"LNAME", "N" + std::to_string(i)}, {"VAL", "V"}});
+                    if (!fault.Stopped()) ++posted;
+                    if (i == 20) t.Flush();
+                }
+                t.Close();
             } catch (const Error&) {
             }
+            Table t(&mem);
+            ASSERT_NO_THROW(t.Open("db", "T.DBF", "BYVAL"));
+            EXPECT_EQ(t.IndexNames(), (std::vector<std::string>{"BYNAME", "BYVAL"}));
+            EXPECT_GE(static_cast<int>(t.RecordCount()), posted);
+            t.SetIndex("BYNAME");
+            for (int i = 0; i < posted; ++i) EXPECT_TRUE(t.FindKey("N" + std::to_string(i))) << i;
+            t.Close();
+            CheckReport r = CheckTable("db/T.DBF", &mem);
+            EXPECT_TRUE(r.ok()) << r.faults[0];
             if (!fault.Hit()) {
                 completed = static_cast<int>(n);
                 break;
             }
-            Table t(&mem);
-            if (mode == FaultEnv::Mode::kStop && n == 1) {
-                // Half of the new header over the old one (a torn write, as in a power loss, not
-                // in a kill): the table is neither, and says so.
-                EXPECT_THROW(t.Open("db", "PHONE.DBF"), FormatError);
-                continue;
-            }
-            ASSERT_NO_THROW(t.Open("db", "PHONE.DBF"));
-            if (t.FindField("LNAME") != nullptr) {
-                EXPECT_EQ(testing::Rows(t, {"LNAME", "NOTES"}),
-                          (std::vector<std::string>{"OLD1/" + std::string(900, 'o'),
-                                                    "OLD2/" + std::string(900, 'o'),
-                                                    "OLD3/" + std::string(900, 'o')}));
-            } else {
-                EXPECT_EQ(t.RecordCount(), 0u);
-                t.Close();
-                t.Open("db", "PHONE.DBF", "DAY");
-                testing::AddRecord(t, {{"DAY", "01/01"}, {"NOTES", "new"}});
-                EXPECT_TRUE(t.FindKey("01/01"));
-            }
-            t.Close();
-            CheckReport r = CheckTable("db/PHONE.DBF", &mem);
-            EXPECT_TRUE(r.ok()) << r.faults[0];
         }
-        EXPECT_GE(completed, 4);
+        EXPECT_GT(completed, 40);
     }
 }
 

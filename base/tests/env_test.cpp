@@ -1,0 +1,152 @@
+// The file-system seam: Rename replaces a file in one step in every Env, FaultEnv counts it
+// as one write (a stopped rename does not happen), and the fallback for other Envs copies.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "base/env.h"
+#include "base/error.h"
+
+namespace zk {
+namespace {
+
+std::string ReadWhole(Env& env, const std::string& path) {
+    auto f = env.Open(path, OpenMode::kRead);
+    std::string s(static_cast<size_t>(f->Size()), '\0');
+    f->ReadAt(0, s.data(), s.size());
+    return s;
+}
+
+void WriteWhole(Env& env, const std::string& path, const std::string& text) {
+    auto f = env.Open(path, OpenMode::kCreate);
+    f->WriteAt(0, text.data(), text.size());
+}
+
+// Forwards everything but Rename to a MemEnv: the fallback Rename of Env is used.
+class PlainEnv : public Env {
+  public:
+    std::unique_ptr<File> Open(const std::string& p, OpenMode m) override { return mem.Open(p, m); }
+    bool FileExists(const std::string& p) override { return mem.FileExists(p); }
+    std::vector<std::string> ListDir(const std::string& d) override { return mem.ListDir(d); }
+    void Remove(const std::string& p) override { mem.Remove(p); }
+    MemEnv mem;
+};
+
+// A fresh directory of the system's files for the default Env.
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        path_ = std::filesystem::temp_directory_path() /
+                ("zkenv-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// openTargetKept: a reader of the target keeps the old bytes (POSIX); else the rename fails
+// while the target is open (Windows).
+void CheckRename(Env& env, const std::string& a, const std::string& b, bool openTargetKept) {
+    WriteWhole(env, a, "new contents");
+    WriteWhole(env, b, "old");
+    {
+        auto reader = env.Open(b, OpenMode::kRead);
+        if (openTargetKept) {
+            env.Rename(a, b);
+            std::string seen(3, '\0');
+            EXPECT_EQ(reader->ReadAt(0, seen.data(), 3), 3u);
+            EXPECT_EQ(seen, "old");
+        } else {
+            EXPECT_THROW(env.Rename(a, b), IoError);
+            EXPECT_EQ(ReadWhole(env, a), "new contents");
+            EXPECT_EQ(ReadWhole(env, b), "old");
+        }
+    }
+    if (!openTargetKept) env.Rename(a, b);
+    EXPECT_FALSE(env.FileExists(a));
+    EXPECT_EQ(ReadWhole(env, b), "new contents");
+    // Onto a name that is free.
+    std::string c = b + "2";
+    env.Rename(b, c);
+    EXPECT_FALSE(env.FileExists(b));
+    EXPECT_EQ(ReadWhole(env, c), "new contents");
+    // A missing source is an error naming it and leaves the target alone.
+    try {
+        env.Rename(a, c);
+        ADD_FAILURE() << "renaming a missing file did not throw";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(a), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadWhole(env, c), "new contents");
+}
+
+TEST(Rename, ReplacesTheTargetInEveryEnv) {
+    {
+        SCOPED_TRACE("MemEnv");
+        MemEnv mem;
+        CheckRename(mem, "d/A.TMP", "d/B.DAT", true);
+    }
+    {
+        SCOPED_TRACE("system");
+        TempDir dir;
+#ifdef _WIN32
+        CheckRename(*Env::Default(), dir.Path("A.TMP"), dir.Path("B.DAT"), false);
+#else
+        CheckRename(*Env::Default(), dir.Path("A.TMP"), dir.Path("B.DAT"), true);
+#endif
+    }
+    {
+        SCOPED_TRACE("fallback");
+        PlainEnv plain;
+        WriteWhole(plain, "A", std::string(200000, 'x'));
+        WriteWhole(plain, "B", "old");
+        plain.Rename("A", "B");
+        EXPECT_FALSE(plain.FileExists("A"));
+        EXPECT_EQ(ReadWhole(plain, "B"), std::string(200000, 'x'));
+        EXPECT_THROW(plain.Rename("A", "B"), IoError);
+    }
+}
+
+TEST(Rename, FaultEnvFailsOrStopsItAsOneWrite) {
+    for (FaultEnv::Mode mode : {FaultEnv::Mode::kFail, FaultEnv::Mode::kStop}) {
+        MemEnv mem;
+        WriteWhole(mem, "A", "new");
+        WriteWhole(mem, "B", "old");
+        FaultEnv fault(&mem);
+        fault.Arm(1, mode);
+        if (mode == FaultEnv::Mode::kFail) {
+            EXPECT_THROW(fault.Rename("A", "B"), IoError);
+        } else {
+            fault.Rename("A", "B");
+            EXPECT_TRUE(fault.Stopped());
+        }
+        EXPECT_TRUE(fault.Hit());
+        // Nothing happened: the rename is all or nothing.
+        EXPECT_EQ(ReadWhole(mem, "A"), "new");
+        EXPECT_EQ(ReadWhole(mem, "B"), "old");
+        fault.Disarm();
+        fault.Rename("A", "B");
+        EXPECT_EQ(ReadWhole(mem, "B"), mode == FaultEnv::Mode::kFail ? "new" : "old");
+    }
+    MemEnv mem;
+    WriteWhole(mem, "A", "new");
+    FaultEnv fault(&mem);
+    fault.Arm(0, FaultEnv::Mode::kFail);
+    fault.Rename("A", "B");
+    EXPECT_EQ(fault.Writes(), 1u);
+    EXPECT_EQ(ReadWhole(mem, "B"), "new");
+}
+
+}  // namespace
+}  // namespace zk
