@@ -69,7 +69,9 @@ class Env {
     // Moves the file from to the name to, replacing a file of that name, as one step: a process
     // stopped at any moment leaves the file named to either as it was or as from was. The
     // system's Envs and MemEnv do so; this fallback for other Envs copies from over to and
-    // removes from, which is not one step. Throws IoError (from unchanged then).
+    // removes from, which is not one step. Files open under the old name keep their bytes
+    // (POSIX, MemEnv); on Windows a file named to that is open fails the rename. Throws
+    // IoError, both files unchanged then.
     virtual void Rename(const std::string& from, const std::string& to);
 
     // The operating system's file system. Never null; lives for the whole run.

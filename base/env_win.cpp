@@ -101,10 +101,7 @@ class WinEnv : public Env {
         DWORD disposition = OPEN_EXISTING;
         if (mode != OpenMode::kRead) access |= GENERIC_WRITE;
         if (mode == OpenMode::kCreate) disposition = CREATE_ALWAYS;
-        // FILE_SHARE_DELETE: a file open here (a reader of an index) does not stop Rename from
-        // replacing it.
-        HANDLE h = CreateFileA(path.c_str(), access,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) ThrowLastError(path, "opening");
         return std::make_unique<WinFile>(path, h);

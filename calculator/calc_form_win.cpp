@@ -21,7 +21,36 @@ constexpr DWORD kCalcStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
 constexpr DWORD kCalcExStyle = WS_EX_CONTROLPARENT;
 constexpr int kItemHeight = 16;
-constexpr char kNextProcProp[] = "ZkCalcNextProc";
+
+// The edit line and the tape: Enter reaches them as a key (the dialog navigation of the
+// message loop would turn it into a default-button command), the edit line does not select its
+// whole text when tabbed into, and a double click on the edit line runs its onDblClick (the
+// computation; a list box reports its own double clicks).
+class TapeControl : public Control {
+  public:
+    using Control::Control;
+
+  protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        switch (msg) {
+            case WM_GETDLGCODE: {
+                result = DefaultMessage(msg, wp, lp);
+                auto* m = reinterpret_cast<const MSG*>(lp);
+                if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
+                    result |= DLGC_WANTMESSAGE;
+                result &= ~static_cast<LRESULT>(DLGC_HASSETSEL);
+                return true;
+            }
+            case WM_LBUTTONDBLCLK:
+                result = DefaultMessage(msg, wp, lp);
+                if (Kind() == ControlKind::Edit && Handlers().onDblClick)
+                    Handlers().onDblClick(*this);
+                return true;
+            default:
+                return false;
+        }
+    }
+};
 
 std::string ShortString(std::string s) {
     if (s.size() > kShortStringMax) s.resize(kShortStringMax);
@@ -135,6 +164,7 @@ TCalcForm::TCalcForm() {
         .onDblClick = Bind(&TCalcForm::ListBox1Click),
         .onKeyPress = [this](Component& s, char& k) { ListBox1KeyPress(s, k); }};
     const ControlHandlers line = {
+        .onDblClick = Bind(&TCalcForm::Edit1Compute),
         .onKeyPress = [this](Component& s, char& k) { Edit1KeyPress(s, k); },
         .onKeyDown = [this](Component& s, WORD& k, UINT sh) { Edit1KeyDown(s, k, sh); }};
     auto button = [this](NotifyEvent click) {
@@ -143,19 +173,23 @@ TCalcForm::TCalcForm() {
                                                     UINT state) { DrawButton(c, dc, r, state); }};
     };
     const DWORD picture = kPictureButtonStyle;
-    // clang-format off
     const ControlDef controls[] = {
-        // kind                name        caption       left top  width height style
-        {ControlKind::ListBox, "ListBox1", "",           8,   5,   233,  228,   0,       tape},
-        {ControlKind::Edit,    "Edit1",    "",           8,   240, 233,  24,    0,       line},
-        {ControlKind::Button,  "ExitBtn",  "&Close",     164, 272, 78,   25,    picture,
-         button(Bind(&TCalcForm::ExitBtnClick))},
-        {ControlKind::Button,  "BitBtn1",  "&Functions", 6,   272, 95,   25,    picture,
-         button(Bind(&TCalcForm::BitBtn1Click))},
-        {ControlKind::Button,  "BitBtn2",  "&Tips",      105, 271, 55,   26,    picture,
-         button(Bind(&TCalcForm::BitBtn2Click))},
+        {.kind = ControlKind::ListBox, .name = "ListBox1",
+         .x = 8, .y = 5, .w = 233, .h = 228,
+         .handlers = tape, .make = Make<TapeControl>()},
+        {.kind = ControlKind::Edit, .name = "Edit1",
+         .x = 8, .y = 240, .w = 233, .h = 24,
+         .handlers = line, .make = Make<TapeControl>()},
+        {.kind = ControlKind::Button, .name = "ExitBtn", .caption = "&Close",
+         .x = 164, .y = 272, .w = 78, .h = 25, .style = picture,
+         .handlers = button(Bind(&TCalcForm::ExitBtnClick))},
+        {.kind = ControlKind::Button, .name = "BitBtn1", .caption = "&Functions",
+         .x = 6, .y = 272, .w = 95, .h = 25, .style = picture,
+         .handlers = button(Bind(&TCalcForm::BitBtn1Click))},
+        {.kind = ControlKind::Button, .name = "BitBtn2", .caption = "&Tips",
+         .x = 105, .y = 271, .w = 55, .h = 26, .style = picture,
+         .handlers = button(Bind(&TCalcForm::BitBtn2Click))},
     };
-    // clang-format on
     Create({.className = "TCalcForm",
             .caption = "Calculator",
             .style = kCalcStyle,
@@ -186,50 +220,10 @@ void TCalcForm::FormCreate(Component&) {
     SetWindowPos(edit1_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(listBox1_->Handle(), edit1_->Handle(), 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    HookTapeControl(*edit1_);
-    HookTapeControl(*listBox1_);
     focus_.Set(edit1_->Handle());
 }
 
 TCalcForm::~TCalcForm() = default;
-
-// The edit line and the tape get one more layer over the forms layer's subclassing: Enter
-// must reach them as a key (the dialog navigation of the message loop would turn it into a
-// default-button command), the edit line must not select its whole text when tabbed into, and
-// a double click on the edit line computes.
-void TCalcForm::HookTapeControl(Control& control) {
-    HWND h = control.Handle();
-    auto next = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TCalcForm::TapeControlProc)));
-    SetPropA(h, kNextProcProp, reinterpret_cast<HANDLE>(next));
-}
-
-LRESULT CALLBACK TCalcForm::TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto next = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kNextProcProp));
-    if (!next) return DefWindowProcA(hwnd, msg, wp, lp);
-    switch (msg) {
-        case WM_GETDLGCODE: {
-            LRESULT code = CallWindowProcA(next, hwnd, msg, wp, lp);
-            auto* m = reinterpret_cast<const MSG*>(lp);
-            if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
-            return code & ~static_cast<LRESULT>(DLGC_HASSETSEL);
-        }
-        case WM_LBUTTONDBLCLK: {
-            LRESULT r = CallWindowProcA(next, hwnd, msg, wp, lp);
-            auto* form = dynamic_cast<TCalcForm*>(Form::FromHandle(GetParent(hwnd)));
-            if (form && form->edit1_ && form->edit1_->Handle() == hwnd) {
-                App().Guard([form] { form->Edit1Compute(*form->edit1_); });
-            }
-            return r;
-        }
-        case WM_NCDESTROY:
-            RemovePropA(hwnd, kNextProcProp);
-            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
-            return CallWindowProcA(next, hwnd, msg, wp, lp);
-        default:
-            return CallWindowProcA(next, hwnd, msg, wp, lp);
-    }
-}
 
 LRESULT TCalcForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;

@@ -64,8 +64,6 @@ class TCalcForm : public Form {
   private:
     void TakeLineBack();
     void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
-    static LRESULT CALLBACK TapeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    void HookTapeControl(Control& control);
 
     Control* listBox1_ = nullptr;
     Control* edit1_ = nullptr;

@@ -97,7 +97,7 @@ CheckReport CheckTable(const std::string& path, Env* env) {
                 uint32_t block = ParseMemoPointer(&rec[f.offset], path, r);
                 if (block == 0) continue;
                 ++report.memos;
-                uint32_t blocks = memo->BlocksOf(block);
+                uint32_t blocks = memo->BlocksOf(block, r);
                 if (block + static_cast<uint64_t>(blocks) > memo->NextFree()) {
                     report.faults.push_back(label + ": the memo of field " + f.name + " at block " +
                                             std::to_string(block) +

@@ -51,61 +51,117 @@ void MemoFile::Create(Env& env, const std::string& path, const std::string& base
     file->Sync();
 }
 
-void MemoFile::Fail(uint32_t block, const std::string& what) const {
-    throw FormatError(file_->Path() + ": memo at block " + std::to_string(block) + ": " + what);
+void MemoFile::Fail(uint32_t block, uint32_t recno, const std::string& what) const {
+    throw FormatError(file_->Path() + ": memo at block " + std::to_string(block) +
+                      (recno != 0 ? " (record " + std::to_string(recno) + ")" : "") + ": " + what);
 }
 
-std::string MemoFile::Read(uint32_t block) {
-    uint64_t size = file_->Size();
+namespace {
+constexpr size_t kPiece = 64 * 1024;
+}
+
+uint32_t MemoFile::Memo4Length(uint32_t block, uint32_t recno, uint64_t size) {
     uint64_t start = static_cast<uint64_t>(block) * blockSize_;
-    if (block == 0 || start >= size) Fail(block, "the memo pointer is past the end of the file");
-    if (dbase4_) {
-        uint8_t head[kMemo4HeaderSize];
-        if (start + kMemo4HeaderSize > size ||
-            file_->ReadAt(start, head, kMemo4HeaderSize) != kMemo4HeaderSize) {
-            Fail(block, "the memo header runs past the end of the file");
-        }
-        if (std::memcmp(head, kMemo4Signature, 4) != 0) Fail(block, "no dBase IV memo header");
-        uint32_t length = GetU32(head + 4);
-        if (length < kMemo4HeaderSize) Fail(block, "memo length " + std::to_string(length));
-        if (start + length > size) {
-            Fail(block, "memo length " + std::to_string(length) + " runs past the end of the file");
-        }
-        std::string text(length - kMemo4HeaderSize, '\0');
-        if (file_->ReadAt(start + kMemo4HeaderSize, text.data(), text.size()) != text.size()) {
-            Fail(block, "the memo could not be read");
-        }
-        return text;
+    uint8_t head[kMemo4HeaderSize];
+    if (start + kMemo4HeaderSize > size ||
+        file_->ReadAt(start, head, kMemo4HeaderSize) != kMemo4HeaderSize) {
+        Fail(block, recno, "the memo header runs past the end of the file");
     }
-    std::string text;
-    std::vector<char> chunk(4096);
-    uint64_t at = start;
+    if (std::memcmp(head, kMemo4Signature, 4) != 0) Fail(block, recno, "no dBase IV memo header");
+    uint32_t length = GetU32(head + 4);
+    if (length < kMemo4HeaderSize) Fail(block, recno, "memo length " + std::to_string(length));
+    if (start + length > size) {
+        Fail(block, recno,
+             "memo length " + std::to_string(length) + " runs past the end of the file");
+    }
+    if (length - kMemo4HeaderSize > kMaxMemoBytes) {
+        Fail(block, recno,
+             "memo length " + std::to_string(length) + " is above the limit of " +
+                 std::to_string(kMaxMemoBytes >> 20) + " MiB");
+    }
+    return length - kMemo4HeaderSize;
+}
+
+uint64_t MemoFile::ScanMemo3(uint32_t block, uint32_t recno,
+                             const std::function<void(std::string_view)>* piece) {
+    std::vector<char> chunk(kPiece);
+    uint64_t at = static_cast<uint64_t>(block) * blockSize_;
+    uint64_t length = 0;
     for (;;) {
         size_t got = file_->ReadAt(at, chunk.data(), chunk.size());
-        if (got == 0) Fail(block, "the memo has no end marker before the end of the file");
-        auto end = std::find(chunk.begin(), chunk.begin() + got, '\x1A');
-        text.append(chunk.begin(), end);
-        if (end != chunk.begin() + got) return text;
+        if (got == 0) Fail(block, recno, "the memo has no end marker before the end of the file");
+        size_t end = static_cast<size_t>(std::find(chunk.begin(), chunk.begin() + got, '\x1A') -
+                                         chunk.begin());
+        if (length + end > kMaxMemoBytes) {
+            Fail(block, recno,
+                 "the memo has no end marker within the limit of " +
+                     std::to_string(kMaxMemoBytes >> 20) + " MiB");
+        }
+        if (piece != nullptr && end > 0) (*piece)(std::string_view(chunk.data(), end));
+        length += end;
+        if (end < got) return length;
         at += got;
     }
 }
 
-uint32_t MemoFile::BlocksOf(uint32_t block) {
-    uint64_t bytes = dbase4_ ? Read(block).size() + kMemo4HeaderSize : Read(block).size() + 2;
+void MemoFile::ReadPieces(uint32_t block, const std::function<void(std::string_view)>& piece,
+                          uint32_t recno) {
+    uint64_t size = file_->Size();
+    uint64_t start = static_cast<uint64_t>(block) * blockSize_;
+    if (block == 0 || start >= size) {
+        Fail(block, recno, "the memo pointer is past the end of the file");
+    }
+    if (!dbase4_) {
+        ScanMemo3(block, recno, &piece);
+        return;
+    }
+    uint32_t length = Memo4Length(block, recno, size);
+    std::vector<char> chunk(std::min<size_t>(length, kPiece));
+    uint64_t at = start + kMemo4HeaderSize;
+    for (uint32_t left = length; left > 0;) {
+        size_t n = std::min<size_t>(left, chunk.size());
+        if (file_->ReadAt(at, chunk.data(), n) != n) Fail(block, recno, "the memo could not be read");
+        piece(std::string_view(chunk.data(), n));
+        at += n;
+        left -= static_cast<uint32_t>(n);
+    }
+}
+
+std::string MemoFile::Read(uint32_t block, uint32_t recno) {
+    std::string text;
+    ReadPieces(block, [&](std::string_view p) { text.append(p); }, recno);
+    return text;
+}
+
+uint32_t MemoFile::BlocksOf(uint32_t block, uint32_t recno) {
+    uint64_t size = file_->Size();
+    uint64_t start = static_cast<uint64_t>(block) * blockSize_;
+    if (block == 0 || start >= size) {
+        Fail(block, recno, "the memo pointer is past the end of the file");
+    }
+    uint64_t bytes = dbase4_ ? uint64_t{Memo4Length(block, recno, size)} + kMemo4HeaderSize
+                             : ScanMemo3(block, recno, nullptr) + 2;
     return static_cast<uint32_t>((bytes + blockSize_ - 1) / blockSize_);
 }
 
 uint32_t MemoFile::Write(const std::string& text) {
     std::vector<uint8_t> data;
     if (dbase4_) {
-        if (text.size() > 0xFFFFFFFFu - kMemo4HeaderSize) {
-            throw UsageError(file_->Path() + ": memo text too long");
+        if (text.size() > kMaxMemoBytes) {
+            throw UsageError(file_->Path() + ": memo text too long (" +
+                             std::to_string(text.size()) + " bytes; at most " +
+                             std::to_string(kMaxMemoBytes >> 20) + " MiB)");
         }
         data.resize(kMemo4HeaderSize + text.size());
         std::memcpy(data.data(), kMemo4Signature, 4);
         PutU32(&data[4], static_cast<uint32_t>(text.size() + kMemo4HeaderSize));
         std::memcpy(data.data() + kMemo4HeaderSize, text.data(), text.size());
     } else {
+        if (text.size() > kMaxMemoBytes) {
+            throw UsageError(file_->Path() + ": memo text too long (" +
+                             std::to_string(text.size()) + " bytes; at most " +
+                             std::to_string(kMaxMemoBytes >> 20) + " MiB)");
+        }
         if (text.find('\x1A') != std::string::npos) {
             throw UsageError(file_->Path() + ": a dBase III memo cannot hold the character 0x1A");
         }

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/env.h"
 
 namespace zk::dbase {
+
+// The longest memo text read or written: a longer length in a file is reported as a fault
+// rather than followed.
+inline constexpr uint32_t kMaxMemoBytes = 64u << 20;
 
 class MemoFile {
   public:
@@ -22,25 +28,36 @@ class MemoFile {
     static void Create(Env& env, const std::string& path, const std::string& baseName, bool dbase4,
                        uint16_t blockSize = 512);
 
-    // Returns the text of the memo at block (>= 1). Throws FormatError naming the file, the
-    // block and the fault (pointer past the end, no memo header, length past the end, no end
-    // marker); IoError when reading fails.
-    std::string Read(uint32_t block);
+    // Returns the text of the memo at block (>= 1) of record recno (0: not named). Throws
+    // FormatError naming the file, the block, the record and the fault (pointer past the end,
+    // no memo header, length past the end or above kMaxMemoBytes, no end marker); IoError when
+    // reading fails. Memory follows the bytes read, never a length the file claims.
+    std::string Read(uint32_t block, uint32_t recno = 0);
+    // Hands the text of the memo at block to piece in pieces of at most 64 KiB, in order, as
+    // they are read; throws as Read (possibly after some pieces).
+    void ReadPieces(uint32_t block, const std::function<void(std::string_view)>& piece,
+                    uint32_t recno = 0);
 
     // Writes text as a new memo after the last one and then advances the next-free pointer;
-    // returns its first block. Throws UsageError for text a dBase III memo cannot hold,
-    // IoError when writing fails.
+    // returns its first block. Throws UsageError for text a dBase III memo cannot hold or
+    // longer than kMaxMemoBytes, IoError when writing fails.
     uint32_t Write(const std::string& text);
 
     uint32_t BlockSize() const { return blockSize_; }
     uint32_t NextFree() const { return nextFree_; }
     bool DBase4() const { return dbase4_; }
     File& file() { return *file_; }
-    // Returns the number of blocks the memo at block occupies (reads it). Throws as Read.
-    uint32_t BlocksOf(uint32_t block);
+    // Returns the number of blocks the memo at block occupies, from its header (dBase IV) or
+    // by finding its end marker (dBase III), holding none of its text. Throws as Read.
+    uint32_t BlocksOf(uint32_t block, uint32_t recno = 0);
 
   private:
-    [[noreturn]] void Fail(uint32_t block, const std::string& what) const;
+    // Returns the length of the dBase IV memo text at block, checked against the file.
+    uint32_t Memo4Length(uint32_t block, uint32_t recno, uint64_t size);
+    // Reads the dBase III memo at block piece by piece up to its end marker; returns its length.
+    uint64_t ScanMemo3(uint32_t block, uint32_t recno,
+                       const std::function<void(std::string_view)>* piece);
+    [[noreturn]] void Fail(uint32_t block, uint32_t recno, const std::string& what) const;
 
     std::unique_ptr<File> file_;
     bool dbase4_;

@@ -170,7 +170,7 @@ std::string Field::AsString() const {
         case 'M': {
             uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(), table_->recno_);
             if (block == 0) return "";
-            return table_->shared_->Memo()->Read(block);
+            return table_->shared_->Memo()->Read(block, table_->recno_);
         }
         case 'N':
         case 'F':
@@ -178,6 +178,19 @@ std::string Field::AsString() const {
         default:
             return Trim(raw, false);
     }
+}
+
+void Field::ReadPieces(const std::function<void(std::string_view piece)>& piece) const {
+    const DbfField& f = Def();
+    bool edited = table_->state_ != TableState::kBrowse && table_->memoEdits_[index_];
+    if (f.type != 'M' || edited) {
+        piece(AsString());
+        return;
+    }
+    const uint8_t* rec = table_->RecordBytes();
+    if (rec == nullptr) return;
+    uint32_t block = ParseMemoPointer(rec + f.offset, table_->FileName(), table_->recno_);
+    if (block != 0) table_->shared_->Memo()->ReadPieces(block, piece, table_->recno_);
 }
 
 void Field::SetAsString(std::string_view text) {

@@ -88,6 +88,10 @@ class Field {
     // fields without their leading blanks, memo fields their whole text (bytes as stored).
     // Returns "" when there is no current record. Throws FormatError for a broken memo.
     std::string AsString() const;
+    // Hands the value, as AsString returns it, to piece in one or more pieces in order: a memo
+    // is read and handed on 64 KiB at a time, so that no copy of its whole text is held.
+    // Throws as AsString (possibly after some pieces).
+    void ReadPieces(const std::function<void(std::string_view piece)>& piece) const;
     // Sets the value. Character text longer than the width is cut; memo text may have any
     // length. Throws UsageError unless the table is in edit or insert state, and for numeric
     // text that does not fit the width.

@@ -1,5 +1,8 @@
 #include "forms/form_win.h"
 
+#include "forms/cursor_win.h"
+
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -11,11 +14,9 @@
 
 namespace zk {
 
-LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT CALLBACK CustomSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace {
 constexpr UINT kMsgRelease = WM_APP + 0x3A0;
 
 constexpr const char* kSpeedButtonClass = "ZkSpeedButton";
+constexpr const char* kPanelClass = "ZkPanel";
 constexpr const char* kNameProp = "ZkName";
 constexpr const char* kControlProp = "ZkControl";
 constexpr int kFirstControlId = 100;
@@ -155,7 +157,7 @@ void RegisterFormClass(const std::string& name, HICON icon) {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = FormProc;
+    wc.lpfnWndProc = WindowProc;
     wc.hInstance = ModuleInstance();
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hIcon = icon;
@@ -166,16 +168,11 @@ void RegisterFormClass(const std::string& name, HICON icon) {
         throw std::runtime_error("forms: cannot register the window class " + name);
 }
 
-void RegisterSpeedButtonClass() {
-    if (AlreadyRegistered(kSpeedButtonClass)) return;
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = SpeedButtonProc;
-    wc.hInstance = ModuleInstance();
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kSpeedButtonClass;
-    RegisterClassExA(&wc);
+// The window classes registered by RegisterControlClass: their windows get their object at
+// WM_NCCREATE, the others are subclassed once they exist.
+std::set<std::string>& LayerControlClasses() {
+    static std::set<std::string> classes;
+    return classes;
 }
 
 BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
@@ -210,131 +207,90 @@ int MessageDlg(const std::string& text, MsgDlgType type, UINT buttons) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Window procedures
+// The window procedure
 
-LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Form* form = nullptr;
-    if (msg == WM_NCCREATE) {
-        form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        form->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    } else {
-        form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    }
-    if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
-    if (msg == kMsgRelease) {
-        DestroyWindow(hwnd);
-        delete form;
-        return 0;
-    }
+// Serves every window of the layer: forms, the layer's control classes and the standard
+// controls it subclasses. The object is kept in GWLP_USERDATA, which Wine reads without asking
+// its server (a window property is a server request, and the lookup runs for every message); a
+// standard control's class leaves the user data to the program. A control of any other
+// registered class (ControlKind::Custom) may use its user data itself, so it keeps its object in
+// a property and is served by PropertyWindowProc, the same procedure but for the lookup.
+LRESULT ServeMessage(WindowObject* object, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!object) return DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
-    App().Guard([&] { result = form->WndProc(msg, wp, lp); });
-    if (msg == WM_NCDESTROY) {
-        RemoveNameProp(hwnd);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        form->hwnd_ = nullptr;
-    }
+    App().Guard([&] { result = object->WindowMessage(msg, wp, lp); });
+    if (msg == WM_NCDESTROY) object->DetachWindow();
     return result;
 }
 
-LRESULT CALLBACK SpeedButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Control* c = nullptr;
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowObject* object = nullptr;
     if (msg == WM_NCCREATE) {
-        c = static_cast<Control*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        c->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
-    } else {
-        c = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    }
-    if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
-    LRESULT result = 0;
-    App().Guard([&] { result = c->SpeedButtonMessage(msg, wp, lp); });
-    if (msg == WM_NCDESTROY) {
-        RemoveNameProp(hwnd);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        c->hwnd_ = nullptr;
-    }
-    return result;
-}
-
-// Standard controls are subclassed so that their keys and mouse presses reach the handlers of
-// the table. A standard control keeps its Control in GWLP_USERDATA, which the control's class
-// leaves to the program and which Wine reads without asking its server; a window property is a
-// server request, and the lookup runs for every message of the control. A control of another
-// registered class may use its user data itself, so it keeps its Control in a property.
-LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* c = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
-    return Control::Subclassed(c, hwnd, msg, wp, lp);
-}
-
-LRESULT CALLBACK CustomSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* c = static_cast<Control*>(GetPropA(hwnd, kControlProp));
-    if (!c) return DefWindowProcA(hwnd, msg, wp, lp);
-    return Control::Subclassed(c, hwnd, msg, wp, lp);
-}
-
-LRESULT Control::Subclassed(Control* c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    WNDPROC old = c->oldProc_;
-    try {
-        switch (msg) {
-            case WM_CHAR:
-                if (c->handlers_.onKeyPress) {
-                    char key = static_cast<char>(wp);
-                    c->handlers_.onKeyPress(*c, key);
-                    if (!key) return 0;
-                    wp = static_cast<unsigned char>(key);
-                }
-                break;
-            case WM_KEYDOWN:
-                if (c->handlers_.onKeyDown) {
-                    WORD key = static_cast<WORD>(wp);
-                    c->handlers_.onKeyDown(*c, key, ShiftState());
-                    if (!key) return 0;
-                    wp = key;
-                }
-                break;
-            case WM_LBUTTONDOWN:
-            case WM_RBUTTONDOWN:
-                if (c->handlers_.onMouseDown) {
-                    LRESULT r = CallWindowProcA(old, hwnd, msg, wp, lp);
-                    c->handlers_.onMouseDown(
-                        *c, msg == WM_LBUTTONDOWN ? MouseButton::Left : MouseButton::Right,
-                        static_cast<UINT>(wp), static_cast<short>(LOWORD(lp)),
-                        static_cast<short>(HIWORD(lp)));
-                    return r;
-                }
-                break;
-            case WM_NCDESTROY: {
-                if (c->kind_ == ControlKind::Custom)
-                    RemovePropA(hwnd, kControlProp);
-                else
-                    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-                RemoveNameProp(hwnd);
-                SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-                c->hwnd_ = nullptr;
-                return CallWindowProcA(old, hwnd, msg, wp, lp);
-            }
-            default:
-                break;
+        object = static_cast<WindowObject*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        if (object) {
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+            object->AttachWindow(hwnd);
         }
-    } catch (const std::exception& e) {
-        App().ShowException(&e);
-        return 0;
-    } catch (...) {
-        App().ShowException(nullptr);
-        return 0;
+    } else {
+        object = reinterpret_cast<WindowObject*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     }
-    return CallWindowProcA(old, hwnd, msg, wp, lp);
+    return ServeMessage(object, hwnd, msg, wp, lp);
 }
+
+LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return ServeMessage(static_cast<WindowObject*>(GetPropA(hwnd, kControlProp)), hwnd, msg, wp,
+                        lp);
+}
+
+void RegisterControlClass(const std::string& name, UINT classStyle, HBRUSH background,
+                          HCURSOR cursor) {
+    LayerControlClasses().insert(name);
+    if (AlreadyRegistered(name)) return;
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name.c_str();
+    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("forms: cannot register the window class " + name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hourglass
+
+namespace {
+int g_hourglasses = 0;
+}
+
+ScopedHourglass::ScopedHourglass() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {
+    ++g_hourglasses;
+}
+
+ScopedHourglass::~ScopedHourglass() {
+    --g_hourglasses;
+    SetCursor(previous_);
+}
+
+bool HourglassShown() { return g_hourglasses > 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Control
 
 Control::Control(Form& owner, const ControlDef& def)
-    : Component(def.name), owner_(owner), kind_(def.kind), handlers_(def.handlers) {
+    : Component(def.name),
+      owner_(owner),
+      kind_(def.kind),
+      handlers_(def.handlers),
+      hint_(def.hint),
+      bevel_(def.bevel) {}
+
+void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
     std::string cls;
     DWORD style = WS_CHILD | (def.hidden ? 0 : WS_VISIBLE);
+    DWORD exStyle = def.exStyle;
     switch (def.kind) {
         case ControlKind::Button:
             cls = "BUTTON";
@@ -342,7 +298,7 @@ Control::Control(Form& owner, const ControlDef& def)
             break;
         case ControlKind::SpeedButton:
             cls = kSpeedButtonClass;
-            RegisterSpeedButtonClass();
+            RegisterControlClass(kSpeedButtonClass);
             break;
         case ControlKind::Label:
             cls = "STATIC";
@@ -380,10 +336,18 @@ Control::Control(Form& owner, const ControlDef& def)
         case ControlKind::Custom:
             cls = def.className;
             break;
+        case ControlKind::Panel:
+            cls = kPanelClass;
+            RegisterControlClass(kPanelClass, CS_DBLCLKS,
+                                 reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+            // Tab and the arrow keys of the message loop's dialog navigation go into it.
+            exStyle |= WS_EX_CONTROLPARENT;
+            break;
     }
-    style |= def.style;
-    int id = kFirstControlId + static_cast<int>(owner.controls_.size());
-    if (def.itemHeight > 0) owner.itemHeights_[id] = def.itemHeight;
+    if (!windowClass_.empty()) cls = windowClass_;
+    style |= def.style | extraStyle_;
+    exStyle |= extraExStyle_;
+    id_ = id;
     if (def.glyph) {
         glyph_ =
             static_cast<HBITMAP>(LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, 0));
@@ -391,26 +355,191 @@ Control::Control(Form& owner, const ControlDef& def)
     }
     font_ = MakeFont(def.font);
     textColor_ = def.font.color;
-    HWND h =
-        CreateWindowExA(def.exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y, def.w,
-                        def.h, owner.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                        ModuleInstance(), def.kind == ControlKind::SpeedButton ? this : nullptr);
+    const bool layerClass = LayerControlClasses().count(cls) != 0;
+    HWND h = CreateWindowExA(exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y,
+                             def.w, def.h, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
+                             layerClass ? static_cast<WindowObject*>(this) : nullptr);
     if (!h)
         throw std::runtime_error("forms: cannot create control '" + def.name + "' (" + cls +
-                                 ") on form '" + owner.Name() + "'");
+                                 ") on form '" + owner_.Name() + "'");
     hwnd_ = h;
     SetNameProp(h, def.name);
-    HFONT f = font_ ? font_ : owner.font_;
+    HFONT f = font_ ? font_ : owner_.font_;
     if (f) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
-    if (def.kind == ControlKind::Custom) {
-        SetPropA(h, kControlProp, this);
-        oldProc_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CustomSubclassProc)));
-    } else if (def.kind != ControlKind::SpeedButton) {
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        oldProc_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    if (!layerClass) {
+        // Subclassed once: from now on the layer's window procedure sees its messages first.
+        byProperty_ = def.kind == ControlKind::Custom;
+        if (byProperty_)
+            SetPropA(h, kControlProp, static_cast<WindowObject*>(this));
+        else
+            SetWindowLongPtrA(h, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(static_cast<WindowObject*>(this)));
+        oldProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            h, GWLP_WNDPROC,
+            reinterpret_cast<LONG_PTR>(byProperty_ ? PropertyWindowProc : WindowProc)));
     }
+    if (!hint_.empty()) owner_.SetControlHint(*this, hint_);
+}
+
+void Control::AttachWindow(HWND hwnd) { hwnd_ = hwnd; }
+
+void Control::DetachWindow() {
+    HWND h = hwnd_;
+    if (!h) return;
+    if (oldProc_) {
+        if (byProperty_)
+            RemovePropA(h, kControlProp);
+        else
+            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
+    } else {
+        SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+    }
+    RemoveNameProp(h);
+    hwnd_ = nullptr;
+}
+
+bool Control::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool Control::OnNotify(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+LRESULT Control::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && owner_.tooltip_ && !hint_.empty()) {
+        MSG m = {};
+        m.hwnd = hwnd_;
+        m.message = msg;
+        m.wParam = wp;
+        m.lParam = lp;
+        SendMessageA(owner_.tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
+    if (msg == WM_SETCURSOR && HourglassShown()) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        return TRUE;
+    }
+    LRESULT result = 0;
+    if (OnMessage(msg, wp, lp, result)) return result;
+    return DefaultMessage(msg, wp, lp);
+}
+
+LRESULT Control::ClassMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    return oldProc_ ? CallWindowProcA(oldProc_, hwnd_, msg, wp, lp)
+                    : DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (kind_) {
+        case ControlKind::SpeedButton:
+            if (windowClass_.empty()) return SpeedButtonMessage(msg, wp, lp);
+            break;
+        case ControlKind::Panel:
+            if (windowClass_.empty()) return PanelMessage(msg, wp, lp);
+            break;
+        default:
+            break;
+    }
+    return KeyAndMouseMessage(msg, wp, lp);
+}
+
+// Keys and mouse presses of the control reach the handlers of the table.
+LRESULT Control::KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_CHAR:
+            if (handlers_.onKeyPress) {
+                char key = static_cast<char>(wp);
+                handlers_.onKeyPress(*this, key);
+                if (!key) return 0;
+                wp = static_cast<unsigned char>(key);
+            }
+            break;
+        case WM_KEYDOWN:
+            if (handlers_.onKeyDown) {
+                WORD key = static_cast<WORD>(wp);
+                handlers_.onKeyDown(*this, key, ShiftState());
+                if (!key) return 0;
+                wp = key;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (handlers_.onMouseDown) {
+                LRESULT r = ClassMessage(msg, wp, lp);
+                handlers_.onMouseDown(
+                    *this, msg == WM_LBUTTONDOWN ? MouseButton::Left : MouseButton::Right,
+                    static_cast<UINT>(wp), static_cast<short>(LOWORD(lp)),
+                    static_cast<short>(HIWORD(lp)));
+                return r;
+            }
+            break;
+        default:
+            break;
+    }
+    return ClassMessage(msg, wp, lp);
+}
+
+// A panel: children's notifications go to the form's dispatch, as if the form were their
+// parent; the bevel and the centred caption are painted over the class's face.
+LRESULT Control::PanelMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_VSCROLL:
+        case WM_HSCROLL: {
+            LRESULT result = 0;
+            if (owner_.DispatchControlNotification(msg, wp, lp, result)) return result;
+            break;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd_, &ps);
+            PaintPanel(dc);
+            EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        case WM_SETTEXT: {
+            LRESULT r = ClassMessage(msg, wp, lp);
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            return r;
+        }
+        case WM_SETFONT:  // painting uses the control's own font or its form's
+            return 0;
+        default:
+            break;
+    }
+    return KeyAndMouseMessage(msg, wp, lp);
+}
+
+void Control::PaintPanel(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    if (bevel_ != Bevel::None) {
+        HBRUSH light = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+        HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
+        HBRUSH topLeft = bevel_ == Bevel::Raised ? light : shadow;
+        HBRUSH bottomRight = bevel_ == Bevel::Raised ? shadow : light;
+        RECT edge = {r.left, r.top, r.right, r.top + 1};
+        FillRect(dc, &edge, topLeft);
+        edge = {r.left, r.top, r.left + 1, r.bottom};
+        FillRect(dc, &edge, topLeft);
+        edge = {r.left, r.bottom - 1, r.right, r.bottom};
+        FillRect(dc, &edge, bottomRight);
+        edge = {r.right - 1, r.top, r.right, r.bottom};
+        FillRect(dc, &edge, bottomRight);
+    }
+    std::string text = Text();
+    if (text.empty()) return;
+    HFONT f = font_ ? font_ : owner_.font_;
+    HGDIOBJ oldFont = f ? SelectObject(dc, f) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(hwnd_) ? textColor_ : GetSysColor(COLOR_GRAYTEXT));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    if (oldFont) SelectObject(dc, oldFont);
 }
 
 Control::~Control() {
@@ -806,8 +935,30 @@ Form::~Form() {
 Form* Form::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
     WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
-    if (proc != FormProc) return nullptr;
-    return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (proc != WindowProc) return nullptr;
+    return dynamic_cast<Form*>(
+        reinterpret_cast<WindowObject*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+}
+
+void Form::AttachWindow(HWND hwnd) { hwnd_ = hwnd; }
+
+void Form::DetachWindow() {
+    if (hwnd_) {
+        RemoveNameProp(hwnd_);
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    }
+    hwnd_ = nullptr;
+    tooltip_ = nullptr;  // an owned window: destroyed with the form
+}
+
+LRESULT Form::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kMsgRelease) {
+        // Nothing of the form runs any more: the object may go.
+        DestroyWindow(hwnd_);
+        delete this;
+        return 0;
+    }
+    return WndProc(msg, wp, lp);
 }
 
 void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
@@ -822,6 +973,7 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
     handlers_ = def.handlers;
     position_ = def.position;
     keyPreview_ = def.keyPreview;
+    showHints_ = def.showHints;
     if (def.deferWindow)
         for (const auto& t : timers)
             if (t.enabled)
@@ -867,7 +1019,8 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
     DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
     HWND h =
         CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
-                        def.x, def.y, def.w, def.h, App().Handle(), nullptr, ModuleInstance(), this);
+                        def.x, def.y, def.w, def.h, App().Handle(), nullptr, ModuleInstance(),
+                        static_cast<WindowObject*>(this));
     if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
     SetNameProp(h, name);
     // A class registered by an earlier form of the same class may carry another icon.
@@ -875,7 +1028,26 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
         SetClassLongPtrA(h, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon_));
         SetClassLongPtrA(h, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(icon_));
     }
-    for (const auto& c : controls) controls_.push_back(std::make_unique<Control>(*this, c));
+    for (const auto& c : controls) {
+        HWND parent = hwnd_;
+        if (!c.parent.empty()) {
+            Control* container = TryFindControl(c.parent);
+            if (!container)
+                throw std::logic_error("forms: control '" + c.name + "' on form '" + name +
+                                       "' lies in '" + c.parent +
+                                       "', which is not a control before it");
+            parent = container->Handle();
+        }
+        std::unique_ptr<Control> control =
+            c.make ? c.make(*this, c) : std::make_unique<Control>(*this, c);
+        if (!control)
+            throw std::logic_error("forms: the factory of control '" + c.name + "' made none");
+        const int id = kFirstControlId + static_cast<int>(controls_.size());
+        if (c.itemHeight > 0) itemHeights_[id] = c.itemHeight;
+        control->CreateWindowFor(c, id, parent);
+        controls_.push_back(std::move(control));
+        controls_.back()->Created();
+    }
     UINT_PTR timerId = 1;
     for (const auto& t : timers) timers_.push_back(std::make_unique<Timer>(*this, t, timerId++));
     UINT menuId = kFirstMenuId;
@@ -1096,6 +1268,78 @@ void Form::SetStayOnTop(bool on) {
     }
 }
 
+namespace {
+
+// The tooltip class is comctl32's. The library is loaded when the first hint is set: linked, it
+// would be loaded at every program start, also when no window has a hint.
+bool TooltipsAvailable() {
+    static const bool available = [] {
+        HMODULE lib = LoadLibraryA("comctl32.dll");
+        if (!lib) return false;
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = reinterpret_cast<Init>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "InitCommonControlsEx")));
+        if (init) {
+            INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+            init(&icc);
+        }
+        return true;
+    }();
+    return available;
+}
+
+// The tool of `control` on `form`'s tooltip. The size is the one every version of the library
+// takes (a larger one is refused by those without the reserved field).
+TOOLINFOA ToolOf(HWND form, HWND control) {
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = form;
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    return ti;
+}
+
+}  // namespace
+
+void Form::SetControlHint(Control& control, const std::string& text) {
+    if (!control.Handle()) return;
+    if (!tooltip_) {
+        if (text.empty()) return;
+        if (!TooltipsAvailable())
+            throw std::runtime_error("forms: the tooltips (comctl32.dll) are not available");
+        // The control's mouse messages are relayed to it by the layer's window procedure
+        // (Control::WindowMessage), so no tooltip subclasses a control a second time.
+        tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                   ModuleInstance(), nullptr);
+        if (!tooltip_)
+            throw std::runtime_error("forms: cannot create the tooltip of form '" + Name() + "'");
+        SendMessageA(tooltip_, TTM_ACTIVATE, showHints_ ? TRUE : FALSE, 0);
+    }
+    TOOLINFOA ti = ToolOf(hwnd_, control.Handle());
+    const bool known = SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&ti));
+    ti = ToolOf(hwnd_, control.Handle());
+    ti.lpszText = const_cast<char*>(text.c_str());
+    if (text.empty()) {
+        if (known) SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    } else if (known) {
+        SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+    } else {
+        SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
+void Form::SetShowHints(bool on) {
+    showHints_ = on;
+    if (tooltip_) SendMessageA(tooltip_, TTM_ACTIVATE, on ? TRUE : FALSE, 0);
+}
+
+void Control::SetHint(const std::string& text) {
+    hint_ = text;
+    owner_.SetControlHint(*this, text);
+}
+
 bool Form::StayOnTop() const {
     return (GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
@@ -1151,15 +1395,8 @@ bool Form::PressMnemonic(char letter) {
     return false;
 }
 
-void Form::HandleCommand(WPARAM wp, LPARAM lp) {
-    if (lp == 0) {
-        UINT id = LOWORD(wp);
-        for (auto& m : menus_)
-            if (m->Dispatch(id)) return;
-        return;
-    }
-    Control* c = ControlOf(reinterpret_cast<HWND>(lp));
-    if (!c) return;
+void Form::HandleCommand(Control& control, WPARAM wp) {
+    Control* c = &control;
     auto& h = c->handlers_;
     WORD code = HIWORD(wp);
     auto run = [c](const NotifyEvent& e) {
@@ -1190,6 +1427,79 @@ void Form::HandleCommand(WPARAM wp, LPARAM lp) {
             break;
         default:
             break;
+    }
+}
+
+bool Form::DispatchControlNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // The control the notification is about.
+    Control* c = nullptr;
+    switch (msg) {
+        case WM_COMMAND:
+            if (lp == 0) {  // a menu command
+                UINT id = LOWORD(wp);
+                for (auto& m : menus_)
+                    if (m->Dispatch(id)) break;
+                result = 0;
+                return true;
+            }
+            c = ControlOf(reinterpret_cast<HWND>(lp));
+            break;
+        case WM_NOTIFY:
+            c = ControlOf(reinterpret_cast<NMHDR*>(lp)->hwndFrom);
+            break;
+        case WM_DRAWITEM:
+            c = ControlOf(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem);
+            break;
+        case WM_MEASUREITEM: {
+            const int id = static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->CtlID);
+            for (auto& p : controls_)
+                if (p->id_ == id) c = p.get();
+            break;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            c = lp ? ControlOf(reinterpret_cast<HWND>(lp)) : nullptr;
+            break;
+        default:
+            return false;
+    }
+    if (c && c->OnNotify(msg, wp, lp, result)) return true;
+    switch (msg) {
+        case WM_COMMAND:
+            if (c) HandleCommand(*c, wp);
+            result = 0;
+            return true;
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            auto it = itemHeights_.find(static_cast<int>(mis->CtlID));
+            if (it == itemHeights_.end()) return false;
+            mis->itemHeight = static_cast<UINT>(it->second);
+            result = TRUE;
+            return true;
+        }
+        case WM_DRAWITEM: {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+            if (!c || !c->handlers_.onDrawItem) return false;
+            c->handlers_.onDrawItem(*c, static_cast<int>(dis->itemID), dis->hDC, dis->rcItem,
+                                    dis->itemState);
+            result = TRUE;
+            return true;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            if (!c || !c->font_) return false;
+            HDC dc = reinterpret_cast<HDC>(wp);
+            SetTextColor(dc, c->textColor_);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -1224,40 +1534,17 @@ void Form::HandleClose() {
 }
 
 LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    {
+        LRESULT result = 0;
+        if (DispatchControlNotification(msg, wp, lp, result)) return result;
+    }
     switch (msg) {
-        case WM_COMMAND:
-            HandleCommand(wp, lp);
-            return 0;
-        case WM_MEASUREITEM: {
-            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-            auto it = itemHeights_.find(static_cast<int>(mis->CtlID));
-            if (it != itemHeights_.end()) {
-                mis->itemHeight = static_cast<UINT>(it->second);
+        case WM_SETCURSOR:
+            if (HourglassShown()) {
+                SetCursor(LoadCursorA(nullptr, IDC_WAIT));
                 return TRUE;
             }
             break;
-        }
-        case WM_DRAWITEM: {
-            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-            Control* c = ControlOf(dis->hwndItem);
-            if (c && c->handlers_.onDrawItem) {
-                c->handlers_.onDrawItem(*c, static_cast<int>(dis->itemID), dis->hDC, dis->rcItem,
-                                        dis->itemState);
-                return TRUE;
-            }
-            break;
-        }
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            Control* c = ControlOf(reinterpret_cast<HWND>(lp));
-            if (c && c->font_) {
-                HDC dc = reinterpret_cast<HDC>(wp);
-                SetTextColor(dc, c->textColor_);
-                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-            }
-            break;
-        }
         case WM_PAINT:
             if (handlers_.onPaint) {
                 PAINTSTRUCT ps;

@@ -18,14 +18,21 @@
 //         void OKBtnClick(zk::Component& sender);
 //     };
 //
-// Message flow. One static window procedure serves every form: at WM_NCCREATE it records the
-// Form object for the HWND (from CreateWindowEx's lpCreateParams), then hands every message to
-// the virtual Form::WndProc. A class that needs a message first (the small caption frame does,
+// Message flow. One window procedure serves every window of the layer, forms and controls
+// alike: it records the object behind the window (a Form, or a Control) at WM_NCCREATE, or when
+// the layer subclasses a standard control (once, right after making it), hands every message
+// to the object's virtual handler and forgets the object after WM_NCDESTROY. For a form that is
+// the virtual Form::WndProc; a class that needs a message first (the small caption frame does,
 // for the non-client messages) overrides WndProc and calls Form::WndProc for what it does not
 // take. Form::WndProc turns messages into calls of the handlers in the tables (control
 // notifications, paint, keys, show and hide, close, timers, owner drawing) and hands the rest,
 // and everything a handler leaves alone, to DefWindowProc (or DefWindowProc's result after the
-// handler ran, where a handler only observes).
+// handler ran, where a handler only observes). For a control it is Control::OnMessage, then the
+// layer's handling of its kind, then the window class's own procedure; notifications about a
+// control go to its Control::OnNotify, then to the handlers of its table. A new control kind is
+// a class derived from Control in a file of its own, named in its ControlDef (make = Make<T>()).
+// Containers (ControlKind::Panel, ControlDef::parent) pass their children's notifications to
+// the form's dispatch, so a control's handlers run wherever it lies.
 //
 // Failures. No C++ exception ever unwinds through user32: the static window procedure, the
 // message loop and Timer::Fire catch what escapes a handler, end that handler there and show
@@ -62,15 +69,18 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "forms/clock.h"
+#include "forms/cursor_win.h"
 
 namespace zk {
 
 class Form;
 class Control;
+struct ControlDef;
 
 // ---------------------------------------------------------------------------------------------
 // Components and events
@@ -121,7 +131,7 @@ using CloseEvent = std::function<void(Component& sender, CloseAction& action)>;
 // A font as the design gives it: face name, character height in pixels (0: the face's default),
 // weight (FW_NORMAL, FW_BOLD) and colour of the text.
 struct FontDef {
-    std::string face;
+    std::string face = {};
     int height = 0;
     int weight = FW_NORMAL;
     COLORREF color = RGB(0, 0, 0);
@@ -140,7 +150,16 @@ enum class ControlKind {
     RadioButton,  // BS_AUTORADIOBUTTON, onClick
     GroupBox,     // BS_GROUPBOX
     Custom,       // any registered window class, named in ControlDef::className
+    Panel,        // a container ("ZkPanel"): other controls name it as their parent; optional
+                  // raised or lowered bevel, its caption centred
 };
+
+// The 3-D edge of a panel.
+enum class Bevel { None, Raised, Lowered };
+
+// Makes the object of a control kind of its own (a class derived from Control), see
+// ControlDef::make and Make<T>.
+using ControlFactory = std::function<std::unique_ptr<Control>(Form& owner, const ControlDef& def)>;
 
 // Handlers a control may carry; any may be empty.
 struct ControlHandlers {
@@ -162,8 +181,8 @@ struct ControlHandlers {
 // owner-drawn list.
 struct ControlDef {
     ControlKind kind = ControlKind::Label;
-    std::string name;
-    std::string caption;
+    std::string name = {};
+    std::string caption = {};
     int x = 0, y = 0, w = 0, h = 0;
     DWORD style = 0;
     ControlHandlers handlers = {};
@@ -173,6 +192,18 @@ struct ControlDef {
     FontDef font = {};
     bool hidden = false;
     int itemHeight = 0;
+    // The container control (a Panel, or a control class acting as one) this control lies in,
+    // named as in the table, where it comes earlier; empty: the form. x and y are then in the
+    // container's client coordinates.
+    std::string parent = {};
+    Bevel bevel = Bevel::None;  // ControlKind::Panel
+    // The text of the control's tooltip; empty: none.
+    std::string hint = {};
+    // When set, the form makes the control's object through it (a control class of its own,
+    // usually zk::Make<T>()) instead of a plain Control of `kind`. `kind` still chooses the
+    // window class and the notifications dispatched, unless the class chooses another window
+    // class (Control::UseWindowClass).
+    ControlFactory make = {};
 };
 
 // Where a form appears when first shown.
@@ -196,10 +227,10 @@ struct FormHandlers {
 // the screen at that size when first shown. With keyPreview the form's key handlers see every
 // key before the focused control does. `stayOnTop` makes it a topmost window.
 struct FormDef {
-    std::string className;
+    std::string className = {};
     std::string name = {};  // the form's component name; empty: className without its "T"
 
-    std::string caption;
+    std::string caption = {};
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD exStyle = 0;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, w = CW_USEDEFAULT, h = CW_USEDEFAULT;
@@ -213,6 +244,8 @@ struct FormDef {
     HICON icon = nullptr;
     // Defers the window: see "Deferred windows" at the top of this file.
     bool deferWindow = false;
+    // Tooltips of the controls with a hint are shown.
+    bool showHints = true;
 };
 
 struct TimerDef {
@@ -284,7 +317,37 @@ int MessageDlg(const std::string& text, MsgDlgType type, UINT buttons = MB_OK);
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-class Control : public Component {
+// The object behind a window of this layer (a form or a control), as the layer's one window
+// procedure sees it: the procedure records the object for the window (at WM_NCCREATE for the
+// layer's own window classes, when the layer subclasses a control of another class), hands it
+// every message and forgets it after WM_NCDESTROY. What escapes a message's handling is caught
+// there (Application::Guard): no C++ exception unwinds through user32.
+class WindowObject {
+  public:
+    virtual ~WindowObject() = default;
+
+  private:
+    friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK PropertyWindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT ServeMessage(WindowObject*, HWND, UINT, WPARAM, LPARAM);
+    virtual void AttachWindow(HWND hwnd) = 0;
+    virtual LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
+    virtual void DetachWindow() = 0;
+};
+
+// Registers a window class of the layer for control classes that draw themselves: its windows
+// are served by the layer's window procedure (the control's OnMessage sees every message, from
+// WM_NCCREATE on). `background` nullptr: the control paints its whole area itself. Registering
+// a name twice does nothing. A control class uses it with UseWindowClass.
+void RegisterControlClass(const std::string& name, UINT classStyle = CS_DBLCLKS,
+                          HBRUSH background = nullptr, HCURSOR cursor = nullptr);
+
+// A control of a form. A control kind of its own is a class derived from Control, constructed
+// with (Form&, const ControlDef&) through ControlDef::make (zk::Make<T>()); its constructor runs
+// before the window exists (it may choose the window class and add style bits), Created after.
+// Every message of the control's window passes OnMessage first; notifications its parent gets
+// about it pass OnNotify first.
+class Control : public Component, public WindowObject {
   public:
     Control(Form& owner, const ControlDef& def);
     ~Control() override;
@@ -293,10 +356,12 @@ class Control : public Component {
     Form& Owner() const { return owner_; }
     ControlKind Kind() const { return kind_; }
     ControlHandlers& Handlers() { return handlers_; }
+    // The control's identifier (the WM_COMMAND id, DRAWITEMSTRUCT::CtlID).
+    int Id() const { return id_; }
 
     std::string Text() const;
     void SetText(const std::string& text);
-    // Bounds in the owner's client coordinates.
+    // Bounds in the parent's client coordinates (the form's, or the container's).
     RECT Bounds() const;
     void SetBounds(int x, int y, int w, int h);
     void SetLeft(int x);
@@ -307,6 +372,10 @@ class Control : public Component {
     bool Visible() const;
     void SetEnabled(bool enabled);
     void SetFocus();
+
+    // The tooltip text; "" removes the tooltip.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& text);
 
     // Check boxes and radio buttons.
     bool Checked() const;
@@ -334,20 +403,62 @@ class Control : public Component {
 
     LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
 
+  protected:
+    // Every message of the control's own window comes here first. Return true, with `result`
+    // set, to take it; false leaves it to the layer's handling of the kind and the window
+    // class's procedure (DefaultMessage). An exception ends the message there and goes to the
+    // default error box.
+    virtual bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // The notifications the parent window gets about this control come here first: WM_COMMAND
+    // (HIWORD(wp) its notification code), WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM (once the
+    // object exists: ControlDef::itemHeight serves the one during the window's creation),
+    // WM_CTLCOLOR*, WM_VSCROLL and WM_HSCROLL. Return true, with `result` set, to take it;
+    // false leaves it to the table's handlers.
+    virtual bool OnNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // Runs once the window exists (after WM_SETFONT and the tooltip), before the form's
+    // onCreate.
+    virtual void Created() {}
+
+    // What happens to a message OnMessage does not take: the layer's handling of the kind (keys
+    // and mouse to the handlers, a speed button's or panel's behaviour), then the window class's
+    // procedure. An override that adds to the default calls it and works on its result.
+    LRESULT DefaultMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // The window class's own procedure only (CallWindowProc of the subclassed class, or
+    // DefWindowProc for the layer's classes).
+    LRESULT ClassMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+    // From the constructor of a control class only (before the window exists): the window
+    // class to make instead of the kind's (a class registered with RegisterControlClass is
+    // served directly, any other is subclassed), and style bits to add to the kind's.
+    void UseWindowClass(std::string className) { windowClass_ = std::move(className); }
+    void AddStyle(DWORD style, DWORD exStyle = 0) {
+        extraStyle_ |= style;
+        extraExStyle_ |= exStyle;
+    }
+
   private:
     friend class Form;
-    friend LRESULT CALLBACK SpeedButtonProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK CustomSubclassProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT Subclassed(Control* c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void CreateWindowFor(const ControlDef& def, int id, HWND parent);
+    void AttachWindow(HWND hwnd) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void DetachWindow() override;
+    LRESULT KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT PanelMessage(UINT msg, WPARAM wp, LPARAM lp);
     void PaintSpeedButton(HDC dc);
+    void PaintPanel(HDC dc);
 
     Form& owner_;
     ControlKind kind_;
     ControlHandlers handlers_;
     HWND hwnd_ = nullptr;
-    WNDPROC oldProc_ = nullptr;
+    int id_ = 0;
+    WNDPROC oldProc_ = nullptr;     // the subclassed class's procedure
+    bool byProperty_ = false;       // the object is found through a window property
+    std::string windowClass_;       // UseWindowClass
+    DWORD extraStyle_ = 0, extraExStyle_ = 0;
+    std::string hint_;
+    Bevel bevel_ = Bevel::None;
     HFONT font_ = nullptr;
     COLORREF textColor_ = RGB(0, 0, 0);
     HBITMAP glyph_ = nullptr;
@@ -355,6 +466,15 @@ class Control : public Component {
     bool pressed_ = false;
     bool tracking_ = false;
 };
+
+// The factory of a control class T (derived from Control, constructed with (Form&, const
+// ControlDef&)) for ControlDef::make.
+template <class T>
+ControlFactory Make() {
+    return [](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
+        return std::make_unique<T>(owner, def);
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Timers
@@ -444,7 +564,7 @@ class FileDialog : public Component {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-class Form : public Component {
+class Form : public Component, public WindowObject {
   public:
     Form();
     ~Form() override;
@@ -470,6 +590,15 @@ class Form : public Component {
     Control& FindControl(const std::string& name) const;
     // Returns the control named `name`, or nullptr.
     Control* TryFindControl(const std::string& name) const;
+    // Returns the control named `name` as its control class T. Throws std::out_of_range when
+    // there is none, std::logic_error when it is not a T.
+    template <class T>
+    T& FindControlAs(const std::string& name) const {
+        Control& c = FindControl(name);
+        if (auto* t = dynamic_cast<T*>(&c)) return *t;
+        throw std::logic_error("forms: control '" + name + "' on form '" + Name() +
+                               "' is not of the class asked for");
+    }
     // Returns the control whose window is `hwnd`, or nullptr.
     Control* ControlOf(HWND hwnd) const;
     Timer& FindTimer(const std::string& name) const;        // throws std::out_of_range
@@ -525,6 +654,19 @@ class Form : public Component {
     void SetStayOnTop(bool on);
     bool StayOnTop() const;
 
+    // Hands a notification about a control (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
+    // WM_MEASUREITEM, WM_CTLCOLOR*, WM_VSCROLL, WM_HSCROLL) to the control's OnNotify and the
+    // handlers of its table. The form calls it for its own children; a container forwards
+    // those of its children here. Returns false when it is no such notification or the control
+    // and its handlers left it alone (then DefWindowProc's answer is due).
+    bool DispatchControlNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+    // The form's tooltip window (one for all its controls with a hint), nullptr while none has
+    // one. With FormDef::showHints false (SetShowHints) it shows nothing.
+    HWND Tooltip() const { return tooltip_; }
+    void SetShowHints(bool on);
+    bool ShowHints() const { return showHints_; }
+
     // The DC of the paint in progress (valid inside onPaint only).
     HDC PaintDC() const { return paintDC_; }
 
@@ -556,8 +698,12 @@ class Form : public Component {
   private:
     friend class Application;
     friend class Control;
-    friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
-    void HandleCommand(WPARAM wp, LPARAM lp);
+    void AttachWindow(HWND hwnd) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void DetachWindow() override;
+    // Adds, changes or (text "") removes the tooltip of `control`.
+    void SetControlHint(Control& control, const std::string& text);
+    void HandleCommand(Control& c, WPARAM wp);
     void HandleClose();
     void Centre();
     // The deferred part of Create.
@@ -591,6 +737,8 @@ class Form : public Component {
     int modalResult_ = 0;
     bool inModal_ = false;
     HDC paintDC_ = nullptr;
+    HWND tooltip_ = nullptr;
+    bool showHints_ = true;
 };
 
 // ---------------------------------------------------------------------------------------------

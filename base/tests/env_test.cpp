@@ -55,17 +55,25 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-void CheckRename(Env& env, const std::string& a, const std::string& b) {
+// openTargetKept: a reader of the target keeps the old bytes (POSIX); else the rename fails
+// while the target is open (Windows).
+void CheckRename(Env& env, const std::string& a, const std::string& b, bool openTargetKept) {
     WriteWhole(env, a, "new contents");
     WriteWhole(env, b, "old");
     {
-        auto reader = env.Open(b, OpenMode::kRead);  // a reader of the old file
-        env.Rename(a, b);
-        // The reader keeps what it opened, as on POSIX systems (the system's Envs share this).
-        std::string seen(3, '\0');
-        EXPECT_EQ(reader->ReadAt(0, seen.data(), 3), 3u);
-        EXPECT_EQ(seen, "old");
+        auto reader = env.Open(b, OpenMode::kRead);
+        if (openTargetKept) {
+            env.Rename(a, b);
+            std::string seen(3, '\0');
+            EXPECT_EQ(reader->ReadAt(0, seen.data(), 3), 3u);
+            EXPECT_EQ(seen, "old");
+        } else {
+            EXPECT_THROW(env.Rename(a, b), IoError);
+            EXPECT_EQ(ReadWhole(env, a), "new contents");
+            EXPECT_EQ(ReadWhole(env, b), "old");
+        }
     }
+    if (!openTargetKept) env.Rename(a, b);
     EXPECT_FALSE(env.FileExists(a));
     EXPECT_EQ(ReadWhole(env, b), "new contents");
     // Onto a name that is free.
@@ -87,12 +95,16 @@ TEST(Rename, ReplacesTheTargetInEveryEnv) {
     {
         SCOPED_TRACE("MemEnv");
         MemEnv mem;
-        CheckRename(mem, "d/A.TMP", "d/B.DAT");
+        CheckRename(mem, "d/A.TMP", "d/B.DAT", true);
     }
     {
         SCOPED_TRACE("system");
         TempDir dir;
-        CheckRename(*Env::Default(), dir.Path("A.TMP"), dir.Path("B.DAT"));
+#ifdef _WIN32
+        CheckRename(*Env::Default(), dir.Path("A.TMP"), dir.Path("B.DAT"), false);
+#else
+        CheckRename(*Env::Default(), dir.Path("A.TMP"), dir.Path("B.DAT"), true);
+#endif
     }
     {
         SCOPED_TRACE("fallback");

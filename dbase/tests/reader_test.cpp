@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "base/bytes.h"
@@ -226,6 +227,84 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
         Table t(&env);
         t.Open("", "T.DBF", "day");
         EXPECT_TRUE(t.FindKey("03/03"));
+    }
+}
+
+// Sparse memo files on disk (a large apparent size, almost nothing stored) whose memos claim
+// huge lengths: the length is bounded by the limit and the file, the check counts blocks from
+// the header alone, and reading hands the text on in pieces.
+TEST(StrictReader, SparseMemoFilesWithHugeLengths) {
+    struct {
+        const char* what;
+        uint64_t fileSize;   // apparent size of the memo file
+        uint32_t length;     // the first memo's claimed length (header included)
+        const char* fault;   // "" when the memo is sound
+    } cases[] = {
+        {"300 MB claimed in a 310 MB file", 310u << 20, 300u << 20, "above the limit of 64 MiB"},
+        {"300 MB claimed in a 1 MB file", 1u << 20, 300u << 20, "runs past the end of the file"},
+        {"60 MB of zeros", 61u << 20, 60u << 20, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        std::string path = dir.Path("T.DBF");
+        CreateTable(path, testing::CalendarFields(), {{"DAY", "DAY"}});
+        {
+            Table t;
+            t.Open(dir.Path(), "T.DBF", "DAY");
+            testing::AddRecord(t, {{"DAY", "01/01"}, {"NOTES", "a memo"}});
+            testing::AddRecord(t, {{"DAY", "02/02"}});
+        }
+        {
+            auto dbt = Env::Default()->Open(dir.Path("T.DBT"), OpenMode::kReadWrite);
+            uint8_t length[4];
+            PutU32(length, c.length);
+            dbt->WriteAt(512 + 4, length, 4);
+            dbt->Truncate(c.fileSize);
+            uint8_t next[4];
+            PutU32(next, static_cast<uint32_t>(c.fileSize / 512));
+            dbt->WriteAt(0, next, 4);
+        }
+        CheckReport report = CheckTable(path);
+        Table t;
+        t.Open(dir.Path(), "T.DBF", "DAY");
+        ASSERT_TRUE(t.FindKey("01/01"));
+        Field& notes = t.FieldByName("NOTES");
+        if (*c.fault != 0) {
+            ASSERT_EQ(report.faults.size(), 1u);
+            EXPECT_NE(report.faults[0].find(c.fault), std::string::npos) << report.faults[0];
+            EXPECT_NE(report.faults[0].find("T.DBT: memo at block 1 (record 1)"),
+                      std::string::npos)
+                << report.faults[0];
+            try {
+                notes.AsString();
+                ADD_FAILURE() << "the memo was read";
+            } catch (const FormatError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("(record 1)"), std::string::npos) << e.what();
+            }
+            EXPECT_THROW(notes.ReadPieces([](std::string_view) {}), FormatError);
+        } else {
+            EXPECT_TRUE(report.ok()) << report.faults[0];
+            EXPECT_EQ(report.memos, 1u);
+            size_t total = 0, pieces = 0, largest = 0;
+            bool zeros = true;
+            notes.ReadPieces([&](std::string_view p) {
+                total += p.size();
+                largest = std::max(largest, p.size());
+                ++pieces;
+                zeros = zeros && p.find_first_not_of('\0', p.find("a memo") == 0 ? 6 : 0) ==
+                                     std::string_view::npos;
+            });
+            EXPECT_EQ(total, c.length - 8u);
+            EXPECT_LE(largest, 64u * 1024);
+            EXPECT_GT(pieces, 900u);
+            EXPECT_TRUE(zeros);
+        }
+        // The table goes on: the other record and a new memo.
+        ASSERT_TRUE(t.FindKey("02/02"));
+        testing::AddRecord(t, {{"DAY", "03/03"}, {"NOTES", "after"}});
+        EXPECT_EQ(notes.AsString(), "after");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbase/check.h"
@@ -36,7 +37,7 @@ int Usage() {
     return 2;
 }
 
-std::string Escape(const std::string& s) {
+std::string Escape(std::string_view s) {
     std::string out;
     for (unsigned char c : s) {
         switch (c) {
@@ -88,13 +89,15 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
+// Prints the record's line as it goes: a memo is read, escaped and written piece by piece.
 void PrintRecord(Table& t) {
-    std::string line = std::to_string(t.RecNo());
+    std::cout << t.RecNo();
     for (int i = 0; i < t.FieldCount(); ++i) {
         Field& f = t.FieldByIndex(i);
-        line += "\t" + f.Name() + "=" + Escape(f.AsString());
+        std::cout << "\t" << f.Name() << "=";
+        f.ReadPieces([](std::string_view piece) { std::cout << Escape(piece); });
     }
-    std::cout << line << "\n";
+    std::cout << "\n";
 }
 
 int Dump(const std::vector<std::string>& args) {

@@ -1,0 +1,276 @@
+// Control kinds of their own under Wine: a control class takes messages and notifications
+// through its hooks, containers pass their children's notifications on, hints are tooltips,
+// and the hourglass is restored whichever way the work ends.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "forms/control_win.h"
+#include "forms/cursor_win.h"
+#include "forms/form_win.h"
+#include "forms/tests/fake_ui_win.h"
+
+namespace zk {
+namespace {
+
+class HookForm : public Form {
+  public:
+    explicit HookForm(std::vector<ControlDef> controls) {
+        Create({.className = "THookForm", .caption = "Hooks", .x = 30, .y = 30, .w = 320,
+                .h = 240},
+               controls);
+    }
+};
+
+// Takes 'x' typed into it (the edit never sees it), counts its own clicks through OnNotify and
+// records that Created ran once its window existed.
+class XTakingEdit : public Control {
+  public:
+    using Control::Control;
+    std::string log;
+
+  protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
+        if (msg == WM_CHAR && wp == 'x') {
+            log += "x;";
+            result = 0;
+            return true;
+        }
+        return false;
+    }
+    bool OnNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
+        if (msg == WM_COMMAND && HIWORD(wp) == EN_CHANGE) {
+            log += "change;";
+            result = 0;
+            return true;  // the table's onChange does not run
+        }
+        return false;
+    }
+    void Created() override { log += Handle() && IsWindow(Handle()) ? "created;" : "no window;"; }
+};
+
+// A control drawn by itself, in a window class of the layer: its hook sees the window's
+// creation messages too.
+class SelfDrawn : public Control {
+  public:
+    SelfDrawn(Form& owner, const ControlDef& def) : Control(owner, def) {
+        RegisterControlClass("ZkTestSelfDrawn");
+        UseWindowClass("ZkTestSelfDrawn");
+        AddStyle(WS_TABSTOP);
+    }
+    bool sawCreate = false;
+    int paints = 0;
+
+  protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        if (msg == WM_CREATE) sawCreate = true;
+        if (msg == WM_PAINT) {
+            ++paints;
+            result = DefaultMessage(msg, wp, lp);  // DefWindowProc validates the area
+            return true;
+        }
+        return false;
+    }
+};
+
+class ControlHooksTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetSystemUi(&ui); }
+    void TearDown() override { SetSystemUi(nullptr); }
+    FakeUi ui;
+};
+
+TEST_F(ControlHooksTest, AControlClassTakesItsMessagesAndNotificationsAndIsFoundTyped) {
+    std::vector<std::string> changes;
+    HookForm f({{.kind = ControlKind::Edit, .name = "Ed", .x = 5, .y = 5, .w = 100, .h = 22,
+                 .handlers = {.onChange = [&](Component&) { changes.push_back("table"); }},
+                 .make = Make<XTakingEdit>()},
+                {.kind = ControlKind::Edit, .name = "Plain", .x = 5, .y = 40, .w = 100, .h = 22},
+                {.kind = ControlKind::Label, .name = "Drawn", .x = 5, .y = 70, .w = 50, .h = 20,
+                 .make = Make<SelfDrawn>()}});
+    auto& ed = f.FindControlAs<XTakingEdit>("Ed");
+    EXPECT_EQ(ed.log, "created;");
+    SendMessageA(ed.Handle(), WM_CHAR, 'a', 0);
+    SendMessageA(ed.Handle(), WM_CHAR, 'x', 0);
+    SendMessageA(ed.Handle(), WM_CHAR, 'b', 0);
+    EXPECT_EQ(ed.Text(), "ab");  // the 'x' was taken
+    EXPECT_EQ(ed.log, "created;change;x;change;");
+    EXPECT_TRUE(changes.empty());  // OnNotify took the EN_CHANGEs
+
+    auto& drawn = f.FindControlAs<SelfDrawn>("Drawn");
+    char cls[64] = {};
+    GetClassNameA(drawn.Handle(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "ZkTestSelfDrawn");
+    EXPECT_TRUE(drawn.sawCreate);
+    EXPECT_NE(GetWindowLongA(drawn.Handle(), GWL_STYLE) & WS_TABSTOP, 0);
+    f.Show();
+    UpdateWindow(drawn.Handle());
+    EXPECT_GE(drawn.paints, 1);
+    // A layer class, not a subclassed one: the control is not taken for a form.
+    EXPECT_EQ(Form::FromHandle(drawn.Handle()), nullptr);
+    EXPECT_EQ(Form::FromHandle(f.Handle()), &f);
+
+    EXPECT_THROW(f.FindControlAs<XTakingEdit>("Plain"), std::logic_error);
+    EXPECT_THROW(f.FindControlAs<XTakingEdit>("Missing"), std::out_of_range);
+}
+
+TEST_F(ControlHooksTest, AMessageHookThatThrowsGoesToTheErrorBoxAndTheControlLivesOn) {
+    class Thrower : public Control {
+      public:
+        using Control::Control;
+
+      protected:
+        bool OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT&) override {
+            if (msg == WM_CHAR && wp == '!') throw std::runtime_error("no bangs");
+            return false;
+        }
+    };
+    HookForm f({{.kind = ControlKind::Edit, .name = "Ed", .w = 80, .h = 20,
+                 .make = Make<Thrower>()}});
+    Control& ed = f.FindControl("Ed");
+    SendMessageA(ed.Handle(), WM_CHAR, '!', 0);
+    SendMessageA(ed.Handle(), WM_CHAR, 'k', 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "no bangs");
+    EXPECT_EQ(ed.Text(), "k");
+}
+
+TEST_F(ControlHooksTest, APanelsChildrenLieInItAndTheirNotificationsReachTheirHandlers) {
+    std::vector<std::string> events;
+    class ClickCounter : public Control {
+      public:
+        using Control::Control;
+        int clicks = 0;
+
+      protected:
+        bool OnNotify(UINT msg, WPARAM wp, LPARAM, LRESULT&) override {
+            if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) ++clicks;
+            return false;  // the table's handler runs as well
+        }
+    };
+    HookForm f(
+        {{.kind = ControlKind::Panel, .name = "Panel1", .caption = "", .x = 10, .y = 20,
+          .w = 200, .h = 100, .bevel = Bevel::Lowered},
+         {.kind = ControlKind::Button, .name = "Inside", .caption = "&Go", .x = 7, .y = 9,
+          .w = 60, .h = 24,
+          .handlers = {.onClick = [&](Component& s) { events.push_back("click:" + s.Name()); }},
+          .parent = "Panel1", .make = Make<ClickCounter>()},
+         {.kind = ControlKind::Edit, .name = "InsideEdit", .x = 7, .y = 40, .w = 80, .h = 22,
+          .handlers = {.onChange = [&](Component& s) { events.push_back("change:" + s.Name()); }},
+          .parent = "Panel1"}});
+    Control& panel = f.FindControl("Panel1");
+    auto& inside = f.FindControlAs<ClickCounter>("Inside");
+    EXPECT_EQ(GetParent(inside.Handle()), panel.Handle());
+    RECT r = inside.Bounds();
+    EXPECT_EQ(r.left, 7);
+    EXPECT_EQ(r.top, 9);
+    SendMessageA(inside.Handle(), BM_CLICK, 0, 0);
+    f.FindControl("InsideEdit").SetText("z");
+    EXPECT_EQ(events, (std::vector<std::string>{"click:Inside", "change:InsideEdit"}));
+    EXPECT_EQ(inside.clicks, 1);
+    // Alt and a letter find a button inside a panel as well.
+    events.clear();
+    f.Show();
+    EXPECT_TRUE(f.PressMnemonic('g'));
+    EXPECT_EQ(events, (std::vector<std::string>{"click:Inside"}));
+    // Hidden with its container.
+    panel.Hide();
+    EXPECT_FALSE(inside.Visible());
+    panel.Show();
+    EXPECT_TRUE(inside.Visible());
+}
+
+TEST_F(ControlHooksTest, AControlNamingAContainerThatIsNotBeforeItIsRefused) {
+    EXPECT_THROW(HookForm({{.kind = ControlKind::Button, .name = "B", .parent = "Later"},
+                           {.kind = ControlKind::Panel, .name = "Later"}}),
+                 std::logic_error);
+}
+
+std::string TooltipText(HWND tooltip, HWND form, HWND control) {
+    char text[256] = {};
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.hwnd = form;
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.lpszText = text;
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return text;
+}
+
+TEST_F(ControlHooksTest, AHintIsTheTooltipTextOfItsControl) {
+    HookForm f({{.kind = ControlKind::Button, .name = "WithHint", .caption = "OK", .w = 60,
+                 .h = 24, .hint = "Saves the record"},
+                {.kind = ControlKind::Button, .name = "NoHint", .caption = "No", .y = 30,
+                 .w = 60, .h = 24},
+                {.kind = ControlKind::Panel, .name = "P", .y = 60, .w = 100, .h = 40},
+                {.kind = ControlKind::SpeedButton, .name = "InPanel", .w = 20, .h = 20,
+                 .parent = "P", .hint = "Next record"}});
+    HWND tip = f.Tooltip();
+    ASSERT_NE(tip, nullptr);
+    char cls[64] = {};
+    GetClassNameA(tip, cls, sizeof cls);
+    EXPECT_STRCASEEQ(cls, TOOLTIPS_CLASSA);
+    HWND withHint = f.FindControl("WithHint").Handle();
+    EXPECT_EQ(TooltipText(tip, f.Handle(), withHint), "Saves the record");
+    EXPECT_EQ(TooltipText(tip, f.Handle(), f.FindControl("InPanel").Handle()), "Next record");
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+    f.FindControl("WithHint").SetHint("Posts the record");
+    EXPECT_EQ(TooltipText(tip, f.Handle(), withHint), "Posts the record");
+    f.FindControl("NoHint").SetHint("Now one");
+    EXPECT_EQ(TooltipText(tip, f.Handle(), f.FindControl("NoHint").Handle()), "Now one");
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+    f.FindControl("WithHint").SetHint("");
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(f.FindControl("WithHint").Hint(), "");
+}
+
+TEST_F(ControlHooksTest, AFormWithoutHintsHasNoTooltip) {
+    HookForm f({{.kind = ControlKind::Button, .name = "B", .w = 60, .h = 24}});
+    EXPECT_EQ(f.Tooltip(), nullptr);
+}
+
+TEST_F(ControlHooksTest, TheHourglassIsRestoredAlsoWhenTheHandlerEndsInAnException) {
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    HCURSOR during = nullptr;
+    bool shownDuring = false;
+    HookForm f({{.kind = ControlKind::Button, .name = "Slow", .w = 60, .h = 24,
+                 .handlers = {.onClick = [&](Component&) {
+                     ScopedHourglass hourglass;
+                     during = GetCursor();
+                     shownDuring = HourglassShown();
+                     throw std::runtime_error("the work failed");
+                 }}}});
+    SetCursor(arrow);
+    SendMessageA(f.FindControl("Slow").Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(during, wait);
+    EXPECT_TRUE(shownDuring);
+    EXPECT_EQ(GetCursor(), arrow);
+    EXPECT_FALSE(HourglassShown());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "the work failed");
+
+    // Nested: each restores what it found.
+    {
+        ScopedHourglass outer;
+        {
+            ScopedHourglass inner;
+            EXPECT_EQ(GetCursor(), wait);
+        }
+        EXPECT_EQ(GetCursor(), wait);
+        EXPECT_TRUE(HourglassShown());
+        // Over the layer's windows the hourglass stays while the mouse moves.
+        SetCursor(arrow);
+        SendMessageA(f.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f.Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), wait);
+    }
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
+}  // namespace
+}  // namespace zk

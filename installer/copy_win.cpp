@@ -1,0 +1,233 @@
+// The copy dialog: one file entry per tick of a 200 ms timer, expanded through the LZ library,
+// with the disk prompt, appending through a temporary file and the progress bar.
+#include "installer/installer_win.h"
+
+#include <lzexpand.h>
+
+#include <vector>
+
+#include "installer/dialog_win.h"
+
+namespace zk::install {
+
+namespace {
+
+constexpr int kProgressFrame = 100;
+constexpr int kPercentText = 101;
+constexpr UINT_PTR kCopyTimer = 0;
+constexpr UINT kTickMs = 200;
+constexpr DWORD kBlock = 32767;
+
+// The LZ library takes the file handles of the old file functions: a Win32 file handle's
+// value. Opening by handle (not LZOpenFile, whose OFSTRUCT holds 128 characters) lets long
+// paths work.
+HFILE AsHfile(HANDLE h) { return static_cast<HFILE>(reinterpret_cast<INT_PTR>(h)); }
+
+std::string TempFileName() {
+    char dir[MAX_PATH + 1] = {}, name[MAX_PATH + 1] = {};
+    if (!GetTempPathA(sizeof dir, dir) || !GetTempFileNameA(dir, "INS", 0, name)) return {};
+    return name;
+}
+
+}  // namespace
+
+bool AppendFile(const std::string& target, const std::string& source) {
+    HANDLE out = CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Created only when there is none: an existing target that failed to open stays whole.
+    if (out == INVALID_HANDLE_VALUE)
+        out = CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    if (SetFilePointer(out, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+        CloseHandle(out);
+        return false;
+    }
+    HANDLE in = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        CloseHandle(out);
+        return false;
+    }
+    std::vector<char> buffer(kBlock);
+    bool ok = true;
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(in, buffer.data(), kBlock, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got > 0 && (!WriteFile(out, buffer.data(), got, &put, nullptr) || put != got)) {
+            ok = false;
+            break;
+        }
+        if (got < kBlock) break;
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    return ok;
+}
+
+ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::string& sourceDir,
+                        const std::string& targetDir, const FileEntry& entry) {
+    const std::string source = sourceDir + entry.source;
+    HANDLE sourceFile = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (sourceFile == INVALID_HANDLE_VALUE) {
+        in.shell.Beep(MB_OK);
+        int answer = in.shell.Message(owner, "Please insert disk " + std::to_string(diskNumber),
+                                      "Disk exchange", MB_ICONEXCLAMATION | MB_OKCANCEL);
+        return answer == IDOK ? ExpandResult::Retry : ExpandResult::Cancel;
+    }
+    const std::string destination = DestinationOf(targetDir, entry.target);
+    auto fail = [&](const std::string& text, const std::string& caption) {
+        in.shell.Message(owner, text, caption, MB_ICONEXCLAMATION | MB_OK);
+        in.shell.Quit();
+        return ExpandResult::Quit;
+    };
+
+    INT lzSource = LZInit(AsHfile(sourceFile));
+    if (lzSource < 0) {
+        CloseHandle(sourceFile);
+        auto message = LzErrorMessage(lzSource, source, destination);
+        return message ? fail(message->text, message->caption) : fail("LZ error.", source);
+    }
+
+    MakeDirs(destination, true);
+    const std::string output = entry.append ? TempFileName() : destination;
+    HANDLE outputFile = output.empty() ? INVALID_HANDLE_VALUE
+                                       : CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                     nullptr);
+    if (outputFile == INVALID_HANDLE_VALUE) {
+        LZClose(lzSource);
+        if (!output.empty() && entry.append) DeleteFileA(output.c_str());
+        return fail("Target file can not be created.", destination);
+    }
+
+    LONG copied = LZCopy(lzSource, AsHfile(outputFile));
+    LZClose(lzSource);
+    LZClose(AsHfile(outputFile));
+    if (copied < 0) {
+        if (entry.append) DeleteFileA(output.c_str());
+        auto message = LzErrorMessage(copied, source, destination);
+        if (message) return fail(message->text, message->caption);
+        in.shell.Quit();
+        return ExpandResult::Quit;
+    }
+    if (!entry.append) return ExpandResult::Expanded;
+
+    bool appended = AppendFile(destination, output);
+    DeleteFileA(output.c_str());
+    if (!appended) return fail("Unable to append to target file.", destination);
+    return ExpandResult::Expanded;
+}
+
+// --- the copy dialog -------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kPercentProp[] = "ZkPercent";
+constexpr char kOldProcProp[] = "ZkOldProc";
+
+void DrawBar(HWND frame) {
+    int percent = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropA(frame, kPercentProp)));
+    RECT r;
+    GetClientRect(frame, &r);
+    r.right = ProgressRight(r.right, percent);
+    HDC dc = GetDC(frame);
+    HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
+    HGDIOBJ old = SelectObject(dc, navy);
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, old);
+    DeleteObject(navy);
+    ReleaseDC(frame, dc);
+}
+
+// The progress frame draws the bar again after its own painting.
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kOldProcProp));
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(hwnd, kPercentProp);
+        RemovePropA(hwnd, kOldProcProp);
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        return CallWindowProcA(old, hwnd, msg, wp, lp);
+    }
+    LRESULT result = CallWindowProcA(old, hwnd, msg, wp, lp);
+    if (msg == WM_PAINT) DrawBar(hwnd);
+    return result;
+}
+
+class CopyDialog : public Dialog {
+  public:
+    explicit CopyDialog(Installer& in) : in_(in), cursor_(in.data.Disks) {}
+    INT_PTR Run(HWND parent) { return RunModal("INSTALL_DIALOG", parent); }
+
+  protected:
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM) override {
+        switch (msg) {
+        case WM_INITDIALOG: {
+            HWND frame = GetDlgItem(Hwnd(), kProgressFrame);
+            SetPropA(frame, kOldProcProp,
+                     reinterpret_cast<HANDLE>(GetWindowLongPtrA(frame, GWLP_WNDPROC)));
+            SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc));
+            SetDlgItemTextA(Hwnd(), kPercentText, "");
+            SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
+            SetProgress(0);
+            return TRUE;
+        }
+        case WM_TIMER:
+            if (wp == kCopyTimer) Tick();
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDCANCEL) {
+                KillTimer(Hwnd(), kCopyTimer);
+                EndDialog(Hwnd(), IDCANCEL);
+            }
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+  private:
+    void Tick() {
+        KillTimer(Hwnd(), kCopyTimer);
+        if (cursor_.Done()) {
+            EndDialog(Hwnd(), IDOK);
+            return;
+        }
+        switch (ExpandFile(in_, Hwnd(), cursor_.DiskNumber(), in_.data.SourceDir,
+                           in_.data.TargetDir, cursor_.Current())) {
+        case ExpandResult::Expanded:
+            ++in_.data.CopiedFiles;
+            SetProgress(ProgressPercent(in_.data.CopiedFiles, in_.data.TotalFiles));
+            cursor_.Advance();
+            if (cursor_.Done()) {
+                EndDialog(Hwnd(), IDOK);
+                return;
+            }
+            break;
+        case ExpandResult::Retry: break;
+        case ExpandResult::Cancel: EndDialog(Hwnd(), IDCANCEL); return;
+        case ExpandResult::Quit: EndDialog(Hwnd(), IDABORT); return;
+        }
+        SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
+    }
+
+    void SetProgress(int percent) {
+        HWND frame = GetDlgItem(Hwnd(), kProgressFrame);
+        SetPropA(frame, kPercentProp, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(percent)));
+        DrawBar(frame);
+        SetDlgItemTextA(Hwnd(), kPercentText, (std::to_string(percent) + "%").c_str());
+    }
+
+    Installer& in_;
+    CopyOrder cursor_;
+};
+
+}  // namespace
+
+INT_PTR RunCopyDialog(Installer& in, HWND parent) { return CopyDialog(in).Run(parent); }
+
+}  // namespace zk::install

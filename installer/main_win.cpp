@@ -1,0 +1,25 @@
+// install.exe: reads INSTALL.INI beside itself, checks the machine, lets the user confirm the
+// target directory and installs (copy, WIN.INI entries, Program Manager group, commands).
+#include <objbase.h>
+
+#include "installer/installer_win.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    using namespace zk::install;
+    // An empty drive fails the open, which leads to the installer's own disk prompt.
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+
+    Ctl3d ctl3d;
+    ctl3d.Register(instance);
+    RealShell shell(ctl3d);
+    Installer in{{}, shell};
+    if (!ReadControlFile("INSTALL.INI", in.data)) {
+        shell.Message(nullptr, "Control file (INSTALL.INI) not found.", kDefaultTitle,
+                      MB_ICONSTOP | MB_OK);
+        shell.Quit();
+    }
+    if (!CheckRequirements(in, MeasureMachine(in.data.TargetDir))) shell.Quit();
+    RunMainDialog(in);
+    shell.Quit();
+}

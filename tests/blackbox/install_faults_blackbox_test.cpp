@@ -1,0 +1,288 @@
+// The installer's fault paths from outside, each with a small disk of its own: no control file,
+// a missing second disk (prompt, retry, cancel), a target that cannot be created, a corrupt
+// compressed file, requirements not met, an empty target, the main dialog's Cancel and folder
+// picker, and a Program Manager that never answers (a stand-in DDE server in this process).
+#include <gtest/gtest.h>
+#include <dde.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/blackbox/installer_driver_win.h"
+
+namespace zk::blackbox {
+namespace {
+
+constexpr DWORD kWait = 15000;
+const char kTitle[] = "Fault Setup";
+
+// A disk folder holding INSTALL.EXE, the control file `ini` and the files of zelkit's disk.
+class SmallDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        disk = std::make_unique<TempFolder>(" disk");
+        CopyFileA(InstallExe().c_str(), (disk->Path() + "INSTALL.EXE").c_str(), FALSE);
+        CopyFileA((ZelkitDisk() + "ZELKIT.IN_").c_str(), (disk->Path() + "ZELKIT.IN_").c_str(),
+                  FALSE);
+        CopyFileA((ZelkitDisk() + "WELCOME.DO_").c_str(),
+                  (disk->Path() + "WELCOME.DO_").c_str(), FALSE);
+        target = std::make_unique<TempFolder>(" target (1)");
+    }
+
+    // Starts the installer with `ini` as its control file ([Title] Fault Setup and [Path] the
+    // target folder come first unless `bare`).
+    void Start(const std::string& ini, bool bare = false) {
+        std::string head = bare ? "" : std::string("[Title]\r\n") + kTitle + "\r\n[Path]\r\n" +
+                                           TargetDir() + "\r\n";
+        disk->WriteFile("INSTALL.INI", head + ini);
+        process = std::make_unique<Process>(
+            Process::Start(disk->Path() + "INSTALL.EXE", disk->Path()));
+    }
+    std::string TargetDir() const {
+        std::string t = target->Path();
+        return t.substr(0, t.size() - 1);
+    }
+    HWND Main() { return WaitForDialog(process->Id(), kTitle, 101, kWait); }
+    HWND Box(const std::string& caption) {
+        return WaitForDialog(process->Id(), caption, 0xFFFF, kWait);
+    }
+    // Presses Install in the main dialog.
+    void Install() {
+        HWND main = Main();
+        ASSERT_NE(main, nullptr);
+        PressButton(main, IDOK);
+    }
+    // Expects the message box `caption` with `text`, presses `button`.
+    void Answer(const std::string& caption, const std::string& text, int button = IDOK) {
+        HWND box = Box(caption);
+        ASSERT_NE(box, nullptr) << "no message box " << caption << " (" << text << ")";
+        EXPECT_EQ(MessageText(box), text);
+        PressButton(box, button);
+    }
+    void ExpectEnd() { EXPECT_EQ(process->WaitForExit(kWait), 0) << "the installer ends"; }
+
+    std::unique_ptr<TempFolder> disk, target;
+    std::unique_ptr<Process> process;
+};
+
+TEST_F(SmallDisk, NoControlFile) {
+    DeleteFileA((disk->Path() + "INSTALL.INI").c_str());
+    process = std::make_unique<Process>(Process::Start(disk->Path() + "INSTALL.EXE", disk->Path()));
+    Answer("Quillet Install", "Control file (INSTALL.INI) not found.");
+    ExpectEnd();
+}
+
+TEST_F(SmallDisk, SecondDiskMissingPromptsRetriesThenContinuesWhenInserted) {
+    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nWELCOME.DO_,NOTES\\WELCOME.DOC\r\n"
+          "[Commands]\r\nSAYDONE\r\n");
+    MoveFileA((disk->Path() + "WELCOME.DO_").c_str(), (disk->Path() + "WELCOME.SAV").c_str());
+    Install();
+    Answer("Disk exchange", "Please insert disk 2", IDOK);
+    HWND again = Box("Disk exchange");
+    ASSERT_NE(again, nullptr) << "OK without the disk asks again";
+    EXPECT_TRUE(target->Exists("ZELKIT.INI")) << "disk 1 is in place";
+    EXPECT_FALSE(target->Exists("NOTES\\WELCOME.DOC"));
+    MoveFileA((disk->Path() + "WELCOME.SAV").c_str(), (disk->Path() + "WELCOME.DO_").c_str());
+    PressButton(again, IDOK);
+    Answer(kTitle, "Installation has been successfully completed.");
+    ExpectEnd();
+    EXPECT_EQ(target->ReadFile("NOTES\\WELCOME.DOC"),
+              ReadWholeFile(ZelkitOriginals() + "NOTES\\WELCOME.DOC"));
+}
+
+TEST_F(SmallDisk, SecondDiskMissingCancelAbortsTheInstallation) {
+    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nNOSUCH.DO_,NOTES\\NOSUCH.DOC\r\n"
+          "[WinProfile]\r\nZkFaultTest,Written,1\r\n[Commands]\r\nSAYDONE\r\n");
+    WriteProfileStringA("ZkFaultTest", nullptr, nullptr);
+    Install();
+    Answer("Disk exchange", "Please insert disk 2", IDCANCEL);
+    Answer(kTitle, "Installation aborted.");
+    ExpectEnd();
+    EXPECT_TRUE(target->Exists("ZELKIT.INI")) << "files copied before stay";
+    char value[8] = {};
+    GetProfileStringA("ZkFaultTest", "Written", "", value, sizeof value);
+    EXPECT_STREQ(value, "") << "nothing after the copy runs";
+}
+
+TEST_F(SmallDisk, TargetThatCannotBeCreated) {
+    target->WriteFile("FILE", "a file, not a directory");
+    Start("[Disk1]\r\nZELKIT.IN_,FILE\\SUB\\ZELKIT.INI\r\n");
+    Install();
+    Answer(target->Path() + "FILE\\SUB\\ZELKIT.INI", "Target file can not be created.");
+    ExpectEnd();
+}
+
+TEST_F(SmallDisk, CorruptCompressedFileShowsItsLzMessage) {
+    std::string packed = ReadWholeFile(disk->Path() + "ZELKIT.IN_");
+    ASSERT_GT(packed.size(), 14u);
+    packed[8] = 'Q';  // not the one compression algorithm there is
+    disk->WriteFile("BROKEN.IN_", packed);
+    Start("[Disk1]\r\nBROKEN.IN_,ZELKIT.INI\r\n");
+    Install();
+    Answer(disk->Path() + "BROKEN.IN_", "LZ: Unknown compression algorithm.");
+    ExpectEnd();
+}
+
+TEST_F(SmallDisk, RequirementsNotMetNoEndsBeforeTheMainDialog) {
+    Start("[Title]\r\nFault Setup\r\n[Path]\r\n\\APPS\r\n[Requirements]\r\nMINCOLORBITS=48\r\n",
+          true);
+    Answer("Installation Check",
+           "Not enough disk space to install application.\rThis application requires 0 MB of "
+           "disk space.\r\rNot enough color depth to install application.\rThis application "
+           "requires 48 Bit color depth.\r\rDo you want to continue anyway?",
+           IDNO);
+    ExpectEnd();
+}
+
+TEST_F(SmallDisk, RequirementsNotMetYesShowsTheMainDialog) {
+    Start("[Requirements]\r\nMINCOLORBITS=48\r\n");
+    Answer("Installation Check",
+           "Not enough color depth to install application.\rThis application requires 48 Bit "
+           "color depth.\r\rDo you want to continue anyway?",
+           IDYES);
+    HWND main = Main();
+    ASSERT_NE(main, nullptr);
+    PressButton(main, IDCANCEL);
+    ExpectEnd();
+}
+
+TEST_F(SmallDisk, TodaysMemoryAndDiskMeetTheLargestRequirement) {
+    // More memory than a signed 32-bit figure holds: no shortfall that is not there.
+    Start("[Requirements]\r\nMEMORYSPACE=$7FFFFFFF\r\nDISKSPACE=1048576\r\n");
+    HWND main = Main();
+    ASSERT_NE(main, nullptr) << "no requirement question";
+    EXPECT_EQ(WaitForDialog(process->Id(), "Installation Check", 0xFFFF, 0), nullptr);
+    PressButton(main, IDCANCEL);
+    ExpectEnd();
+}
+
+TEST_F(SmallDisk, EmptyTargetIsRefusedAndCancelEndsWithoutMessage) {
+    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n");
+    HWND main = Main();
+    ASSERT_NE(main, nullptr);
+    SetControlText(main, 101, "\\\\");
+    PressButton(main, IDOK);
+    Sleep(700);
+    EXPECT_TRUE(IsWindowVisible(main)) << "the dialog stays";
+    EXPECT_EQ(WaitForDialog(process->Id(), "Copying and expanding", 0, 0), nullptr);
+    EXPECT_TRUE(process->Running());
+    PressButton(main, IDCANCEL);
+    ExpectEnd();
+    EXPECT_FALSE(target->Exists("ZELKIT.INI"));
+}
+
+TEST_F(SmallDisk, BrowseChoosesAFolderForTheTargetEdit) {
+    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n");
+    HWND main = Main();
+    ASSERT_NE(main, nullptr);
+    PressButton(main, 102);
+    HWND picker = WaitForDialog(process->Id(), "Select directory", 0, kWait);
+    ASSERT_NE(picker, nullptr) << "the folder picker";
+    HWND edit = FindWindowExW(picker, nullptr, L"Edit", nullptr);
+    if (!edit) {
+        HWND combo = FindWindowExW(picker, nullptr, L"ComboBoxEx32", nullptr);
+        if (combo) edit = FindWindowExW(FindWindowExW(combo, nullptr, L"ComboBox", nullptr),
+                                        nullptr, L"Edit", nullptr);
+    }
+    ASSERT_NE(edit, nullptr) << "the picker's name field";
+    std::string chosen = TargetDir();
+    std::wstring w(chosen.begin(), chosen.end());
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    PostMessageW(picker, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(main, 101)) == chosen; }, kWait))
+        << TextOf(GetDlgItem(main, 101));
+    PressButton(main, IDCANCEL);
+    ExpectEnd();
+}
+
+// A Program Manager stand-in: a top-level window on a thread of its own that acknowledges the
+// initiate for PROGMAN and then, per mode, never acknowledges an execute or ends the
+// conversation while one is pending.
+class StandInServer {
+  public:
+    enum Mode { NeverAcknowledge, TerminateOnExecute };
+    explicit StandInServer(Mode mode) : mode_(mode) {
+        thread_ = std::thread([this] { Run(); });
+        WaitUntil([&] { return window_.load() != nullptr; }, 5000);
+    }
+    ~StandInServer() {
+        if (HWND w = window_.load()) PostMessageW(w, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    int Executes() const { return executes_; }
+    bool LetGo() const { return letGo_; }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<StandInServer*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        switch (msg) {
+        case WM_DDE_INITIATE: {
+            wchar_t app[64] = {};
+            GlobalGetAtomNameW(LOWORD(lp), app, 64);
+            if (lstrcmpiW(app, L"PROGMAN") != 0) return 0;
+            ATOM a = GlobalAddAtomW(L"PROGMAN"), t = GlobalAddAtomW(L"PROGMAN");
+            SendMessageW(reinterpret_cast<HWND>(wp), WM_DDE_ACK, reinterpret_cast<WPARAM>(w),
+                         MAKELPARAM(a, t));
+            return 0;
+        }
+        case WM_DDE_EXECUTE:
+            ++self->executes_;
+            if (self->mode_ == TerminateOnExecute)
+                PostMessageW(reinterpret_cast<HWND>(wp), WM_DDE_TERMINATE,
+                             reinterpret_cast<WPARAM>(w), 0);
+            return 0;
+        case WM_DDE_TERMINATE:
+            if (self->executes_ == 0) self->letGo_ = true;
+            return 0;
+        case WM_CLOSE: DestroyWindow(w); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        }
+        return DefWindowProcW(w, msg, wp, lp);
+    }
+    void Run() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZkStandInProgman";
+        RegisterClassW(&wc);
+        HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Program Manager",
+                                 WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        window_ = w;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    }
+    Mode mode_;
+    std::thread thread_;
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<int> executes_{0};
+    std::atomic<bool> letGo_{false};
+};
+
+TEST_F(SmallDisk, ProgramManagerEndingTheConversationWhileAnExecuteWaits) {
+    StandInServer server(StandInServer::TerminateOnExecute);
+    Start("[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,A,A.EXE\r\nB.EXE,B,B.EXE\r\n"
+          "[Commands]\r\nSAYDONE\r\n");
+    Install();
+    Answer(kTitle, "DDE link to Program Manager interrupted.");
+    ExpectEnd();
+    ASSERT_FALSE(server.LetGo()) << "the stand-in was not the first partner";
+    EXPECT_EQ(server.Executes(), 1);
+}
+
+TEST_F(SmallDisk, ProgramManagerThatNeverAcknowledges) {
+    StandInServer server(StandInServer::NeverAcknowledge);
+    Start("[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,A,A.EXE\r\n[Commands]\r\nSAYDONE\r\n");
+    Install();
+    // The installer waits 30 s for the acknowledgement, then gives up.
+    HWND box = WaitForDialog(process->Id(), kTitle, 0xFFFF, 45000);
+    ASSERT_NE(box, nullptr) << "the installer waits forever";
+    EXPECT_EQ(MessageText(box), "DDE link to Program Manager interrupted.");
+    PressButton(box, IDOK);
+    ExpectEnd();
+    ASSERT_FALSE(server.LetGo()) << "the stand-in was not the first partner";
+    EXPECT_EQ(server.Executes(), 1);
+}
+
+}  // namespace
+}  // namespace zk::blackbox
