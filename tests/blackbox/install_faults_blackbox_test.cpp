@@ -195,6 +195,33 @@ TEST_F(SmallDisk, BrowseChoosesAFolderForTheTargetEdit) {
     ExpectEnd();
 }
 
+TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
+    // Seven entries: the copy takes seven ticks of 200 ms, time to read the percentages.
+    std::string files;
+    for (int i = 0; i < 7; ++i)
+        files += "ZELKIT.IN_,COPY" + std::to_string(i) + ".INI\r\n";
+    Start("[Disk1]\r\n" + files);
+    Install();
+    HWND copy = WaitForDialog(process->Id(), "Copying and expanding", 0, kWait);
+    ASSERT_NE(copy, nullptr);
+    std::vector<std::string> seen;
+    WaitUntil(
+        [&] {
+            std::string t = TextOf(GetDlgItem(copy, 101));
+            if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+            return t == "43%";  // 3 of 7
+        },
+        kWait);
+    PressButton(copy, IDCANCEL);
+    Answer(kTitle, "Installation aborted.");
+    ExpectEnd();
+    std::vector<std::string> expected = {"0%", "14%", "29%", "43%"};
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + std::min<std::size_t>(seen.size(), 4)),
+              expected);
+    EXPECT_TRUE(target->Exists("COPY0.INI") && target->Exists("COPY2.INI"));
+    EXPECT_FALSE(target->Exists("COPY6.INI")) << "stopped before the next file";
+}
+
 // A Program Manager stand-in: a top-level window on a thread of its own that acknowledges the
 // initiate for PROGMAN and then, per mode, never acknowledges an execute or ends the
 // conversation while one is pending.
