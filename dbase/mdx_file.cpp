@@ -166,6 +166,49 @@ void WriteMdx(File& file, const std::string& baseName, const std::vector<TagInde
     file.Truncate(out.bytes().size());
 }
 
+// ---- tags ----
+
+TagIndex::Entries::iterator TagIndex::Insert(IndexEntry e) {
+    auto it = entries.insert(std::move(e)).first;
+    if (firsts_) {
+        auto [f, added] = firsts_->try_emplace(std::string_view(it->key), it);
+        if (!added && IndexEntryLess()(*it, *f->second)) {
+            // Keyed by the new first entry's bytes: the old one may be erased later.
+            firsts_->erase(f);
+            firsts_->emplace(std::string_view(it->key), it);
+        }
+    }
+    return it;
+}
+
+void TagIndex::Erase(const IndexEntry& e) {
+    auto it = entries.find(e);
+    if (it == entries.end()) return;
+    if (firsts_) {
+        auto f = firsts_->find(std::string_view(it->key));
+        if (f != firsts_->end() && f->second == it) {
+            firsts_->erase(f);
+            auto next = std::next(it);
+            if (next != entries.end() && next->key == it->key) {
+                firsts_->emplace(std::string_view(next->key), next);
+            }
+        }
+    }
+    entries.erase(it);
+}
+
+TagIndex::Entries::const_iterator TagIndex::FindFirst(std::string_view key) {
+    if (!firsts_) {
+        firsts_ = std::make_unique<Firsts>();
+        firsts_->reserve(entries.size() / 2 + 16);
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            firsts_->try_emplace(std::string_view(it->key), it);
+        }
+    }
+    auto f = firsts_->find(key);
+    return f == firsts_->end() ? entries.end() : f->second;
+}
+
 // ---- reading ----
 
 namespace {
