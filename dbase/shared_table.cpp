@@ -1,6 +1,7 @@
 #include "dbase/shared_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -115,7 +116,8 @@ void SharedTable::OpenFiles() {
         throw InUseError(path_ + ": the table is in use by another program");
     }
     header_ = ReadDbfHeader(*dbf_);
-    if (!readOnly_) countView_ = dbf_->MapHead(32);
+    MapRecords(dbf_->Size());
+    if (!readOnly_ && !view_) countView_ = dbf_->MapHead(32);
     blockRecords_ = std::max<uint32_t>(1, kCachePageBytes / header_.recordLength);
     cacheLimit_ = cacheLimitBytes;
     flagOnDisk_ = header_.incomplete != 0;
@@ -303,7 +305,26 @@ void SharedTable::LoadPages(uint32_t page) {
     }
 }
 
+void SharedTable::MapRecords(uint64_t size) {
+    view_.reset();
+    if (size >= header_.headerLength && size > 0) view_ = dbf_->Map(0, static_cast<size_t>(size));
+}
+
+bool SharedTable::GrowView(uint64_t end) {
+    if (!view_) return false;
+    // Steps of a quarter of the file, 64 KiB to 16 MiB: a stop leaves at most that much of
+    // zeros after the end marker (the record count tells where the records end).
+    uint64_t step = std::clamp<uint64_t>(end / 4, 64 * 1024, 16 * 1024 * 1024);
+    uint64_t size = (end + step + 0xFFFF) & ~uint64_t{0xFFFF};
+    view_.reset();
+    grown_ = true;
+    dbf_->Truncate(size);
+    MapRecords(size);
+    return view_ != nullptr;
+}
+
 const uint8_t* SharedTable::Record(uint32_t recno) {
+    if (view_) return view_->data() + RecordOffset(recno);
     uint32_t page = (recno - 1) / blockRecords_;
     size_t at = static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
     if (page == lastPage_) return cache_[page].bytes.data() + at;
@@ -354,12 +375,27 @@ void SharedTable::BeginChange() {
 uint32_t SharedTable::AppendRecord(const std::vector<uint8_t>& rec) {
     uint32_t recno = Count() + 1;
     if (recno == 0) throw UsageError(path_ + ": the table is full");
+    uint64_t at = RecordOffset(recno);
+    uint64_t end = at + rec.size() + 1;
+    uint8_t count[4];
+    PutU32(count, recno);
+    // Bytes after the end marker belong to no record: a stop left them there, or they are room
+    // grown ahead; either way Flush cuts them once this session has appended.
+    if (view_ && view_->size() > end) grown_ = true;
+    if (view_ && (end <= view_->size() || GrowView(end))) {
+        // Through the view, in the same order, without a system call.
+        uint8_t* bytes = view_->data();
+        std::memcpy(bytes + at, rec.data(), rec.size());
+        bytes[at + rec.size()] = kFileEnd;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        std::memcpy(bytes + kOffsetRecordCount, count, 4);
+        header_.recordCount = recno;
+        return recno;
+    }
     scratch_.assign(rec.begin(), rec.end());
     scratch_.push_back(kFileEnd);
     // The record first, then the count that makes it part of the table.
-    dbf_->WriteAt(RecordOffset(recno), scratch_.data(), scratch_.size());
-    uint8_t count[4];
-    PutU32(count, recno);
+    dbf_->WriteAt(at, scratch_.data(), scratch_.size());
     if (countView_ != nullptr) {
         // Lands in the same file cache as the record before it, without a system call.
         std::memcpy(countView_ + kOffsetRecordCount, count, 4);
@@ -413,6 +449,16 @@ void SharedTable::Flush() {
         }
         env_->Rename(temp, mdxPath_);
         indexDirty_ = false;
+    }
+    if (memo_) memo_->Trim();
+    if (view_) view_->Flush();
+    if (grown_) {
+        // The room grown ahead goes: the file ends with the end marker after the last record.
+        uint64_t end = RecordOffset(Count() + 1) + 1;
+        view_.reset();
+        dbf_->Truncate(end);
+        grown_ = false;
+        MapRecords(end);
     }
     if (memo_) memo_->file().Sync();
     dbf_->Sync();

@@ -50,7 +50,7 @@ class SharedTable {
     uint32_t Count() const { return header_.recordCount; }
 
     // Returns the bytes of record recno (1..Count()); valid until the next call of a method of
-    // this object. Throws IoError.
+    // this object (an append may move them). Throws IoError.
     const uint8_t* Record(uint32_t recno);
     // Returns the key of record bytes rec for tag.
     static std::string KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec);
@@ -137,8 +137,14 @@ class SharedTable {
     std::vector<uint8_t> readBuffer_;
     std::vector<Table*> cursors_;
     std::vector<uint8_t> scratch_;
-    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it  // a record
-                                    // and the end marker, written in one go
+    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it
+    // The DBF in memory, where the file offers views: records are read from it and appended
+    // through it, the file grown ahead in steps (cut back to its records on Flush).
+    std::unique_ptr<FileView> view_;
+    bool grown_ = false;  // the file may run on past its records' end marker
+    void MapRecords(uint64_t size);
+    // Grows the file to hold at least end bytes and maps it anew; false when it offers no view.
+    bool GrowView(uint64_t end);
 };
 
 }  // namespace zk::dbase

@@ -603,8 +603,8 @@ bool Table::FindKey(std::string_view key) {
         std::string& padded = probe_;
         padded.assign(key.substr(0, t.keyLength));
         padded.resize(t.keyLength, ' ');
-        for (auto it = t.entries.lower_bound(IndexProbe{padded, 0});
-             it != t.entries.end() && it->key == padded; ++it) {
+        TagIndex& tag = shared_->Tags()[tag_];
+        for (auto it = tag.FindFirst(padded); it != t.entries.end() && it->key == padded; ++it) {
             if (IsLiveEntry(*it)) {
                 hint_->Set(shared_.get(), tag_, it);
                 return it->recno;
@@ -699,8 +699,7 @@ void Table::Post() {
     if (state_ == TableState::kInsert) {
         uint32_t r = sh.AppendRecord(rec);
         for (TagIndex& t : tags) {
-            t.entries.insert(
-                IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
+            t.Insert(IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
         }
         sh.AdjustLive(+1);
         recno_ = r;
@@ -714,9 +713,9 @@ void Table::Post() {
             TagIndex& t = tags[i];
             std::string key = SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data());
             if (key == oldKeys[i]) continue;
-            t.entries.erase(IndexEntry{oldKeys[i], recno_});
+            t.Erase(IndexEntry{oldKeys[i], recno_});
             sh.EntriesErased();
-            t.entries.insert(IndexEntry{std::move(key), recno_});
+            t.Insert(IndexEntry{std::move(key), recno_});
         }
     }
     if (!tags.empty()) sh.IndexChanged();
