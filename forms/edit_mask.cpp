@@ -113,16 +113,22 @@ std::string EditMask::Normalised(std::string_view editText) const {
 }
 
 std::string EditMask::EditTextOf(std::string_view value) const {
-    if (saveLiterals_) return Normalised(value);
-    std::string text = EmptyText();
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < positions_.size() && j < value.size(); ++i) {
-        const Position& p = positions_[i];
-        if (p.kind == Kind::Literal) continue;
-        const char c = value[j++];
-        if (c != blank_ && Accepts(p, c)) text[i] = Cased(p, c);
+    const std::size_t n = positions_.size();
+    Edit edit{EmptyText(), 0};
+    for (char c : value) {
+        Edit next;
+        if (Type(edit.text, edit.caret, edit.caret, c, next)) {
+            edit = next;
+        } else if (c == ' ' || c == blank_) {
+            // A required position left empty: it stays so, and the next character goes on.
+            std::size_t p = edit.caret;
+            while (p < n && IsLiteral(p)) ++p;
+            if (p >= n) break;
+            edit.caret = p + 1;
+            while (edit.caret < n && IsLiteral(edit.caret)) ++edit.caret;
+        }
     }
-    return text;
+    return edit.text;
 }
 
 std::string EditMask::ValueOf(std::string_view editText) const {

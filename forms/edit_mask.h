@@ -45,10 +45,10 @@ class EditMask {
 
     // The edit text with every position empty ("__:____").
     std::string EmptyText() const;
-    // The edit text showing `value` (a value as Value gives it, or an edit text): its characters
-    // go to the positions in turn (to the editable ones only when the literals are not saved);
-    // a blank, the blank character or a character the position refuses leaves it empty. Letters
-    // take the position's case.
+    // The edit text showing `value` (a value as ValueOf gives it, an edit text, or a text as
+    // typed): its characters are typed in turn from the start (see Type); a blank or the blank
+    // character leaves the next position empty, any other character refused is passed over.
+    // Letters take the position's case.
     std::string EditTextOf(std::string_view value) const;
     // The value of an edit text: empty positions as blanks, literals kept or dropped.
     std::string ValueOf(std::string_view editText) const;

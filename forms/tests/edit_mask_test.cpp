@@ -126,7 +126,9 @@ TEST(EditMask, EditTextAndValueConvertBothWays) {
         {" 7:05pm", "_7:05pm", " 7:05pm", true},  // the optional hour digit as a leading blank
         {"", "__:____", "  :    ", false},
         {"07:3", "07:3___", "07:3   ", false},
-        {"x7:30pm", "_7:30pm", " 7:30pm", true},   // a refused character leaves it empty
+        {"x7:30pm", "_7:30pm", " 7:30pm", true},   // a refused character is passed over
+        {"7:30pm", "_7:30pm", " 7:30pm", true},    // as typed: the hour right-aligned
+        {"12:3 pm", "12:3_pm", "12:3 pm", false},  // a blank leaves its position empty
         {"07:30pm and more", "07:30pm", "07:30pm", true},
     };
     for (const auto& c : cases) {
