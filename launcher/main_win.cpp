@@ -10,6 +10,7 @@
 
 #include "calculator/calc_form_win.h"
 #include "calculator/calc_help_win.h"
+#include "calendar/calen_dlg_win.h"
 #include "forms/clock.h"
 #include "forms/form_win.h"
 #include "forms/shutdown_win.h"
@@ -40,6 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         TraceStartupEvent("AboutDlg");
         BarTools& tools = MainForm->Tools();
         tools.showCalculator = ShowCalcForm;
+        tools.showCalendar = ShowCalenDlg;
         tools.showResources = ShowResourceInfo;
         tools.showAbout = [] { ShowAboutDlg(); };
     });

@@ -1,0 +1,307 @@
+#include "calendar/calen_dlg_win.h"
+
+#include <exception>
+
+#include "base/env.h"
+#include "calendar/calendar_table.h"
+#include "forms/shutdown_win.h"
+#include "settings/global_settings.h"
+
+namespace zk {
+
+TCalenDlg* CalenDlg = nullptr;
+bool CalendarOpen = false;
+
+namespace {
+
+constexpr DWORD kCalenStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
+constexpr DWORD kCalenExStyle = WS_EX_CONTROLPARENT;
+
+// The glyphs of the buttons: arrows for the months, a calendar leaf for today, a folder.
+void PaintPrevGlyph(HDC dc, int x, int y, bool enabled) {
+    ScopedPen pen(dc, GlyphShade(RGB(0, 0, 128), enabled));
+    ScopedBrush fill(dc, GlyphShade(RGB(0, 0, 128), enabled));
+    const POINT p[] = {{x + 11, y + 2}, {x + 11, y + 13}, {x + 4, y + 7}};
+    Polygon(dc, p, 3);
+}
+
+void PaintNextGlyph(HDC dc, int x, int y, bool enabled) {
+    ScopedPen pen(dc, GlyphShade(RGB(0, 0, 128), enabled));
+    ScopedBrush fill(dc, GlyphShade(RGB(0, 0, 128), enabled));
+    const POINT p[] = {{x + 4, y + 2}, {x + 4, y + 13}, {x + 11, y + 7}};
+    Polygon(dc, p, 3);
+}
+
+void PaintTodayGlyph(HDC dc, int x, int y, bool enabled) {
+    {
+        ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
+        ScopedBrush leaf(dc, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+        Rectangle(dc, x + 1, y + 2, x + 15, y + 15);
+    }
+    FillBox(dc, x + 2, y + 3, x + 14, y + 6, GlyphShade(RGB(192, 0, 0), enabled));
+    FillBox(dc, x + 6, y + 8, x + 10, y + 12, GlyphShade(RGB(0, 160, 160), enabled));
+}
+
+void PaintFolderGlyph(HDC dc, int x, int y, bool enabled) {
+    ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
+    ScopedBrush folder(dc, GlyphShade(RGB(255, 255, 0), enabled));
+    const POINT p[] = {{x + 1, y + 3},  {x + 6, y + 3},  {x + 7, y + 5},
+                       {x + 14, y + 5}, {x + 14, y + 13}, {x + 1, y + 13}};
+    Polygon(dc, p, 6);
+}
+
+CalendarDate TodayFromClock() {
+    const LocalTime now = CurrentClock().Now();
+    return {now.year, now.month, now.day};
+}
+
+}  // namespace
+
+TCalenDlg::TCalenDlg() {
+    const SIZE outer = OuterSizeForClient(487, 283, kCalenStyle, kCalenExStyle);
+    auto button = [this](NotifyEvent click) {
+        return ControlHandlers{.onClick = std::move(click),
+                               .onDrawItem = [this](Control& c, int, HDC dc, const RECT& r,
+                                                    UINT state) { DrawButton(c, dc, r, state); }};
+    };
+    const DWORD picture = kPictureButtonStyle;
+    const FontDef bold = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD};
+    ControlDef grid = {.kind = ControlKind::Custom, .name = "Calendar1",
+                       .x = 8, .y = 72, .w = 281, .h = 185,
+                       .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
+                       .font = bold, .make = Make<TNoteCalendar>()};
+    const ControlDef controls[] = {
+        // The grid first: the first tab stop, and the control focused at the start.
+        grid,
+        {.kind = ControlKind::Button, .name = "PrevMonthBtn", .caption = "&Prev Month",
+         .x = 10, .y = 8, .w = 95, .h = 27, .style = picture,
+         .handlers = button(Bind(&TCalenDlg::PrevMonthBtnClick)), .hint = "Shortcut: PgUp"},
+        {.kind = ControlKind::Button, .name = "TodayBtn", .caption = "&Today",
+         .x = 114, .y = 8, .w = 71, .h = 27, .style = picture,
+         .handlers = button(Bind(&TCalenDlg::TodayBtnClick)), .hint = "Shortcut: Home"},
+        {.kind = ControlKind::Button, .name = "NextMonthBtn", .caption = "&Next Month",
+         .x = 194, .y = 8, .w = 95, .h = 27, .style = picture,
+         .handlers = button(Bind(&TCalenDlg::NextMonthBtnClick)), .hint = "Shortcut: PgDn"},
+        {.kind = ControlKind::Button, .name = "OpenCalBtn", .caption = "&Open",
+         .x = 312, .y = 8, .w = 73, .h = 27, .style = picture,
+         .handlers = button(Bind(&TCalenDlg::OpenCalBtnClick))},
+        {.kind = ControlKind::Button, .name = "OKBtn", .caption = "E&xit",
+         .x = 396, .y = 8, .w = 77, .h = 27, .style = picture,
+         .handlers = button(Bind(&TCalenDlg::OKBtnClick))},
+        {.kind = ControlKind::Panel, .name = "Bevel1", .x = 48, .y = 42, .w = 202, .h = 23,
+         .bevel = Bevel::Lowered},
+        {.kind = ControlKind::Label, .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 13,
+         .style = SS_CENTER, .parent = "Bevel1"},
+        {.kind = ControlKind::Label, .name = "Label1", .caption = "Daily Notes:",
+         .x = 296, .y = 70, .w = 70, .h = 13},
+    };
+    const FileDialogDef dialogs[] = {{"OpenDialog1", "Open Calendar", "dbf",
+                                      "Calendar(*.dbf)|*.dbf", "",
+                                      OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
+    Create({.className = "TCalenDlg",
+            .name = "CalenDlg",
+            .caption = "Calendar",
+            .style = kCalenStyle,
+            .exStyle = kCalenExStyle,
+            .w = outer.cx,
+            .h = outer.cy,
+            .position = FormPosition::ScreenCenter,
+            .handlers = {.onCreate = Bind(&TCalenDlg::FormCreate),
+                         .onShow = Bind(&TCalenDlg::FormShow),
+                         .onDestroy = Bind(&TCalenDlg::FormDestroy),
+                         .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); },
+                         .onKeyDown = [this](Component& s, WORD& k,
+                                             UINT sh) { FormKeyDown(s, k, sh); }},
+            .font = bold,
+            .keyPreview = true},
+           controls, {}, {}, dialogs);
+}
+
+TCalenDlg::~TCalenDlg() {
+    if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
+    if (CalenDlg == this) CalenDlg = nullptr;
+    CalendarOpen = false;
+}
+
+TNoteCalendar& TCalenDlg::Calendar1() const { return *calendar1_; }
+
+void TCalenDlg::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state) {
+    const std::string& name = sender.Name();
+    GlyphPainter glyph = name == "PrevMonthBtn"   ? PaintPrevGlyph
+                         : name == "NextMonthBtn" ? PaintNextGlyph
+                         : name == "TodayBtn"     ? PaintTodayGlyph
+                         : name == "OpenCalBtn"   ? PaintFolderGlyph
+                                                  : PaintCloseGlyph;
+    PaintPictureButton(sender.Handle(), dc, rect, state, glyph);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life of the window
+
+void TCalenDlg::FormCreate(Component&) {
+    calendar1_ = &FindControlAs<TNoteCalendar>("Calendar1");
+    notes_ = std::make_unique<CalendarNotes>(table_, *calendar1_);
+    for (const char* name : {"PrevMonthBtn", "TodayBtn", "NextMonthBtn"})
+        RemoveTabStop(FindControl(name));
+    shutdownHandler_ = AddShutdownHandler([this] { PostPendingEdit(); });
+
+    focus_.Set(calendar1_->Handle());
+
+    // A calendar that cannot be opened is reported here; without one the window closes as soon
+    // as it is shown.
+    App().Guard([this] {
+        const GlobalSettings& g = Globals();
+        // The file looked for is the one the table will open: a bare name lies in CalendarDir.
+        if (FindCalendarFile(*Env::Default(), g.CalendarDir, g.DefaultCalendar)) {
+            OpenTable(g.CalendarDir, g.DefaultCalendar);
+        } else {
+            OpenCalBtnClick(*this);
+        }
+    });
+}
+
+LRESULT TCalenDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (focus_.Handle(Handle(), msg, wp)) return 0;
+    return Form::WndProc(msg, wp, lp);
+}
+
+void TCalenDlg::FormShow(Component&) {
+    if (!table_.Active()) {
+        Close();
+        return;
+    }
+    SetCaptionFrom(table_.FileName());
+    notes_->ForgetShownMonth();
+    RefreshDayNotes();
+    calendar1_->SetSelectedDate(TodayFromClock());
+    Calendar1Change(*calendar1_);
+    focus_.Set(calendar1_->Handle());
+    calendar1_->SetFocus();
+}
+
+void TCalenDlg::FormClose(Component&, CloseAction& action) {
+    // The window is destroyed, not hidden; what is being typed is written first, and the table
+    // closed, so that the files are complete the moment the window is gone.
+    action = CloseAction::Free;
+    if (table_.Active()) {
+        try {
+            CloseTable();
+        } catch (const std::exception& e) {
+            App().ShowException(&e);
+        }
+    }
+    Hide();
+}
+
+void TCalenDlg::FormDestroy(Component&) {
+    if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
+    shutdownHandler_ = 0;
+    CalendarOpen = false;
+    if (CalenDlg == this) CalenDlg = nullptr;
+}
+
+void TCalenDlg::SetCaptionFrom(const std::string& path) { SetCaption(CalendarCaption(path)); }
+
+void TCalenDlg::OpenTable(const std::string& dir, const std::string& name) {
+    table_.Open(dir, name, "day");
+    CalendarOpen = true;
+}
+
+void TCalenDlg::CloseTable() {
+    PostPendingEdit();
+    table_.Close();
+}
+
+void TCalenDlg::PostPendingEdit() {
+    if (!table_.Active()) return;
+    notes_->PostPending();
+    table_.Flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates and notes
+
+void TCalenDlg::Calendar1Change(Component&) {
+    FindControl("DateHeader").SetText(DateHeaderText(calendar1_->Year(), calendar1_->Month()));
+    notes_->DateChanged();
+}
+
+void TCalenDlg::RefreshDayNotes() { notes_->RefreshDayNotes(); }
+
+void TCalenDlg::PrevMonthBtnClick(Component&) {
+    calendar1_->MonthBack();
+    Calendar1Change(*calendar1_);
+}
+
+void TCalenDlg::NextMonthBtnClick(Component&) {
+    calendar1_->MonthForward();
+    Calendar1Change(*calendar1_);
+}
+
+void TCalenDlg::TodayBtnClick(Component&) {
+    calendar1_->SetSelectedDate(TodayFromClock());
+    Calendar1Change(*calendar1_);
+}
+
+void TCalenDlg::OKBtnClick(Component&) { Close(); }
+
+void TCalenDlg::OpenCalBtnClick(Component&) {
+    const GlobalSettings& g = Globals();
+    FileDialog& dlg = FindDialog("OpenDialog1");
+    dlg.Settings().initialDir = g.CalendarDir;
+    dlg.fileName = g.DefaultCalendar;
+    if (!dlg.Execute()) return;
+    const std::string path = dlg.fileName;
+    if (table_.Active()) CloseTable();
+    OpenTable(CalendarLocation(path), path);
+    SetCaptionFrom(path);
+    RefreshDayNotes();
+    Calendar1Change(*calendar1_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+void TCalenDlg::FormKeyDown(Component&, WORD& key, UINT) {
+    switch (key) {
+        case VK_ESCAPE:
+            key = 0;
+            Close();
+            break;
+        case VK_F4: {
+            key = 0;
+            calendar1_->SetFocus();
+            break;
+        }
+        case VK_F6:
+            key = 0;
+            MessageDlg("Feature not implemented", MsgDlgType::Information, MB_OK);
+            break;
+        case VK_F8:
+            key = 0;
+            if (MessageDlg("Delete this day's notes?", MsgDlgType::Confirmation, MB_YESNO) ==
+                IDYES) {
+                notes_->ClearDay();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bar's command
+
+void ShowCalenDlg() {
+    if (CalendarOpen && CalenDlg) {
+        CalenDlg->Show();
+        CalenDlg->Restore();
+        return;
+    }
+    auto* dlg = new TCalenDlg;
+    CalenDlg = dlg;
+    dlg->Show();
+}
+
+}  // namespace zk
