@@ -287,6 +287,7 @@ void TMainForm::CaptionClockTimerTimer(Component&) {
                 break;
         }
     }
+    TraceStartupEvent("clock-tick-end");
 }
 
 // ---------------------------------------------------------------------------------------------
