@@ -296,6 +296,7 @@ void TMainForm::CaptionClockTimerTimer(Component&) {
                 break;
         }
     }
+    TraceStartupEvent("clock-tick-end");
 }
 
 // ---------------------------------------------------------------------------------------------
