@@ -151,10 +151,13 @@ bool MemoFile::GrowTail(uint64_t from, uint64_t end) {
     // zeros after the last memo, which later memos then follow.
     uint64_t step = std::clamp<uint64_t>(end / 4, 64 * 1024, 16 * 1024 * 1024);
     uint64_t size = (end + step + 0xFFFF) & ~uint64_t{0xFFFF};
+    // No view of the file while its size changes (Windows refuses to resize a mapped file).
     tail_.reset();
+    head_.reset();
     grown_ = true;
     file_->Truncate(size);
-    tail_ = file_->Map(from, static_cast<size_t>(size - from));
+    head_ = file_->Map(0, 4);
+    if (head_) tail_ = file_->Map(from, static_cast<size_t>(size - from));
     return tail_ != nullptr;
 }
 
