@@ -122,7 +122,8 @@ void MemoFile::ReadPieces(uint32_t block, const std::function<void(std::string_v
     uint64_t at = start + kMemo4HeaderSize;
     for (uint32_t left = length; left > 0;) {
         size_t n = std::min<size_t>(left, chunk.size());
-        if (file_->ReadAt(at, chunk.data(), n) != n) Fail(block, recno, "the memo could not be read");
+        if (file_->ReadAt(at, chunk.data(), n) != n)
+            Fail(block, recno, "the memo could not be read");
         piece(std::string_view(chunk.data(), n));
         at += n;
         left -= static_cast<uint32_t>(n);
@@ -131,7 +132,8 @@ void MemoFile::ReadPieces(uint32_t block, const std::function<void(std::string_v
 
 std::string MemoFile::Read(uint32_t block, uint32_t recno) {
     std::string text;
-    ReadPieces(block, [&](std::string_view p) { text.append(p); }, recno);
+    ReadPieces(
+        block, [&](std::string_view p) { text.append(p); }, recno);
     return text;
 }
 
@@ -213,8 +215,8 @@ uint32_t MemoFile::Write(const std::string& text) {
         head_ = file_->Map(0, 4);
         if (head_) GrowTail(at, after);
     }
-    bool viaView = head_ && tail_ &&
-                   (after <= tail_->offset() + tail_->size() || GrowTail(at, after));
+    bool viaView =
+        head_ && tail_ && (after <= tail_->offset() + tail_->size() || GrowTail(at, after));
     // The text first, then the pointer that makes its blocks used: a stop in between leaves
     // blocks that no record points at.
     if (viaView) {
