@@ -45,8 +45,6 @@ class SharedTable {
     const DbfHeader& Header() const { return header_; }
     MemoFile* Memo() { return memo_.get(); }
     std::vector<TagIndex>& Tags() { return tags_; }
-    // Returns whether some tags were rebuilt without their names (named after their fields).
-    bool TagNamesLost() const { return namesLost_; }
     uint32_t Count() const { return header_.recordCount; }
 
     // Returns the bytes of record recno (1..Count()); valid until the next call of a method of
