@@ -211,7 +211,8 @@ TEST_F(ZelkitBar, LetterKeyTOpensTheSetupDialogAndARightClickHidesTheBar) {
     EXPECT_EQ(TextOf(setup), "Zelkit Setup");
     HWND custom = FindChildByName(setup, "CustomMenu");
     ASSERT_NE(custom, nullptr);
-    EXPECT_TRUE(ListBoxItems(custom).empty());  // emptied by its creation
+    // Filled from the settings when shown.
+    EXPECT_EQ(ListBoxItems(custom), (std::vector<std::string>{"CALCU", "CALEN", "PHONE", "SETUP"}));
 
     HWND calc = FindChildByName(bar, "CalcBtn");
     ASSERT_NE(calc, nullptr);
