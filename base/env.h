@@ -15,6 +15,31 @@
 
 namespace zk {
 
+// A view of a range of an open file's bytes in memory (File::Map). Bytes written through it land
+// in the system's file cache as WriteAt would put them there, without a system call: they
+// outlive the process as written bytes do (not a power loss before the system writes them
+// out). Ends when destroyed; destroy every view of a file before cutting the file (Windows
+// refuses to cut a mapped file) and before the File.
+class FileView {
+  public:
+    virtual ~FileView() = default;
+    // Returns once the bytes written through the view have reached the storage device (call
+    // it before File::Sync: Windows flushes views apart). Throws IoError.
+    virtual void Flush() = 0;
+    uint8_t* data() const { return data_; }
+    uint64_t offset() const { return offset_; }
+    size_t size() const { return size_; }
+
+  protected:
+    FileView(uint8_t* data, uint64_t offset, size_t size)
+        : data_(data), offset_(offset), size_(size) {}
+
+  private:
+    uint8_t* data_;
+    uint64_t offset_;
+    size_t size_;
+};
+
 // One open file. Not shared between threads.
 class File {
   public:
@@ -37,6 +62,14 @@ class File {
     // least that long) can be written in place, as WriteAt would write them but without a
     // system call, or null where the file offers no such view. Valid while the File lives.
     virtual uint8_t* MapHead(size_t n) {
+        (void)n;
+        return nullptr;
+    }
+    // Returns a view of the n > 0 bytes at offset, which must lie within the file, writable when
+    // the file was opened for writing; null where the file offers no views (MemEnv, FaultEnv,
+    // or the system refused). Throws nothing.
+    virtual std::unique_ptr<FileView> Map(uint64_t offset, size_t n) {
+        (void)offset;
         (void)n;
         return nullptr;
     }

@@ -19,9 +19,39 @@ namespace {
     throw IoError(path + ": " + what + " failed (" + std::strerror(errno) + ")");
 }
 
+class PosixView : public FileView {
+  public:
+    PosixView(void* base, size_t length, uint8_t* data, uint64_t offset, size_t size)
+        : FileView(data, offset, size), base_(base), length_(length) {}
+    ~PosixView() override { ::munmap(base_, length_); }
+    void Flush() override {
+        if (::msync(base_, length_, MS_SYNC) != 0) {
+            throw IoError(std::string("flushing a view of a file to disk failed (") +
+                          std::strerror(errno) + ")");
+        }
+    }
+
+  private:
+    void* base_;
+    size_t length_;
+};
+
 class PosixFile : public File {
   public:
-    PosixFile(std::string path, int fd) : File(std::move(path)), fd_(fd) {}
+    PosixFile(std::string path, int fd, bool writable)
+        : File(std::move(path)), fd_(fd), writable_(writable) {}
+
+    std::unique_ptr<FileView> Map(uint64_t offset, size_t n) override {
+        static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+        if (n == 0) return nullptr;
+        uint64_t start = offset / page * page;
+        size_t length = static_cast<size_t>(offset - start) + n;
+        int prot = PROT_READ | (writable_ ? PROT_WRITE : 0);
+        void* p = ::mmap(nullptr, length, prot, MAP_SHARED, fd_, static_cast<off_t>(start));
+        if (p == MAP_FAILED) return nullptr;
+        return std::make_unique<PosixView>(p, length, static_cast<uint8_t*>(p) + (offset - start),
+                                           offset, n);
+    }
     ~PosixFile() override {
         if (head_ != nullptr) ::munmap(head_, headLength_);
         ::close(fd_);
@@ -85,6 +115,7 @@ class PosixFile : public File {
 
   private:
     int fd_;
+    bool writable_;
     uint8_t* head_ = nullptr;  // a shared view of the first bytes (the DBF header's count)
     size_t headLength_ = 0;
 };
@@ -106,7 +137,7 @@ class PosixEnv : public Env {
         }
         int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) ThrowErrno(path, "opening");
-        return std::make_unique<PosixFile>(path, fd);
+        return std::make_unique<PosixFile>(path, fd, mode != OpenMode::kRead);
     }
     bool FileExists(const std::string& path) override {
         struct stat st;

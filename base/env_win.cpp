@@ -31,10 +31,51 @@ OVERLAPPED At(uint64_t offset) {
 }
 DWORD Chunk(size_t left) { return static_cast<DWORD>(std::min<size_t>(left, 1u << 30)); }
 
+class WinView : public FileView {
+  public:
+    WinView(HANDLE mapping, void* base, uint8_t* data, uint64_t offset, size_t size)
+        : FileView(data, offset, size), mapping_(mapping), base_(base) {}
+    ~WinView() override {
+        UnmapViewOfFile(base_);
+        CloseHandle(mapping_);
+    }
+    void Flush() override {
+        if (!FlushViewOfFile(base_, 0)) ThrowLastError("a view of a file", "flushing to disk");
+    }
+
+  private:
+    HANDLE mapping_;
+    void* base_;
+};
+
 class WinFile : public File {
   public:
-    WinFile(std::string path, HANDLE h) : File(std::move(path)), h_(h) {}
+    WinFile(std::string path, HANDLE h, bool writable)
+        : File(std::move(path)), h_(h), writable_(writable) {}
     ~WinFile() override { CloseHandle(h_); }
+
+    std::unique_ptr<FileView> Map(uint64_t offset, size_t n) override {
+        static const uint64_t granularity = [] {
+            SYSTEM_INFO info;
+            GetSystemInfo(&info);
+            return static_cast<uint64_t>(info.dwAllocationGranularity);
+        }();
+        if (n == 0) return nullptr;
+        // The mapping object spans the file as it is; the view starts on the granularity.
+        HANDLE mapping = CreateFileMappingA(h_, nullptr, writable_ ? PAGE_READWRITE : PAGE_READONLY,
+                                           0, 0, nullptr);
+        if (mapping == nullptr) return nullptr;
+        uint64_t start = offset / granularity * granularity;
+        void* p = MapViewOfFile(mapping, writable_ ? FILE_MAP_WRITE : FILE_MAP_READ,
+                                static_cast<DWORD>(start >> 32), static_cast<DWORD>(start),
+                                static_cast<SIZE_T>(offset - start + n));
+        if (p == nullptr) {
+            CloseHandle(mapping);
+            return nullptr;
+        }
+        return std::make_unique<WinView>(mapping, p, static_cast<uint8_t*>(p) + (offset - start),
+                                         offset, n);
+    }
 
     size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
         size_t done = 0;
@@ -92,6 +133,7 @@ class WinFile : public File {
 
   private:
     HANDLE h_;
+    bool writable_;
 };
 
 class WinEnv : public Env {
@@ -104,7 +146,7 @@ class WinEnv : public Env {
         HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) ThrowLastError(path, "opening");
-        return std::make_unique<WinFile>(path, h);
+        return std::make_unique<WinFile>(path, h, mode != OpenMode::kRead);
     }
     bool FileExists(const std::string& path) override {
         DWORD attr = GetFileAttributesA(path.c_str());

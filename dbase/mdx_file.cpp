@@ -166,6 +166,49 @@ void WriteMdx(File& file, const std::string& baseName, const std::vector<TagInde
     file.Truncate(out.bytes().size());
 }
 
+// ---- tags ----
+
+TagIndex::Entries::iterator TagIndex::Insert(IndexEntry e) {
+    auto it = entries.insert(std::move(e)).first;
+    if (firsts_) {
+        auto [f, added] = firsts_->try_emplace(std::string_view(it->key), it);
+        if (!added && IndexEntryLess()(*it, *f->second)) {
+            // Keyed by the new first entry's bytes: the old one may be erased later.
+            firsts_->erase(f);
+            firsts_->emplace(std::string_view(it->key), it);
+        }
+    }
+    return it;
+}
+
+void TagIndex::Erase(const IndexEntry& e) {
+    auto it = entries.find(e);
+    if (it == entries.end()) return;
+    if (firsts_) {
+        auto f = firsts_->find(std::string_view(it->key));
+        if (f != firsts_->end() && f->second == it) {
+            firsts_->erase(f);
+            auto next = std::next(it);
+            if (next != entries.end() && next->key == it->key) {
+                firsts_->emplace(std::string_view(next->key), next);
+            }
+        }
+    }
+    entries.erase(it);
+}
+
+TagIndex::Entries::const_iterator TagIndex::FindFirst(std::string_view key) {
+    if (!firsts_) {
+        firsts_ = std::make_unique<Firsts>();
+        firsts_->reserve(entries.size() / 2 + 16);
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            firsts_->try_emplace(std::string_view(it->key), it);
+        }
+    }
+    auto f = firsts_->find(key);
+    return f == firsts_->end() ? entries.end() : f->second;
+}
+
 // ---- reading ----
 
 namespace {
@@ -313,7 +356,46 @@ bool MdxNamesLost(File& file) {
            std::memcmp(note, kNamesLostNote, sizeof note) == 0;
 }
 
+namespace {
+
+// An index file read whole into memory: its nodes are then read without a system call each.
+class WholeFile : public File {
+  public:
+    WholeFile(const std::string& path, std::vector<uint8_t> bytes)
+        : File(path), bytes_(std::move(bytes)) {}
+    size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
+        if (offset >= bytes_.size()) return 0;
+        size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
+        std::memcpy(buf, bytes_.data() + offset, count);
+        return count;
+    }
+    void WriteAt(uint64_t, const void*, size_t) override { ReadOnly(); }
+    uint64_t Size() override { return bytes_.size(); }
+    void Truncate(uint64_t) override { ReadOnly(); }
+    void Sync() override {}
+    bool TryLock() override { return true; }
+
+  private:
+    [[noreturn]] void ReadOnly() { throw IoError(Path() + ": the file is open for reading only"); }
+    std::vector<uint8_t> bytes_;
+};
+
+std::vector<TagIndex> ReadMdxFrom(File& file, const DbfHeader& dbf);
+
+}  // namespace
+
 std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf) {
+    uint64_t size = file.Size();
+    if (size > (256u << 20)) return ReadMdxFrom(file, dbf);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    WholeFile whole(file.Path(), std::move(bytes));
+    return ReadMdxFrom(whole, dbf);
+}
+
+namespace {
+
+std::vector<TagIndex> ReadMdxFrom(File& file, const DbfHeader& dbf) {
     std::vector<uint8_t> head;
     FileHeader fh = ReadFileHeader(file, head);
     uint32_t firstPage = (kTagTable + kTagEntry * fh.tagCount + kPage - 1) / kPage;
@@ -366,5 +448,7 @@ std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf) {
     }
     return tags;
 }
+
+}  // namespace
 
 }  // namespace zk::dbase

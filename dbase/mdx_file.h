@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dbase/dbf_format.h"
@@ -53,11 +55,25 @@ struct IndexEntryLess {
 
 // One tag: a name, the character field it indexes and its keys in order.
 struct TagIndex {
+    using Entries = std::set<IndexEntry, IndexEntryLess>;
     std::string name;   // upper case
     std::string field;  // upper case field name
     int fieldIndex = -1;
     uint16_t keyLength = 0;
-    std::set<IndexEntry, IndexEntryLess> entries;
+    // Change the entries of a tag that has been searched with FindFirst through Insert and
+    // Erase only, which keep its table of first entries in step.
+    Entries entries;
+
+    Entries::iterator Insert(IndexEntry e);
+    void Erase(const IndexEntry& e);
+    // Returns the first entry whose key is key (padded to the key length), else end(): a hash
+    // lookup, from a table of each key's first entry made on the first call.
+    Entries::const_iterator FindFirst(std::string_view key);
+
+  private:
+    // The key (viewing the entry's own bytes) and its first entry.
+    using Firsts = std::unordered_map<std::string_view, Entries::const_iterator>;
+    std::unique_ptr<Firsts> firsts_;
 };
 
 // The tag names and key expressions of an index file, read without checking its nodes.

@@ -1,6 +1,7 @@
 #include "dbase/memo_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +36,7 @@ MemoFile::MemoFile(std::unique_ptr<File> file, bool dbase4)
     }
     // Blocks beyond the file are no fault (the file may end within the last memo's block);
     // only memo pointers into them are.
+    end_ = std::max<uint64_t>(1, (size + blockSize_ - 1) / blockSize_) * blockSize_;
 }
 
 void MemoFile::Create(Env& env, const std::string& path, const std::string& baseName, bool dbase4,
@@ -144,6 +146,29 @@ uint32_t MemoFile::BlocksOf(uint32_t block, uint32_t recno) {
     return static_cast<uint32_t>((bytes + blockSize_ - 1) / blockSize_);
 }
 
+bool MemoFile::GrowTail(uint64_t from, uint64_t end) {
+    // Steps of a quarter of the file, 64 KiB to 16 MiB: a stop leaves at most that much of
+    // zeros after the last memo, which later memos then follow.
+    uint64_t step = std::clamp<uint64_t>(end / 4, 64 * 1024, 16 * 1024 * 1024);
+    uint64_t size = (end + step + 0xFFFF) & ~uint64_t{0xFFFF};
+    tail_.reset();
+    grown_ = true;
+    file_->Truncate(size);
+    tail_ = file_->Map(from, static_cast<size_t>(size - from));
+    return tail_ != nullptr;
+}
+
+void MemoFile::Trim() {
+    if (!grown_) return;
+    if (tail_) tail_->Flush();
+    if (head_) head_->Flush();
+    tail_.reset();
+    head_.reset();
+    file_->Truncate(end_);
+    grown_ = false;
+    viewsTried_ = false;
+}
+
 uint32_t MemoFile::Write(const std::string& text) {
     std::vector<uint8_t> data;
     if (dbase4_) {
@@ -173,19 +198,35 @@ uint32_t MemoFile::Write(const std::string& text) {
     data.resize(static_cast<size_t>(blocks * blockSize_), 0);
     // Always after the last block of the file: a next-free pointer left behind by a stop, or
     // broken, can then never make a new memo overwrite an old one or land far beyond the end.
-    uint64_t end = (file_->Size() + blockSize_ - 1) / blockSize_;
+    uint64_t end = end_ / blockSize_;
     if (end + blocks > 0xFFFFFFFFull) throw UsageError(file_->Path() + ": memo file full");
-    uint32_t block = static_cast<uint32_t>(std::max<uint64_t>(end, 1));
-    // The text first, then the pointer that makes its blocks used: a stop in between leaves
-    // blocks that no record points at.
-    file_->WriteAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
+    uint32_t block = static_cast<uint32_t>(end);
+    uint64_t at = static_cast<uint64_t>(block) * blockSize_;
+    uint64_t after = at + data.size();
     uint8_t next[4];
     PutU32(next, static_cast<uint32_t>(block + blocks));
-    if (uint8_t* head = file_->MapHead(4)) {
-        std::memcpy(head, next, 4);  // as WriteAt, without a system call
-    } else {
-        file_->WriteAt(0, next, 4);
+    if (!viewsTried_) {
+        viewsTried_ = true;
+        head_ = file_->Map(0, 4);
+        if (head_) GrowTail(at, after);
     }
+    bool viaView = head_ && tail_ &&
+                   (after <= tail_->offset() + tail_->size() || GrowTail(at, after));
+    // The text first, then the pointer that makes its blocks used: a stop in between leaves
+    // blocks that no record points at.
+    if (viaView) {
+        std::memcpy(tail_->data() + (at - tail_->offset()), data.data(), data.size());
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        std::memcpy(head_->data(), next, 4);
+    } else {
+        file_->WriteAt(at, data.data(), data.size());
+        if (uint8_t* head = file_->MapHead(4)) {
+            std::memcpy(head, next, 4);  // as WriteAt, without a system call
+        } else {
+            file_->WriteAt(0, next, 4);
+        }
+    }
+    end_ = after;
     nextFree_ = static_cast<uint32_t>(block + blocks);
     return block;
 }

@@ -43,6 +43,10 @@ class MemoFile {
     // longer than kMaxMemoBytes, IoError when writing fails.
     uint32_t Write(const std::string& text);
 
+    // Cuts the room grown ahead for new memos off the end of the file (call before flushing).
+    // Throws IoError.
+    void Trim();
+
     uint32_t BlockSize() const { return blockSize_; }
     uint32_t NextFree() const { return nextFree_; }
     bool DBase4() const { return dbase4_; }
@@ -59,10 +63,20 @@ class MemoFile {
                        const std::function<void(std::string_view)>* piece);
     [[noreturn]] void Fail(uint32_t block, uint32_t recno, const std::string& what) const;
 
+    // Grows the file ahead and maps [from, the new end); false when the file offers no views.
+    bool GrowTail(uint64_t from, uint64_t end);
+
     std::unique_ptr<File> file_;
     bool dbase4_;
     uint32_t blockSize_ = 512;
     uint32_t nextFree_ = 1;
+    uint64_t end_ = 0;  // where the next memo goes: after the last block of the file as opened
+    // Where the file offers views, new memos and the next-free pointer are written through
+    // them, the file grown ahead in steps.
+    bool viewsTried_ = false;
+    bool grown_ = false;
+    std::unique_ptr<FileView> head_;
+    std::unique_ptr<FileView> tail_;
 };
 
 }  // namespace zk::dbase

@@ -1,6 +1,7 @@
 #include "dbase/shared_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -11,8 +12,11 @@
 namespace zk::dbase {
 namespace {
 
-constexpr size_t kCacheBlockBytes = 32 * 1024;
-constexpr size_t kCacheLimitBytes = 96 * 1024 * 1024;
+// Records are cached in pages of about 4 KiB; a miss that follows the page before reads ahead
+// up to 8 pages in one go (a scan in record order), else one page (index order).
+constexpr size_t kCachePageBytes = 4 * 1024;
+constexpr uint32_t kReadAheadPages = 8;
+size_t cacheLimitBytes = 96 * 1024 * 1024;
 
 std::map<std::string, std::weak_ptr<SharedTable>>& Registry() {
     static std::map<std::string, std::weak_ptr<SharedTable>> registry;
@@ -112,8 +116,10 @@ void SharedTable::OpenFiles() {
         throw InUseError(path_ + ": the table is in use by another program");
     }
     header_ = ReadDbfHeader(*dbf_);
-    if (!readOnly_) countView_ = dbf_->MapHead(32);
-    blockRecords_ = std::max<uint32_t>(1, kCacheBlockBytes / header_.recordLength);
+    MapRecords(dbf_->Size());
+    if (!readOnly_ && !view_) countView_ = dbf_->MapHead(32);
+    blockRecords_ = std::max<uint32_t>(1, kCachePageBytes / header_.recordLength);
+    cacheLimit_ = cacheLimitBytes;
     flagOnDisk_ = header_.incomplete != 0;
     if (header_.HasMemoFields()) {
         bool exists = false;
@@ -210,6 +216,7 @@ void SharedTable::RebuildIndex(std::vector<TagIndex> tags) {
         }
     }
     tags_ = std::move(tags);
+    ++indexEpoch_;
     if (readOnly_) return;
     indexDirty_ = true;
     Flush();
@@ -232,40 +239,119 @@ std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const
     return std::string(reinterpret_cast<const char*>(rec + field.offset), tag.keyLength);
 }
 
-const uint8_t* SharedTable::Record(uint32_t recno) {
-    uint32_t block = (recno - 1) / blockRecords_;
-    if (block >= cache_.size()) cache_.resize(block + 1);
-    if (cache_[block].empty()) {
-        if (cacheBytes_ > kCacheLimitBytes) {
-            for (std::vector<uint8_t>& b : cache_) std::vector<uint8_t>().swap(b);
-            cacheBytes_ = 0;
+void SharedTable::SetRecordCacheLimit(size_t bytes) { cacheLimitBytes = bytes; }
+
+void SharedTable::Unlink(uint32_t page) {
+    CachePage& p = cache_[page];
+    (p.prev == kNoPage ? lruFirst_ : cache_[p.prev].next) = p.next;
+    (p.next == kNoPage ? lruLast_ : cache_[p.next].prev) = p.prev;
+    p.prev = p.next = kNoPage;
+}
+
+void SharedTable::LinkFirst(uint32_t page) {
+    CachePage& p = cache_[page];
+    p.prev = kNoPage;
+    p.next = lruFirst_;
+    (lruFirst_ == kNoPage ? lruLast_ : cache_[lruFirst_].prev) = page;
+    lruFirst_ = page;
+}
+
+void SharedTable::DropPage(uint32_t page) {
+    CachePage& p = cache_[page];
+    if (p.bytes.empty()) return;
+    Unlink(page);
+    cacheBytes_ -= p.bytes.capacity();
+    std::vector<uint8_t>().swap(p.bytes);
+    if (lastPage_ == page) lastPage_ = kNoPage;
+}
+
+void SharedTable::LoadPages(uint32_t page) {
+    uint32_t pages = static_cast<uint32_t>(cache_.size());
+    uint32_t count = 1;
+    if (page > 0 && page - 1 == lastMiss_) {
+        while (count < kReadAheadPages && page + count < pages && cache_[page + count].bytes.empty()) {
+            ++count;
         }
-        uint32_t first = block * blockRecords_ + 1;
-        uint32_t last = std::min<uint32_t>(Count(), first + blockRecords_ - 1);
-        std::vector<uint8_t> bytes(static_cast<size_t>(last - first + 1) * header_.recordLength);
-        if (dbf_->ReadAt(RecordOffset(first), bytes.data(), bytes.size()) != bytes.size()) {
-            throw IoError(path_ + ": the records could not be read");
-        }
-        cacheBytes_ += bytes.size();
-        cache_[block] = std::move(bytes);
     }
-    return cache_[block].data() +
-           static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
+    lastMiss_ = page + count - 1;
+    uint32_t first = page * blockRecords_ + 1;
+    uint32_t last = std::min<uint32_t>(Count(), (page + count) * blockRecords_);
+    readBuffer_.resize(static_cast<size_t>(last - first + 1) * header_.recordLength);
+    if (dbf_->ReadAt(RecordOffset(first), readBuffer_.data(), readBuffer_.size()) !=
+        readBuffer_.size()) {
+        throw IoError(path_ + ": the records could not be read");
+    }
+    size_t pageBytes = static_cast<size_t>(blockRecords_) * header_.recordLength;
+    // The page asked for last, so that making room for the others never evicts it.
+    for (uint32_t i = count; i-- > 0;) {
+        size_t from = i * pageBytes;
+        size_t n = std::min(pageBytes, readBuffer_.size() - from);
+        // The least recently used pages make room, their memory reused.
+        std::vector<uint8_t> bytes;
+        while (cacheBytes_ + pageBytes > cacheLimit_ && lruLast_ != kNoPage) {
+            uint32_t victim = lruLast_;
+            Unlink(victim);
+            cacheBytes_ -= cache_[victim].bytes.capacity();
+            bytes.swap(cache_[victim].bytes);
+            std::vector<uint8_t>().swap(cache_[victim].bytes);
+            if (lastPage_ == victim) lastPage_ = kNoPage;
+        }
+        bytes.reserve(pageBytes);
+        bytes.assign(readBuffer_.begin() + from, readBuffer_.begin() + from + n);
+        CachePage& p = cache_[page + i];
+        p.bytes = std::move(bytes);
+        cacheBytes_ += p.bytes.capacity();
+        LinkFirst(page + i);
+    }
+}
+
+void SharedTable::MapRecords(uint64_t size) {
+    view_.reset();
+    if (size >= header_.headerLength && size > 0) view_ = dbf_->Map(0, static_cast<size_t>(size));
+}
+
+bool SharedTable::GrowView(uint64_t end) {
+    if (!view_) return false;
+    // Steps of a quarter of the file, 64 KiB to 16 MiB: a stop leaves at most that much of
+    // zeros after the end marker (the record count tells where the records end).
+    uint64_t step = std::clamp<uint64_t>(end / 4, 64 * 1024, 16 * 1024 * 1024);
+    uint64_t size = (end + step + 0xFFFF) & ~uint64_t{0xFFFF};
+    view_.reset();
+    grown_ = true;
+    dbf_->Truncate(size);
+    MapRecords(size);
+    return view_ != nullptr;
+}
+
+const uint8_t* SharedTable::Record(uint32_t recno) {
+    if (view_) return view_->data() + RecordOffset(recno);
+    uint32_t page = (recno - 1) / blockRecords_;
+    size_t at = static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
+    if (page == lastPage_) return cache_[page].bytes.data() + at;
+    if (page >= cache_.size()) cache_.resize(page + 1);
+    if (cache_[page].bytes.empty()) {
+        LoadPages(page);
+    } else if (lruFirst_ != page) {
+        Unlink(page);
+        LinkFirst(page);
+    }
+    lastPage_ = page;
+    return cache_[page].bytes.data() + at;
 }
 
 void SharedTable::CacheStore(uint32_t recno, const uint8_t* rec) {
-    uint32_t block = (recno - 1) / blockRecords_;
-    if (block >= cache_.size() || cache_[block].empty()) return;
+    uint32_t page = (recno - 1) / blockRecords_;
+    if (page >= cache_.size() || cache_[page].bytes.empty()) return;
     size_t at = static_cast<size_t>((recno - 1) % blockRecords_) * header_.recordLength;
-    std::vector<uint8_t>& bytes = cache_[block];
+    std::vector<uint8_t>& bytes = cache_[page].bytes;
     if (at + header_.recordLength <= bytes.size()) {
         std::memcpy(bytes.data() + at, rec, header_.recordLength);
     } else if (at == bytes.size()) {
+        size_t before = bytes.capacity();
         bytes.insert(bytes.end(), rec, rec + header_.recordLength);
-        cacheBytes_ += header_.recordLength;
+        cacheBytes_ += bytes.capacity() - before;
     } else {
-        cacheBytes_ -= bytes.size();
-        std::vector<uint8_t>().swap(bytes);
+        DropPage(page);
     }
 }
 
@@ -289,12 +375,27 @@ void SharedTable::BeginChange() {
 uint32_t SharedTable::AppendRecord(const std::vector<uint8_t>& rec) {
     uint32_t recno = Count() + 1;
     if (recno == 0) throw UsageError(path_ + ": the table is full");
+    uint64_t at = RecordOffset(recno);
+    uint64_t end = at + rec.size() + 1;
+    uint8_t count[4];
+    PutU32(count, recno);
+    // Bytes after the end marker belong to no record: a stop left them there, or they are room
+    // grown ahead; either way Flush cuts them once this session has appended.
+    if (view_ && view_->size() > end) grown_ = true;
+    if (view_ && (end <= view_->size() || GrowView(end))) {
+        // Through the view, in the same order, without a system call.
+        uint8_t* bytes = view_->data();
+        std::memcpy(bytes + at, rec.data(), rec.size());
+        bytes[at + rec.size()] = kFileEnd;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        std::memcpy(bytes + kOffsetRecordCount, count, 4);
+        header_.recordCount = recno;
+        return recno;
+    }
     scratch_.assign(rec.begin(), rec.end());
     scratch_.push_back(kFileEnd);
     // The record first, then the count that makes it part of the table.
-    dbf_->WriteAt(RecordOffset(recno), scratch_.data(), scratch_.size());
-    uint8_t count[4];
-    PutU32(count, recno);
+    dbf_->WriteAt(at, scratch_.data(), scratch_.size());
     if (countView_ != nullptr) {
         // Lands in the same file cache as the record before it, without a system call.
         std::memcpy(countView_ + kOffsetRecordCount, count, 4);
@@ -348,6 +449,16 @@ void SharedTable::Flush() {
         }
         env_->Rename(temp, mdxPath_);
         indexDirty_ = false;
+    }
+    if (memo_) memo_->Trim();
+    if (view_) view_->Flush();
+    if (grown_) {
+        // The room grown ahead goes: the file ends with the end marker after the last record.
+        uint64_t end = RecordOffset(Count() + 1) + 1;
+        view_.reset();
+        dbf_->Truncate(end);
+        grown_ = false;
+        MapRecords(end);
     }
     if (memo_) memo_->file().Sync();
     dbf_->Sync();

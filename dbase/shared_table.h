@@ -36,6 +36,9 @@ class SharedTable {
     static std::shared_ptr<SharedTable> Acquire(Env* env, const std::string& dbfPath);
     // Returns whether a cursor of this process has the table at dbfPath open through env.
     static bool IsOpen(Env* env, const std::string& dbfPath);
+    // Sets the most bytes of records a table opened from now on keeps in memory (96 MiB;
+    // tests make it small).
+    static void SetRecordCacheLimit(size_t bytes);
     ~SharedTable();
 
     const std::string& Path() const { return path_; }
@@ -47,7 +50,7 @@ class SharedTable {
     uint32_t Count() const { return header_.recordCount; }
 
     // Returns the bytes of record recno (1..Count()); valid until the next call of a method of
-    // this object. Throws IoError.
+    // this object (an append may move them). Throws IoError.
     const uint8_t* Record(uint32_t recno);
     // Returns the key of record bytes rec for tag.
     static std::string KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec);
@@ -64,6 +67,10 @@ class SharedTable {
     void WriteRecord(uint32_t recno, const std::vector<uint8_t>& rec);
     void MarkDeleted(uint32_t recno);
     void IndexChanged() { indexDirty_ = true; }
+    // Counts the changes that may leave an iterator into a tag dangling (an entry erased, the
+    // tags rebuilt); cursors keep their place in a tag while it stays the same.
+    uint64_t IndexEpoch() const { return indexEpoch_; }
+    void EntriesErased() { ++indexEpoch_; }
     // Rebuilds every tag from the records (an index found out of step) and writes the index.
     void RebuildTags();
 
@@ -104,15 +111,40 @@ class SharedTable {
     bool changing_ = false;    // BeginChange done this session
     bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file
     bool indexDirty_ = false;
-    bool namesLost_ = false;   // some tags are named after their fields, their names lost
+    bool namesLost_ = false;
+    uint64_t indexEpoch_ = 0;   // some tags are named after their fields, their names lost
     int64_t liveCount_ = -1;
-    uint32_t blockRecords_ = 1;                // records per cache block
-    std::vector<std::vector<uint8_t>> cache_;  // by block; empty: not read
+    // The record cache: pages of blockRecords_ records, the least recently used one evicted
+    // when the cache is full, in a list from lruFirst_ (most recent) to lruLast_.
+    static constexpr uint32_t kNoPage = 0xFFFFFFFFu;
+    struct CachePage {
+        std::vector<uint8_t> bytes;  // empty: not read
+        uint32_t prev = kNoPage;
+        uint32_t next = kNoPage;
+    };
+    void LoadPages(uint32_t page);
+    void DropPage(uint32_t page);
+    void Unlink(uint32_t page);
+    void LinkFirst(uint32_t page);
+    uint32_t blockRecords_ = 1;  // records per cache page
+    std::vector<CachePage> cache_;  // by page
     size_t cacheBytes_ = 0;
+    size_t cacheLimit_ = 0;
+    uint32_t lruFirst_ = kNoPage;
+    uint32_t lruLast_ = kNoPage;
+    uint32_t lastPage_ = kNoPage;  // the page of the last record asked for
+    uint32_t lastMiss_ = kNoPage;  // the last page read
+    std::vector<uint8_t> readBuffer_;
     std::vector<Table*> cursors_;
     std::vector<uint8_t> scratch_;
-    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it  // a record
-                                    // and the end marker, written in one go
+    uint8_t* countView_ = nullptr;  // the header in place, where the file offers it
+    // The DBF in memory, where the file offers views: records are read from it and appended
+    // through it, the file grown ahead in steps (cut back to its records on Flush).
+    std::unique_ptr<FileView> view_;
+    bool grown_ = false;  // the file may run on past its records' end marker
+    void MapRecords(uint64_t size);
+    // Grows the file to hold at least end bytes and maps it anew; false when it offers no view.
+    bool GrowView(uint64_t end);
 };
 
 }  // namespace zk::dbase

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include "dbase/dbf_format.h"
 #include "dbase/mdx_file.h"
@@ -233,7 +235,26 @@ bool Field::IsNull() const { return AsString().empty(); }
 
 // ---- table ----
 
-Table::Table(Env* env) : env_(env) { fields_.reserve(255); }
+struct IndexHint {
+    using Iterator = std::set<IndexEntry, IndexEntryLess>::const_iterator;
+    const SharedTable* table = nullptr;
+    int tag = -1;
+    uint64_t epoch = 0;
+    Iterator it;
+
+    void Set(const SharedTable* t, int tagIndex, Iterator at) {
+        table = t;
+        tag = tagIndex;
+        epoch = t->IndexEpoch();
+        it = at;
+    }
+    // Returns whether it is the entry of record recno in tag tagIndex of table t.
+    bool At(const SharedTable* t, int tagIndex, uint32_t recno) const {
+        return table == t && tag == tagIndex && epoch == t->IndexEpoch() && it->recno == recno;
+    }
+};
+
+Table::Table(Env* env) : env_(env), hint_(std::make_unique<IndexHint>()) { fields_.reserve(255); }
 
 Table::~Table() {
     listeners_.clear();  // the objects they call may be gone already
@@ -274,6 +295,7 @@ void Table::Open(const std::string& dir, const std::string& name, const std::str
         }
     }
     shared_ = std::move(shared);
+    *hint_ = IndexHint{};
     shared_->AddCursor(this);
     tag_ = tag;
     ResetFields();
@@ -317,6 +339,7 @@ void Table::Close() {
         }
     }
     shared.reset();
+    *hint_ = IndexHint{};  // the table it points into may be gone, and another made there
     Notify(TableEvent::Kind::kActiveChanged);
     if (!error.empty()) throw IoError(error);
 }
@@ -437,11 +460,17 @@ uint32_t Table::FirstLive(bool fromEnd) const {
         const auto& entries = shared_->Tags()[tag_].entries;
         if (fromEnd) {
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-                if (IsLiveEntry(*it)) return it->recno;
+                if (IsLiveEntry(*it)) {
+                    hint_->Set(shared_.get(), tag_, std::prev(it.base()));
+                    return it->recno;
+                }
             }
         } else {
-            for (const IndexEntry& e : entries) {
-                if (IsLiveEntry(e)) return e.recno;
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (IsLiveEntry(*it)) {
+                    hint_->Set(shared_.get(), tag_, it);
+                    return it->recno;
+                }
             }
         }
         return 0;
@@ -464,17 +493,30 @@ uint32_t Table::Step(uint32_t from, bool forward) const {
     }
     return WithIndex([&]() -> uint32_t {
         const auto& entries = shared_->Tags()[tag_].entries;
-        std::string key = KeyOf(from);
-        auto it = entries.lower_bound(IndexProbe{key, from});
+        IndexHint::Iterator it;
+        bool atFrom = hint_->At(shared_.get(), tag_, from);
+        if (atFrom) {
+            it = hint_->it;
+        } else {
+            std::string key = KeyOf(from);
+            it = entries.lower_bound(IndexProbe{key, from});
+            atFrom = it != entries.end() && it->recno == from && it->key == key;
+        }
         if (forward) {
-            if (it != entries.end() && it->recno == from && it->key == key) ++it;
+            if (atFrom) ++it;
             for (; it != entries.end(); ++it) {
-                if (IsLiveEntry(*it)) return it->recno;
+                if (IsLiveEntry(*it)) {
+                    hint_->Set(shared_.get(), tag_, it);
+                    return it->recno;
+                }
             }
         } else {
             while (it != entries.begin()) {
                 --it;
-                if (IsLiveEntry(*it)) return it->recno;
+                if (IsLiveEntry(*it)) {
+                    hint_->Set(shared_.get(), tag_, it);
+                    return it->recno;
+                }
             }
         }
         return 0;
@@ -561,9 +603,12 @@ bool Table::FindKey(std::string_view key) {
         std::string& padded = probe_;
         padded.assign(key.substr(0, t.keyLength));
         padded.resize(t.keyLength, ' ');
-        for (auto it = t.entries.lower_bound(IndexProbe{padded, 0});
-             it != t.entries.end() && it->key == padded; ++it) {
-            if (IsLiveEntry(*it)) return it->recno;
+        TagIndex& tag = shared_->Tags()[tag_];
+        for (auto it = tag.FindFirst(padded); it != t.entries.end() && it->key == padded; ++it) {
+            if (IsLiveEntry(*it)) {
+                hint_->Set(shared_.get(), tag_, it);
+                return it->recno;
+            }
         }
         return 0;
     });
@@ -581,7 +626,10 @@ void Table::FindNearest(std::string_view text) {
         const TagIndex& t = shared_->Tags()[tag_];
         std::string_view probe = text.substr(0, t.keyLength);
         for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end(); ++it) {
-            if (IsLiveEntry(*it)) return it->recno;
+            if (IsLiveEntry(*it)) {
+                hint_->Set(shared_.get(), tag_, it);
+                return it->recno;
+            }
         }
         return 0;
     });
@@ -651,8 +699,7 @@ void Table::Post() {
     if (state_ == TableState::kInsert) {
         uint32_t r = sh.AppendRecord(rec);
         for (TagIndex& t : tags) {
-            t.entries.insert(
-                IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
+            t.Insert(IndexEntry{SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data()), r});
         }
         sh.AdjustLive(+1);
         recno_ = r;
@@ -666,8 +713,9 @@ void Table::Post() {
             TagIndex& t = tags[i];
             std::string key = SharedTable::KeyOf(t, h.fields[t.fieldIndex], rec.data());
             if (key == oldKeys[i]) continue;
-            t.entries.erase(IndexEntry{oldKeys[i], recno_});
-            t.entries.insert(IndexEntry{std::move(key), recno_});
+            t.Erase(IndexEntry{oldKeys[i], recno_});
+            sh.EntriesErased();
+            t.Insert(IndexEntry{std::move(key), recno_});
         }
     }
     if (!tags.empty()) sh.IndexChanged();

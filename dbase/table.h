@@ -4,10 +4,12 @@
 //
 // Several Table objects of one process may be open on the same table at once: they share one
 // open table, so each sees the others' posted records at once. Another process that opens a
-// table in use gets an InUseError. Every Post writes the record to the files before it returns
-// (a killed process loses at most the record being posted); the index is kept in memory and
-// written back when the last cursor closes or on Flush, and it is rebuilt from the records on
-// open when it is missing, broken or was left out of step.
+// table in use gets an InUseError. Every Post writes the record to the files before it returns:
+// it survives a kill of the process (a killed process loses at most the record being posted),
+// not a power loss; Flush and the last Close flush the files to the disk. The index is kept in
+// memory and written back (whole, then renamed over the old one) when the last cursor closes or
+// on Flush, and it is rebuilt from the records, keeping its tag names, on open when it is
+// broken or was left out of step.
 //
 // Errors are thrown as the classes of dbase/error.h, with messages naming the file and the
 // fault. Tables are used from one thread.
@@ -57,14 +59,17 @@ struct IndexDef {
 
 class SharedTable;
 struct IndexEntry;
+struct IndexHint;
 struct DbfField;
 class Table;
 
 // Creates the table at path (a DBF; the name is used as given, with any extension), with its
 // memo file when a field is a memo and its production index when indexes are given; an
 // existing table of that name is replaced together with its memo and index files (found
-// whatever the letter case of their names). New tables with memo fields are dBase IV (version
-// 0x8B, dBase IV memo file with 512-byte blocks).
+// whatever the letter case of their names). The new files are written under temporary names
+// and moved into place, the DBF last: a stop at any moment leaves the old table, no table, or
+// the new one. New tables with memo fields are dBase IV (version 0x8B, dBase IV memo file with
+// 512-byte blocks).
 // Throws UsageError for bad definitions, InUseError when the table is open (in this process
 // or another), IoError when a file cannot be written.
 void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
@@ -218,7 +223,8 @@ class Table {
     // Returns whether a field was set since Edit, Append or Insert.
     bool Modified() const { return modified_; }
 
-    // Writes the index and flushes every file of the table to disk. Throws IoError.
+    // Writes the index and flushes every file of the table to disk: what was posted before it
+    // then also survives a power loss. Throws IoError.
     void Flush();
 
     // Calls listener after every change of this cursor (see TableEvent). A listener may call
@@ -266,6 +272,9 @@ class Table {
     std::vector<Field> fields_;  // capacity for the most fields a table has: never moves
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
+    // The entry of the current record in the open tag, while it is known: a move steps from
+    // it instead of looking the key up again.
+    std::unique_ptr<IndexHint> hint_;
 };
 
 }  // namespace zk::dbase

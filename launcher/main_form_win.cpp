@@ -1,6 +1,10 @@
 #include "launcher/main_form_win.h"
 
 #include <cctype>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "launcher/bar_slide.h"
 #include "launcher/caption_clock.h"
@@ -21,6 +25,8 @@ namespace {
 constexpr DWORD kBarStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int kParkedX = -26;
 constexpr int kButtonSize = 25;
+// Posted to the bar for each step of its start-up slide.
+constexpr UINT kMsgSlideStep = WM_APP + 0x10;
 
 std::string SystemTimeSeparator() {
     char sep[8] = {};
@@ -119,6 +125,10 @@ TMainForm::TMainForm() {
 }
 
 LRESULT TMainForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kMsgSlideStep) {
+        SlideStep();
+        return 0;
+    }
     if (msg == WM_GETMINMAXINFO) {
         LRESULT r = TMiniForm::WndProc(msg, wp, lp);
         reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {0, 0};
@@ -145,14 +155,28 @@ void TMainForm::FormPaint(Component&) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const WindowBounds target =
         SlideTarget(work.right, work.bottom, BarWidth, BarHeight(CaptionHeight));
-    const Slide slide(BoundsOf(*this), target);
+    // The slide runs after this paint, one step per posted message: stepping here would
+    // dispatch messages inside the paint.
+    slide_.emplace(BoundsOf(*this), target);
+    slideTarget_ = target;
+    slideStepsDone_ = 0;
     FirstPaint = false;
-    for (int i = 0; i < kSlideSteps; ++i) {
-        WindowBounds b = slide.Next(BoundsOf(*this));
+    PostMessageA(Handle(), kMsgSlideStep, 0, 0);
+}
+
+void TMainForm::SlideStep() {
+    if (!slide_) return;
+    if (slideStepsDone_ < kSlideSteps) {
+        WindowBounds b = slide_->Next(BoundsOf(*this));
         SetBounds(b.left, b.top, b.width, b.height);
-        App().ProcessMessages();
-        App().ProcessMessages();
+        // The bar shows each step; the next one waits for the messages queued meanwhile.
+        UpdateWindow(Handle());
+        ++slideStepsDone_;
+        PostMessageA(Handle(), kMsgSlideStep, 0, 0);
+        return;
     }
+    slide_.reset();
+    const WindowBounds& target = slideTarget_;
     SetTop(target.top);
     SetLeft(target.left);
     SetHeight(target.height);
@@ -272,6 +296,30 @@ void TMainForm::CaptionClockTimerTimer(Component&) {
                 break;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the setup dialog reaches of the bar
+
+TMainForm::~TMainForm() {
+    if (TSetupDlg::Bar() == this) TSetupDlg::ConnectBar(nullptr);
+}
+
+void TMainForm::ApplyStayOnTop(bool on) {
+    SetStayOnTop(on);
+    FindMenu("MainPopMenu").SetChecked("Stayontop1", on);
+}
+
+Control& TMainForm::ToolButton(std::size_t tool) {
+    if (tool >= std::size(kButtonNames))
+        throw std::out_of_range("the bar has no button for tool " + std::to_string(tool));
+    return FindControl(kButtonNames[tool]);
+}
+
+Control& TMainForm::GlyphButton(std::size_t tool) {
+    // The resources button shows a figure; its picture is on the hidden twin.
+    if (kToolCodes.at(tool) == std::string_view(kToolResources)) return FindControl("ResFree2Btn");
+    return ToolButton(tool);
 }
 
 }  // namespace zk

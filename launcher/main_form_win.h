@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "forms/form_win.h"
+#include "launcher/bar_slide.h"
 #include "launcher/mini_form_win.h"
+#include "settings/setup_bar_win.h"
 
 namespace zk {
 
@@ -26,7 +29,9 @@ struct BarTools {
     std::function<void()> showAbout;      // AboutDlg as a modal dialog
 };
 
-class TMainForm : public TMiniForm {
+// The bar is also what the setup dialog lays out (SetupBar); the program start connects it
+// (TSetupDlg::ConnectBar), and it disconnects itself when it goes.
+class TMainForm : public TMiniForm, public SetupBar {
   public:
     // The six bar buttons in the order the settings' tool codes are listed.
     static constexpr const char* kButtonNames[] = {"CalcBtn",  "CalenBtn",   "PhoneBtn",
@@ -36,6 +41,7 @@ class TMainForm : public TMiniForm {
     // buttons, pop-up menu, open dialog and timers; the caption clock timer runs from here on.
     // Throws std::runtime_error when Windows refuses the window.
     TMainForm();
+    ~TMainForm() override;
 
     // Lets the bar be narrower than the system's smallest window (0 wide with no buttons) and
     // passes everything else to the small caption frame.
@@ -77,8 +83,22 @@ class TMainForm : public TMiniForm {
     // The small caption's height of this window (fixed at creation).
     int SmallCaptionHeight() const { return CaptionHeight; }
 
+    // SetupBar.
+    void ApplyStayOnTop(bool on) override;
+    bool InFirstPaint() const override { return FirstPaint; }
+    void SetBarWidth(int width) override { SetWidth(width); }
+    Control& ToolButton(std::size_t tool) override;
+    Control& GlyphButton(std::size_t tool) override;
+    void RunCaptionClock() override { CaptionClockTimerTimer(*this); }
+
   private:
     void ShowSetup();
+    // One step of the start-up slide (the steps run one per posted message after the first
+    // paint, then the bar is put on the target).
+    void SlideStep();
+    std::optional<Slide> slide_;
+    WindowBounds slideTarget_;
+    int slideStepsDone_ = 0;
     BarTools tools_;
     std::string timeSeparator_ = ":";
 };

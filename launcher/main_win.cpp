@@ -1,10 +1,11 @@
 // Program start: the application title, the windows that live for the whole run, created
 // hidden in this order (the bar first: it is the main window), then the message loop. The
 // settings are read later, by the bar's first paint. The calculator, its help, the system
-// information and the About dialog defer their windows (forms/form_win.h, "Deferred windows"):
-// the message loop makes them in its first idle moments, after the bar's first paint and slide,
-// or the first use does; the bar and the setup dialog, which the first paint reads, are made
-// here.
+// information, the setup dialog and the About dialog defer their windows (forms/form_win.h,
+// "Deferred windows"): the message loop makes them in its first idle moments, after the bar's
+// first paint and slide, or the first use does; only the bar is made here. (The first paint
+// reads the setup dialog's edits and button list, which a deferred dialog answers from its
+// design without making its window.)
 #include <windows.h>
 
 #include "calculator/calc_form_win.h"
@@ -32,6 +33,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         CreateCalcHelpDlg();
         TraceStartupEvent("CalcHelpDlg");
         SetupDlg = new TSetupDlg;
+        TSetupDlg::ConnectBar(MainForm);  // the settings reach the bar through SetupBar only
         TraceStartupEvent("SetupDlg");
         CreateResourceInfo();
         TraceStartupEvent("ResourceInfo");

@@ -15,47 +15,11 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 constexpr RECT kEmpty = {0, 0, 0, 0};
 
-// Restores a DC's attributes and selected objects when the drawing function ends.
-class SavedDC {
-  public:
-    explicit SavedDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
-    ~SavedDC() {
-        if (saved_ != 0) RestoreDC(dc_, saved_);
-    }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-  private:
-    HDC dc_;
-    int saved_;
-};
-
-// The window DC of `hwnd`, released at the end of the scope.
-class WindowDC {
-  public:
-    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(hwnd ? GetWindowDC(hwnd) : nullptr) {}
-    ~WindowDC() {
-        if (dc_) ReleaseDC(hwnd_, dc_);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC Get() const { return dc_; }
-
-  private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
 void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
-    if (right <= left || bottom <= top) return;
-    RECT r = {left, top, right, bottom};
-    SetDCBrushColor(dc, color);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    FillBox(dc, left, top, right, bottom, color);
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF color) {
-    Fill(dc, r.left, r.top, r.right, r.bottom, color);
-}
+void Fill(HDC dc, const RECT& r, COLORREF color) { FillBox(dc, r, color); }
 
 COLORREF FrameColor() { return GetSysColor(COLOR_WINDOWFRAME); }
 
@@ -174,21 +138,13 @@ void DrawCaptionButtonIn(HDC dc, const RECT& button, int captionHeight, bool pre
     b.bottom -= 1;
     Fill(dc, b, kFace);
     if (!pressed) {
-        Fill(dc, b.left, b.top, b.left + 1, b.bottom, kHighlight);
-        Fill(dc, b.left, b.top, b.right, b.top + 1, kHighlight);
-        Fill(dc, b.right - 1, b.top, b.right, b.bottom, kShadow);
-        Fill(dc, b.left, b.bottom - 1, b.right, b.bottom, kShadow);
-        if (captionHeight > 20) {
-            Fill(dc, b.right - 2, b.top + 1, b.right - 1, b.bottom, kShadow);
-            Fill(dc, b.left + 1, b.bottom - 2, b.right, b.bottom - 1, kShadow);
-        }
+        DrawRaisedFrame(dc, b, kHighlight, kShadow, captionHeight > 20 ? 2 : 1);
         b.left += 1;
         b.top += 1;
         b.right -= edge;
         b.bottom -= edge;
     } else {
-        Fill(dc, b.left, b.top, b.left + edge, b.bottom, kShadow);
-        Fill(dc, b.left, b.top, b.right, b.top + edge, kShadow);
+        DrawPressedFrame(dc, b, kShadow, edge);
         b.left += 2 * edge;
         b.top += 2 * edge;
     }

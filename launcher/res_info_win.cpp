@@ -11,25 +11,19 @@ constexpr DWORD kInfoExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 // Two arrows chasing each other round a circle: read the figures again.
 void PaintRefreshGlyph(HDC dc, int x, int y, bool enabled) {
-    COLORREF c = enabled ? RGB(0, 0, 128) : GetSysColor(COLOR_GRAYTEXT);
-    HPEN pen = CreatePen(PS_SOLID, 2, c);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Arc(dc, x + 2, y + 2, x + 14, y + 14, x + 14, y + 4, x + 2, y + 8);
-    Arc(dc, x + 2, y + 2, x + 14, y + 14, x + 2, y + 12, x + 14, y + 8);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-    HBRUSH brush = CreateSolidBrush(c);
-    oldBrush = SelectObject(dc, brush);
-    HGDIOBJ nullPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const COLORREF c = GlyphShade(RGB(0, 0, 128), enabled);
+    {
+        ScopedPen pen(dc, c, 2);
+        ScopedSelect hollow(dc, GetStockObject(NULL_BRUSH));
+        Arc(dc, x + 2, y + 2, x + 14, y + 14, x + 14, y + 4, x + 2, y + 8);
+        Arc(dc, x + 2, y + 2, x + 14, y + 14, x + 2, y + 12, x + 14, y + 8);
+    }
+    ScopedBrush brush(dc, c);
+    ScopedSelect noOutline(dc, GetStockObject(NULL_PEN));
     POINT head1[] = {{x + 0, y + 6}, {x + 5, y + 6}, {x + 2, y + 10}};
     POINT head2[] = {{x + 16, y + 10}, {x + 11, y + 10}, {x + 14, y + 6}};
     Polygon(dc, head1, 3);
     Polygon(dc, head2, 3);
-    SelectObject(dc, nullPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
 }
 
 }  // namespace

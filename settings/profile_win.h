@@ -2,6 +2,7 @@
 // directory of the running executable.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,9 +20,28 @@ std::string ProgramDirectory();
 // gives the defaults. Does not throw for bad values in the file.
 void LoadGlobalSettings();
 
-// Writes Globals() to Globals().IniFileName (WriteSettings) with the button keys taken from
-// `buttonCodes`, and flushes the file.
+// Writes Globals() to Globals().IniFileName (WriteSettingsFile) with the button keys taken from
+// `buttonCodes`.
 // Throws ProfileWriteError naming the file when the system refuses a write.
 void SaveGlobalSettings(std::span<const std::string> buttonCodes);
+
+// The file a save of `path` writes before it replaces `path`: beside it, `path` + ".new".
+std::string SettingsTempPath(const std::string& path);
+
+// Writes `settings` (WriteSettings, button keys from `buttonCodes`) as the new contents of the
+// profile file `path`, replacing it in one step: a copy of the present file (keys of others
+// kept) beside it, SettingsTempPath(path), gets the keys through the profile functions, is
+// flushed to the disk and is then moved over `path` (MoveFileEx, replacing, write-through).
+// So `path` holds either the old settings or the new ones, whole, whatever fails or however the
+// process ends part-way; a temporary file left by an earlier save that was killed is replaced.
+// `beforeWrite`, when set, runs before each key is written with the key's number from 1, and
+// once more before the replacing with the number after the last key's (tests fail or end the
+// save there).
+// Throws ProfileWriteError naming `path` when a write or the replacing is refused (the
+// temporary file is then removed and `path` is unchanged); what `beforeWrite` throws passes
+// through likewise.
+void WriteSettingsFile(const std::string& path, const GlobalSettings& settings,
+                       std::span<const std::string> buttonCodes,
+                       const std::function<void(int)>& beforeWrite = {});
 
 }  // namespace zk

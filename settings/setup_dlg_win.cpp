@@ -1,6 +1,5 @@
 #include "settings/setup_dlg_win.h"
 
-#include "launcher/main_form_win.h"
 #include "settings/profile_win.h"
 #include "settings/settings.h"
 
@@ -71,7 +70,8 @@ TSetupDlg::TSetupDlg() {
             .h = outer.bottom - outer.top,
             .position = FormPosition::ScreenCenter,
             .handlers = {.onCreate = Bind(&TSetupDlg::FormCreate)},
-            .font = {"MS Sans Serif", 11, FW_BOLD}},
+            .font = {"MS Sans Serif", 11, FW_BOLD},
+            .deferWindow = true},
            controls);
 }
 
@@ -95,26 +95,39 @@ void TSetupDlg::ReadDefaultOptions() {
     zk::ReadDefaultOptions(file, g_settingsDir, Globals());
 }
 
+namespace {
+SetupBar* g_bar = nullptr;
+}
+
+void TSetupDlg::ConnectBar(SetupBar* bar) { g_bar = bar; }
+SetupBar* TSetupDlg::Bar() { return g_bar; }
+
 std::vector<std::string> TSetupDlg::CustomMenuCodes() const {
+    if (Deferred()) return {};
     return FindControl("CustomMenu").Items();
+}
+
+std::string TSetupDlg::DefaultPhoneText() const {
+    return Deferred() ? std::string() : FindControl("DefaultPhone").Text();
+}
+
+std::string TSetupDlg::DefaultCalendarText() const {
+    return Deferred() ? std::string() : FindControl("DefaultCalendar").Text();
 }
 
 void TSetupDlg::RefreshGlobalSetup() {
     GlobalSettings& g = Globals();
-    if (MainForm) {
-        MainForm->SetStayOnTop(g.StayOnTop);
-        MainForm->FindMenu("MainPopMenu").SetChecked("Stayontop1", g.StayOnTop);
-    }
+    SetupBar* bar = g_bar;
+    if (bar) bar->ApplyStayOnTop(g.StayOnTop);
     if (!SetupDlg) return;
-    std::vector<std::string> custom = SetupDlg->CustomMenuCodes();
-    TakeOverSetupChoices(g, SetupDlg->FindControl("DefaultPhone").Text(),
-                         SetupDlg->FindControl("DefaultCalendar").Text(), custom);
-    if (!MainForm) return;
-    for (const char* name : TMainForm::kButtonNames) MainForm->FindControl(name).SetLeft(-26);
-    if (!MainForm->FirstPaint) MainForm->SetWidth(zk::BarWidth(g));
-    for (size_t i = 0; i < kToolCodes.size(); ++i) {
+    TakeOverSetupChoices(g, SetupDlg->DefaultPhoneText(), SetupDlg->DefaultCalendarText(),
+                         SetupDlg->CustomMenuCodes());
+    if (!bar) return;
+    for (std::size_t i = 0; i < kToolCodes.size(); ++i) bar->ToolButton(i).SetLeft(-26);
+    if (!bar->InFirstPaint()) bar->SetBarWidth(zk::BarWidth(g));
+    for (std::size_t i = 0; i < kToolCodes.size(); ++i) {
         if (auto x = ButtonX(g, kToolCodes[i])) {
-            Control& b = MainForm->FindControl(TMainForm::kButtonNames[i]);
+            Control& b = bar->ToolButton(i);
             RECT r = b.Bounds();
             b.SetBounds(*x, 0, r.right - r.left, r.bottom - r.top);
         }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -146,6 +147,50 @@ TEST(Rename, FaultEnvFailsOrStopsItAsOneWrite) {
     fault.Rename("A", "B");
     EXPECT_EQ(fault.Writes(), 1u);
     EXPECT_EQ(ReadWhole(mem, "B"), "new");
+}
+
+// Views of the system's files: bytes written through one are what the file holds at once (for
+// another open file too), a view may start anywhere, and once the views are gone the file can
+// be cut. Memory files and the fault-counting Env offer none.
+TEST(Map, ViewsWriteThroughToTheFile) {
+    MemEnv mem;
+    WriteWhole(mem, "A", std::string(100, 'm'));
+    EXPECT_EQ(mem.Open("A", OpenMode::kReadWrite)->Map(0, 10), nullptr);
+    FaultEnv fault(&mem);
+    EXPECT_EQ(fault.Open("A", OpenMode::kReadWrite)->Map(0, 10), nullptr);
+
+    TempDir dir;
+    Env& env = *Env::Default();
+    std::string path = dir.Path("V.DAT");
+    WriteWhole(env, path, std::string(200000, '.'));
+    auto file = env.Open(path, OpenMode::kReadWrite);
+    auto reader = env.Open(path, OpenMode::kRead);
+    {
+        auto head = file->Map(0, 4);
+        auto middle = file->Map(70001, 100);  // not on a page boundary
+        ASSERT_NE(head, nullptr);
+        ASSERT_NE(middle, nullptr);
+        EXPECT_EQ(middle->offset(), 70001u);
+        EXPECT_EQ(middle->size(), 100u);
+        EXPECT_EQ(middle->data()[0], '.');
+        std::memcpy(head->data(), "HEAD", 4);
+        std::memcpy(middle->data(), "middle", 6);
+        char seen[7] = {};
+        EXPECT_EQ(reader->ReadAt(70001, seen, 6), 6u);
+        EXPECT_STREQ(seen, "middle");
+        // What WriteAt writes shows in the view.
+        file->WriteAt(70001 + 50, "w", 1);
+        EXPECT_EQ(middle->data()[50], 'w');
+        head->Flush();
+        middle->Flush();
+        file->Sync();
+        // A read-only file gives read-only views of the same bytes.
+        auto readView = reader->Map(0, 4);
+        ASSERT_NE(readView, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(readView->data()), 4), "HEAD");
+    }
+    file->Truncate(10);
+    EXPECT_EQ(ReadWhole(env, path), "HEAD......");
 }
 
 }  // namespace

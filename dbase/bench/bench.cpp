@@ -36,6 +36,9 @@ class CountingEnv : public Env {
         void Truncate(uint64_t s) override { f_->Truncate(s); }
         void Sync() override { f_->Sync(); }
         bool TryLock() override { return f_->TryLock(); }
+        // Bytes read through a view are not counted: the system pages them in as they are used.
+        uint8_t* MapHead(size_t n) override { return f_->MapHead(n); }
+        std::unique_ptr<FileView> Map(uint64_t o, size_t n) override { return f_->Map(o, n); }
 
       private:
         std::unique_ptr<File> f_;
@@ -51,6 +54,9 @@ class CountingEnv : public Env {
         return Env::Default()->ListDir(d);
     }
     void Remove(const std::string& p) override { Env::Default()->Remove(p); }
+    void Rename(const std::string& f, const std::string& t) override {
+        Env::Default()->Rename(f, t);
+    }
     uint64_t dbfBytes = 0, otherBytes = 0;
 };
 

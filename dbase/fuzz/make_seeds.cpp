@@ -11,13 +11,15 @@
 using namespace zk;
 using namespace zk::dbase;
 
-static void Save(MemEnv& env, const std::string& out) {
+// sparse: the target follows the DBT with zeros up to a large size.
+static void Save(MemEnv& env, const std::string& out, bool sparse = false) {
     std::vector<uint8_t> input(8);
     const std::vector<uint8_t>* dbf = env.Contents("F.DBF");
     const std::vector<uint8_t>* dbt = env.Contents("F.DBT");
     const std::vector<uint8_t>* mdx = env.Contents("F.MDX");
     PutU32(input.data(), static_cast<uint32_t>(dbf->size()));
-    PutU32(input.data() + 4, dbt ? static_cast<uint32_t>(dbt->size()) : 0);
+    PutU32(input.data() + 4,
+           (dbt ? static_cast<uint32_t>(dbt->size()) : 0) | (sparse ? 0x80000000u : 0));
     input.insert(input.end(), dbf->begin(), dbf->end());
     if (dbt) input.insert(input.end(), dbt->begin(), dbt->end());
     if (mdx) input.insert(input.end(), mdx->begin(), mdx->end());
@@ -45,6 +47,15 @@ int main(int argc, char** argv) {
         }
         t.Close();
         Save(env, dir + "/calendar" + std::to_string(records));
+        if (records == 3) {
+            // The first memo claims 300 MB: beyond a plain file, within a sparse one.
+            std::vector<uint8_t>& dbt = *env.Contents("F.DBT");
+            PutU32(&dbt[512 + 4], 300u << 20);
+            Save(env, dir + "/calendar-huge-memo");
+            Save(env, dir + "/calendar-huge-memo-sparse", true);
+            PutU32(&dbt[512 + 4], 60u << 20);
+            Save(env, dir + "/calendar-60mb-memo-sparse", true);
+        }
     }
     {
         MemEnv env;

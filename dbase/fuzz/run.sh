@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target over the table reader with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it.
+# UndefinedBehaviorSanitizer) and runs it. Memory is limited to 1 GiB: inputs include sparse
+# memo files claiming far more, which must cost no more than the 64 MiB memo limit.
 #   dbase/fuzz/run.sh [SECONDS] [extra libFuzzer flags]
 # Corpus: fuzz-corpus/dbase (seeded from make_seeds); crashes land in build/fuzz-dbase/.
 set -eu
@@ -17,5 +18,5 @@ clang++ $flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefin
 clang++ $flags dbase/fuzz/make_seeds.cpp $src -o "$out/make_seeds"
 "$out/make_seeds" fuzz-corpus/dbase
 cd "$out"
-exec ./fuzz_reader -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+exec ./fuzz_reader -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=1024 \
   "$@" ../../fuzz-corpus/dbase

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "base/bytes.h"
 #include "dbase/check.h"
+#include "dbase/shared_table.h"
 #include "test_util.h"
 
 namespace zk::dbase {
@@ -471,6 +475,99 @@ TEST(TableFiles, TableInUseByAnotherProgramIsRefusedClearly) {
                  InUseError);
     mine.Close();
     EXPECT_NO_THROW(theirs.Open(dir.Path(), "PHONE.DBF", "LNAME"));
+}
+
+}  // namespace
+}  // namespace zk::dbase
+
+namespace zk::dbase {
+namespace {
+
+// A table many times larger than a small record cache, on the system's files (views) and in
+// memory (no views, the cache alone), changed at random through two cursors: every find, scan
+// and step agrees with a model of the records, so that neither the evicting cache, the
+// cursors' places in the tag nor the table of first keys goes out of step.
+TEST(LargeTable, IndexAgreesWithTheRecordsThroughAnyChange) {
+    SharedTable::SetRecordCacheLimit(16 * 1024);
+    struct Restore {
+        ~Restore() { SharedTable::SetRecordCacheLimit(96 * 1024 * 1024); }
+    } restore;
+    testing::TempDir dir;
+    MemEnv mem;
+    for (Env* env : {Env::Default(), static_cast<Env*>(&mem)}) {
+        SCOPED_TRACE(env == &mem ? "memory" : "system files");
+        std::string d = env == &mem ? "db" : dir.Path();
+        std::string path = env == &mem ? "db/BIG.DBF" : dir.Path("BIG.DBF");
+        CreateTable(path, testing::PhoneFields(), {{"BYNAME", "LNAME"}}, env);
+        Table a(env), b(env);
+        a.Open(d, "BIG.DBF", "BYNAME");
+        b.Open(d, "BIG.DBF", "BYNAME");
+        std::mt19937 random(7);
+        std::map<uint32_t, std::string> live;  // record: key
+        auto name = [&] { return "N" + std::to_string(random() % 300); };
+        uint32_t appended = 0;
+        for (int step = 0; step < 6000; ++step) {
+            int what = random() % 10;
+            Table& t = random() % 2 ? a : b;
+            if (what < 6 || live.empty()) {
+                std::string key = name();
+                testing::AddRecord(t, {{"LNAME", key}, {"FNAME", std::to_string(step)}});
+                live[t.RecNo()] = key;
+                ++appended;
+            } else if (what < 8) {
+                auto it = std::next(live.begin(), random() % live.size());
+                ASSERT_TRUE(t.GoTo(it->first));
+                t.Edit();
+                it->second = name();
+                t.FieldByName("LNAME").SetAsString(it->second);
+                t.Post();
+                Table& other = &t == &a ? b : a;
+                ASSERT_TRUE(other.GoTo(it->first));
+                EXPECT_EQ(other.FieldByName("LNAME").AsString(), it->second);
+            } else {
+                auto it = std::next(live.begin(), random() % live.size());
+                ASSERT_TRUE(t.GoTo(it->first));
+                t.Delete();
+                live.erase(it);
+            }
+            if (step % 500 == 499) {
+                // Every key finds its first live record in index order; missing keys none.
+                std::map<std::string, uint32_t> first;
+                for (const auto& [recno, key] : live) first.try_emplace(key, recno);
+                for (int k = 0; k < 300; ++k) {
+                    std::string key = "N" + std::to_string(k);
+                    auto f = first.find(key);
+                    Table& u = k % 2 ? a : b;
+                    ASSERT_EQ(u.FindKey(key), f != first.end()) << key;
+                    if (f != first.end()) {
+                        EXPECT_EQ(u.RecNo(), f->second) << key;
+                    }
+                }
+                std::vector<std::pair<std::string, uint32_t>> order;
+                for (const auto& [recno, key] : live) order.emplace_back(key, recno);
+                std::sort(order.begin(), order.end());
+                std::vector<std::pair<std::string, uint32_t>> seen;
+                for (a.First(); !a.Eof(); a.Next()) {
+                    seen.emplace_back(a.FieldByName("LNAME").AsString(), a.RecNo());
+                }
+                ASSERT_EQ(seen, order);
+                seen.clear();
+                for (b.Last(); !b.Bof(); b.Prior()) {
+                    seen.emplace_back(b.FieldByName("LNAME").AsString(), b.RecNo());
+                }
+                std::reverse(seen.begin(), seen.end());
+                ASSERT_EQ(seen, order);
+            }
+        }
+        a.Close();
+        b.Close();
+        CheckReport r = CheckTable(path, env);
+        EXPECT_TRUE(r.ok()) << r.faults[0];
+        EXPECT_EQ(r.records, appended);
+        Table t(env);
+        t.Open(d, "BIG.DBF", "BYNAME");
+        EXPECT_EQ(t.RecordCount(), live.size());
+    }
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ std::string Describe(const ControlData& d) {
         std::string files;
         for (const FileEntry& f : d.Disks[g].files)
             files += "<" + f.source + ">" + f.target + "<" + (f.append ? "+" : "") + ">";
-        field(("D" + std::to_string(g + 1)).c_str(), "{" + files + "}");
+        std::string name = std::to_string(g + 1);
+        name.insert(name.begin(), 'D');
+        field(name.c_str(), '{' + files + '}');
     }
     for (const ProfileEntry& p : d.ProfileEntries)
         field("Prof", "<" + p.section + "|" + p.key + "|" + p.value + ">");

@@ -67,6 +67,7 @@ class MainBarTest : public ::testing::Test {
     TMainForm& Start() {
         MainForm = new TMainForm;
         SetupDlg = new TSetupDlg;
+        TSetupDlg::ConnectBar(MainForm);
         Hooks();
         MainForm->Show();
         UpdateWindow(MainForm->Handle());
@@ -158,6 +159,7 @@ TEST_F(MainBarTest, SlideTakesFifteenTruncatedStepsFromTheCentredBoundsThenLands
     WriteIni(Ini({"CALCU", "CALEN", "PHONE", "SETUP"}));
     MainForm = new TMainForm;
     SetupDlg = new TSetupDlg;
+    TSetupDlg::ConnectBar(MainForm);
     std::vector<WindowBounds> moves;
     g_moves = &moves;
     g_watched = MainForm->Handle();
@@ -180,6 +182,44 @@ TEST_F(MainBarTest, SlideTakesFifteenTruncatedStepsFromTheCentredBoundsThenLands
     EXPECT_TRUE(std::equal(path.begin(), path.end(), first));
     EXPECT_EQ(moves.back(), target);
     EXPECT_NE(path.back(), target);  // the last step falls short; the final placement mends it
+}
+
+// A window that notes whether the bar's paint was in progress when a posted message reached it.
+class PaintWatcher : public Form {
+  public:
+    static constexpr UINT kNote = WM_APP + 7;
+    PaintWatcher() { Create({.className = "TPaintWatcher", .style = WS_POPUP}, {}); }
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == kNote) {
+            handled = true;
+            insidePaint = MainForm && MainForm->PaintDC() != nullptr;
+            return 0;
+        }
+        return Form::WndProc(msg, wp, lp);
+    }
+    bool handled = false;
+    bool insidePaint = false;
+};
+
+TEST_F(MainBarTest, TheFirstPaintDispatchesNoMessageAndTheSlideFollowsIt) {
+    WriteIni(Ini({"CALCU", "CALEN", "PHONE"}));
+    MainForm = new TMainForm;
+    SetupDlg = new TSetupDlg;
+    TSetupDlg::ConnectBar(MainForm);
+    PaintWatcher watcher;
+    PostMessageA(watcher.Handle(), PaintWatcher::kNote, 0, 0);
+    MainForm->Show();
+    UpdateWindow(MainForm->Handle());  // the first paint, sent: only the paint itself runs
+    EXPECT_FALSE(MainForm->FirstPaint);
+    EXPECT_FALSE(watcher.handled);
+    // Applying the settings read the setup dialog's design; its window waits for idle time.
+    EXPECT_TRUE(SetupDlg->Deferred());
+    App().ProcessMessages();
+    EXPECT_TRUE(watcher.handled);
+    EXPECT_FALSE(watcher.insidePaint);
+    RECT work = WorkArea();
+    EXPECT_EQ(MainForm->Bounds().right, work.right);
+    EXPECT_EQ(MainForm->Width(), 72);
 }
 
 TEST_F(MainBarTest, ButtonLayoutEdgeCases) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,141 @@ TEST_F(ProfileFileTest, GlobalLoadAndSave) {
     const std::string saved = ReadBytes(Globals().IniFileName);
     EXPECT_NE(saved.find("Caption=1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Buttons4=SETUP"), std::string::npos) << saved;
+}
+
+
+// --- the save replaces the file in one step ------------------------------------------------
+
+const char kOldSettings[] =
+    "[MainMenu]\r\nStayOnTop=0\r\nCaption=2\r\nButtons1=CALCU\r\nMine=kept\r\n"
+    "[Alarms]\r\nMessage3=old\r\n";
+constexpr int kKeysWritten = 32;  // 3 + 2 + 12 + 15 keys
+
+GlobalSettings NewSettings() {
+    GlobalSettings settings;
+    ReadDefaultOptions(MemoryProfile(), "C:\\TOOLS\\", settings);
+    settings.CaptionClock = 1;
+    settings.Alarms[2].Message = "new";
+    return settings;
+}
+
+struct InjectedFault : std::runtime_error {
+    InjectedFault() : std::runtime_error("injected") {}
+};
+
+TEST_F(ProfileFileTest, ASaveThatFailsAtAnyWriteLeavesTheOldFileWholeAndNoTemporary) {
+    const std::string path = Path("ZELKIT.INI");
+    const std::string temp = SettingsTempPath(path);
+    const std::vector<std::string> buttons = {"NOTES", "SETUP"};
+    int seen = 0;
+    for (int failAt = 1; failAt <= kKeysWritten + 1; ++failAt) {
+        SCOPED_TRACE(failAt);
+        WriteBytes(path, kOldSettings);
+        EXPECT_THROW(WriteSettingsFile(path, NewSettings(), buttons,
+                                       [&](int n) {
+                                           seen = std::max(seen, n);
+                                           if (n == failAt) throw InjectedFault();
+                                       }),
+                     InjectedFault);
+        EXPECT_EQ(ReadBytes(path), kOldSettings);
+        EXPECT_EQ(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(seen, kKeysWritten + 1);  // every key, and the replacing after them
+
+    // Unhindered, the new settings replace the old ones; keys of others stay.
+    WriteSettingsFile(path, NewSettings(), buttons);
+    const Win32Profile file(path);
+    EXPECT_EQ(file.ReadString("MainMenu", "Caption", ""), "1");
+    EXPECT_EQ(file.ReadString("MainMenu", "StayOnTop", ""), "1");
+    EXPECT_EQ(file.ReadString("MainMenu", "Buttons1", "<missing>"), "NOTES");
+    EXPECT_EQ(file.ReadString("MainMenu", "Buttons3", "<missing>"), "");
+    EXPECT_EQ(file.ReadString("MainMenu", "Mine", ""), "kept");
+    EXPECT_EQ(file.ReadString("Alarms", "Message3", ""), "new");
+    EXPECT_EQ(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ProfileFileTest, ASaveWithoutAnOldFileWritesExactlyTheKeysInOrder) {
+    const std::string path = Path("ZELKIT.INI");
+    const std::vector<std::string> buttons = {"CALCU", "CALEN", "PHONE", "SETUP"};
+    GlobalSettings settings = NewSettings();
+    settings.CaptionClock = 3;
+    settings.Alarms[2].Message = "Alarm #3";
+    WriteSettingsFile(path, settings, buttons);
+    MemoryProfile expected;
+    WriteSettings(expected, settings, buttons);
+    EXPECT_EQ(ReadBytes(path), expected.Text());
+}
+
+TEST_F(ProfileFileTest, AReplacingThatIsRefusedLeavesTheOldFileAndNamesIt) {
+    const std::string path = Path("ZELKIT.INI");
+    WriteBytes(path, kOldSettings);
+    // Another program holds the file open without letting it be replaced.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        WriteSettingsFile(path, NewSettings(), std::vector<std::string>{"NOTES"});
+        ADD_FAILURE() << "no ProfileWriteError";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_EQ(e.File(), path);
+    }
+    CloseHandle(held);
+    EXPECT_EQ(ReadBytes(path), kOldSettings);
+    EXPECT_EQ(GetFileAttributesA(SettingsTempPath(path).c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A file in a folder that does not exist: refused, named.
+    const std::string nowhere = dir_ + "no such folder\\ZELKIT.INI";
+    try {
+        WriteSettingsFile(nowhere, NewSettings(), {});
+        ADD_FAILURE() << "no ProfileWriteError";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_EQ(e.File(), nowhere);
+    }
+}
+
+std::string HelperPath() {
+    char module[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, module, MAX_PATH);
+    std::string path(module, n);
+    return path.substr(0, path.find_last_of('\\') + 1) + "settings_save_kill_helper.exe";
+}
+
+// Runs the helper that saves to `path` and kills itself before write `killAt`; returns its exit
+// code.
+DWORD RunHelper(const std::string& path, int killAt) {
+    std::string cmd = "\"" + HelperPath() + "\" \"" + path + "\" " + std::to_string(killAt);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return 1000;
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 1001;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+TEST_F(ProfileFileTest, ASaveKilledAtAnyWriteLeavesTheOldFileWholeAndTheNextSaveSucceeds) {
+    const std::string path = Path("ZELKIT.INI");
+    const std::string temp = Path("ZELKIT.INI.new");
+    ASSERT_EQ(temp, SettingsTempPath(path));
+    for (int killAt = 1; killAt <= kKeysWritten + 1; ++killAt) {
+        SCOPED_TRACE(killAt);
+        WriteBytes(path, kOldSettings);
+        ASSERT_EQ(RunHelper(path, killAt), 9u);
+        EXPECT_EQ(ReadBytes(path), kOldSettings);
+    }
+    // The last kill left the temporary file; a whole save goes past it.
+    EXPECT_NE(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(RunHelper(path, kKeysWritten + 2), 0u);
+    const Win32Profile file(path);
+    EXPECT_EQ(file.ReadString("MainMenu", "Caption", ""), "1");
+    EXPECT_EQ(file.ReadString("Alarms", "Message3", ""), "new");
+    EXPECT_EQ(file.ReadString("MainMenu", "Buttons2", ""), "SETUP");
+    EXPECT_EQ(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

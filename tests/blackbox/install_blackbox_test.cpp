@@ -25,16 +25,28 @@ int CountShortcuts(const std::string& dir) {
     return n;
 }
 
-// Closes the folder windows the shell opens for a new group (they belong to the desktop's
-// explorer, not to the installer).
-void CloseGroupWindows(const std::string& title) {
+// The visible top-level windows titled `title`.
+std::vector<HWND> WindowsTitled(const std::string& title) {
+    struct Search {
+        const std::string* title;
+        std::vector<HWND> found;
+    } s{&title, {}};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
-            if (IsWindowVisible(w) && TextOf(w) == *reinterpret_cast<std::string*>(p))
-                PostMessageW(w, WM_CLOSE, 0, 0);
+            auto* s = reinterpret_cast<Search*>(p);
+            if (IsWindowVisible(w) && TextOf(w) == *s->title) s->found.push_back(w);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&title));
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Closes the folder window the shell opens for a new group (it belongs to an explorer the
+// shell starts, not to the installer), once it has appeared.
+void CloseGroupWindow(const std::string& title) {
+    WaitUntil([&] { return !WindowsTitled(title).empty(); }, 5000);
+    for (HWND w : WindowsTitled(title)) PostMessageW(w, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return WindowsTitled(title).empty(); }, 5000);
 }
 
 TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
@@ -97,7 +109,7 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     std::string found;
     for (const std::string& f : FilesBelow(group)) found += " " + f;
     EXPECT_EQ(shortcuts, 2) << "one per icon in " << group << ":" << found;
-    CloseGroupWindows("Zelkit");
+    CloseGroupWindow("Zelkit");
     RemoveTree(group);
     RemoveTree(commonGroup);
 }

@@ -195,6 +195,64 @@ TEST_F(SmallDisk, BrowseChoosesAFolderForTheTargetEdit) {
     ExpectEnd();
 }
 
+TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
+    // Seven entries: the copy takes seven ticks of 200 ms, time to read the percentages.
+    std::string files;
+    for (int i = 0; i < 7; ++i)
+        files += "ZELKIT.IN_,COPY" + std::to_string(i) + ".INI\r\n";
+    Start("[Disk1]\r\n" + files);
+    Install();
+    HWND copy = WaitForDialog(process->Id(), "Copying and expanding", 0, kWait);
+    ASSERT_NE(copy, nullptr);
+    std::vector<std::string> seen;
+    WaitUntil(
+        [&] {
+            std::string t = TextOf(GetDlgItem(copy, 101));
+            if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+            return t == "43%";  // 3 of 7
+        },
+        kWait);
+    PressButton(copy, IDCANCEL);
+    Answer(kTitle, "Installation aborted.");
+    ExpectEnd();
+    std::vector<std::string> expected = {"0%", "14%", "29%", "43%"};
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + std::min<std::size_t>(seen.size(), 4)),
+              expected);
+    EXPECT_TRUE(target->Exists("COPY0.INI") && target->Exists("COPY2.INI"));
+    EXPECT_FALSE(target->Exists("COPY6.INI")) << "stopped before the next file";
+}
+
+// The 3D library: a CTL3D.DLL beside the installer or in a PATH directory is never loaded;
+// one in the system directory is loaded, registered and unregistered at the exit.
+TEST_F(SmallDisk, Ctl3dLoadsOnlyFromTheSystemDirectory) {
+    const std::string plant = WindowsPath(ZK_CTL3D_PLANT);
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string systemCopy = std::string(system) + "\\CTL3D.DLL";
+    DeleteFileA(systemCopy.c_str());
+    TempFolder pathDir(" path");
+    ASSERT_TRUE(CopyFileA(plant.c_str(), (disk->Path() + "CTL3D.DLL").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(plant.c_str(), (pathDir.Path() + "CTL3D.DLL").c_str(), FALSE));
+    const std::string log = target->Path() + "ctl3d.log";
+    char path[8192] = {};
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    auto run = [&] {
+        DeleteFileA((disk->Path() + "INSTALL.INI").c_str());
+        Process p = Process::Start(disk->Path() + "INSTALL.EXE", disk->Path(),
+                                   {{"ZK_CTL3D_LOG", log}, {"PATH", pathDir.Path() + ";" + path}});
+        HWND box = WaitForDialog(p.Id(), "Quillet Install", 0xFFFF, kWait);
+        EXPECT_NE(box, nullptr);
+        if (box) PressButton(box, IDOK);
+        EXPECT_EQ(p.WaitForExit(kWait), 0);
+    };
+    run();
+    EXPECT_EQ(ReadWholeFile(log), "") << "a planted library ran inside the installer";
+    ASSERT_TRUE(CopyFileA(plant.c_str(), systemCopy.c_str(), FALSE));
+    run();
+    DeleteFileA(systemCopy.c_str());
+    EXPECT_EQ(ReadWholeFile(log), "load register autosubclass unregister ");
+}
+
 // A Program Manager stand-in: a top-level window on a thread of its own that acknowledges the
 // initiate for PROGMAN and then, per mode, never acknowledges an execute or ends the
 // conversation while one is pending.

@@ -1,0 +1,149 @@
+#include "dbforms/grid_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zk {
+
+GridRows::GridRows(DataSource& source, std::string fieldName, std::function<void()> changed,
+                   Env* env)
+    : source_(source),
+      fieldName_(std::move(fieldName)),
+      changed_(std::move(changed)),
+      env_(env),
+      cursor_(env) {
+    source_.AddLink(this);
+    Refresh();
+}
+
+GridRows::~GridRows() { source_.RemoveLink(this); }
+
+void GridRows::SetRowCount(int rows) {
+    rowCount_ = std::max(rows, 1);
+    Refresh();
+}
+
+void GridRows::SyncCursor() {
+    dbase::Table* t = source_.Active() ? source_.Table() : nullptr;
+    if (cursor_.Active() &&
+        (!t || cursor_.FileName() != t->FileName() || cursor_.IndexName() != t->IndexName())) {
+        cursor_.Close();
+    }
+    if (t && !cursor_.Active()) cursor_.Open("", t->FileName(), t->IndexName());
+}
+
+void GridRows::Fill() {
+    recnos_.clear();
+    texts_.clear();
+    if (top_ == 0 || !cursor_.GoTo(top_)) return;
+    dbase::Field* f = cursor_.FindField(fieldName_);
+    for (;;) {
+        recnos_.push_back(cursor_.RecNo());
+        texts_.push_back(f ? f->AsString() : std::string());
+        if (static_cast<int>(recnos_.size()) == rowCount_) break;
+        cursor_.Next();
+        if (cursor_.Eof()) break;
+    }
+}
+
+void GridRows::Refresh() {
+    SyncCursor();
+    current_ = -1;
+    dbase::Table* t = source_.Active() ? source_.Table() : nullptr;
+    const uint32_t cur = t ? t->RecNo() : 0;
+    if (!cursor_.Active() || cur == 0) {
+        top_ = 0;
+        recnos_.clear();
+        texts_.clear();
+        if (changed_) changed_();
+        return;
+    }
+    Fill();
+    auto shown = std::find(recnos_.begin(), recnos_.end(), cur);
+    if (shown == recnos_.end()) {
+        bool placed = false;
+        // One step past either end scrolls by one row, as the cursor keys do.
+        if (!recnos_.empty() && cursor_.GoTo(recnos_.back())) {
+            cursor_.Next();
+            if (!cursor_.Eof() && cursor_.RecNo() == cur &&
+                static_cast<int>(recnos_.size()) == rowCount_) {
+                top_ = rowCount_ > 1 ? recnos_[1] : cur;
+                placed = true;
+            }
+        }
+        if (!placed && !recnos_.empty() && cursor_.GoTo(recnos_.front())) {
+            cursor_.Prior();
+            if (!cursor_.Bof() && cursor_.RecNo() == cur) {
+                top_ = cur;
+                placed = true;
+            }
+        }
+        // A jump shows the record in the middle.
+        if (!placed && cursor_.GoTo(cur)) {
+            for (int i = 0; i < (rowCount_ - 1) / 2; ++i) {
+                cursor_.Prior();
+                if (cursor_.Bof()) break;
+            }
+            top_ = cursor_.RecNo();
+        }
+        Fill();
+        // At the end of the order the rows above fill the grid.
+        if (!recnos_.empty() && static_cast<int>(recnos_.size()) < rowCount_ &&
+            cursor_.GoTo(recnos_.front())) {
+            dbase::Field* f = cursor_.FindField(fieldName_);
+            while (static_cast<int>(recnos_.size()) < rowCount_) {
+                cursor_.Prior();
+                if (cursor_.Bof()) break;
+                recnos_.insert(recnos_.begin(), cursor_.RecNo());
+                texts_.insert(texts_.begin(), f ? f->AsString() : std::string());
+            }
+            top_ = recnos_.front();
+        }
+        shown = std::find(recnos_.begin(), recnos_.end(), cur);
+    }
+    if (shown != recnos_.end()) {
+        current_ = static_cast<int>(shown - recnos_.begin());
+        // The current row shows the source's record as it is, also while it is being edited.
+        if (dbase::Field* f = t->FindField(fieldName_)) texts_[current_] = f->AsString();
+    }
+    if (changed_) changed_();
+}
+
+void GridRows::RecordChanged(const dbase::Field* field) {
+    if (field && field != (source_.Active() ? source_.Table()->FindField(fieldName_) : nullptr))
+        return;
+    Refresh();
+}
+
+void GridRows::ActiveChanged() { Refresh(); }
+
+void GridRows::SelectRow(int row) {
+    if (row < 0 || row >= static_cast<int>(recnos_.size()) || row == current_) return;
+    source_.Table()->GoTo(recnos_[row]);
+}
+
+void GridRows::MoveBy(int delta) {
+    if (!source_.Active() || delta == 0) return;
+    dbase::Table* t = source_.Table();
+    const uint32_t cur = t->RecNo();
+    if (cur == 0 || !cursor_.Active() || !cursor_.GoTo(cur)) return;
+    for (int i = 0; i < std::abs(delta); ++i) {
+        if (delta > 0)
+            cursor_.Next();
+        else
+            cursor_.Prior();
+        if (cursor_.Eof() || cursor_.Bof()) break;
+    }
+    // One move of the source: its handlers see one data change, however far it goes.
+    if (cursor_.RecNo() != cur) t->GoTo(cursor_.RecNo());
+}
+
+void GridRows::MoveFirst() {
+    if (source_.Active() && !source_.Table()->IsEmpty()) source_.Table()->First();
+}
+
+void GridRows::MoveLast() {
+    if (source_.Active() && !source_.Table()->IsEmpty()) source_.Table()->Last();
+}
+
+}  // namespace zk

@@ -1,0 +1,345 @@
+#include "forms/control_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "forms/application_win.h"
+#include "forms/cursor_win.h"
+#include "forms/form_base_win.h"
+#include "forms/internal_win.h"
+
+namespace zk {
+
+using namespace detail;
+
+namespace detail {
+
+void SetNameProp(HWND hwnd, const std::string& name) {
+    if (name.empty()) return;
+    ATOM atom = GlobalAddAtomA(name.c_str());
+    if (atom) SetPropA(hwnd, kNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+}
+
+void RemoveNameProp(HWND hwnd) {
+    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProp)));
+    if (atom) GlobalDeleteAtom(atom);
+}
+
+HFONT MakeFont(const FontDef& f) {
+    if (f.face.empty() && f.height == 0) return nullptr;
+    if (f.face == "System" && f.height == 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    return CreateFontA(-f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, f.face.empty() ? nullptr : f.face.c_str());
+}
+
+void DeleteFontIfOwned(HFONT font) {
+    if (font && font != GetStockObject(SYSTEM_FONT)) DeleteObject(font);
+}
+
+UINT ShiftState() {
+    UINT s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) s |= MK_CONTROL;
+    if (GetKeyState(VK_MENU) < 0) s |= kShiftAlt;
+    return s;
+}
+
+UINT KeyShiftState(UINT msg, LPARAM lp) {
+    UINT s = ShiftState();
+    if (msg == WM_SYSKEYDOWN && (lp & (LPARAM{1} << 29))) s |= kShiftAlt;
+    return s;
+}
+
+bool AlreadyRegistered(const std::string& name) {
+    static std::set<std::string> registered;
+    return !registered.insert(name).second;
+}
+
+namespace {
+std::set<std::string>& LayerControlClasses() {
+    static std::set<std::string> classes;
+    return classes;
+}
+}  // namespace
+
+bool IsLayerControlClass(const std::string& name) { return LayerControlClasses().count(name) != 0; }
+
+const KindTraits kLabelKind = {"STATIC", SS_LEFT, 0, nullptr, nullptr, MnemonicAction::FocusNext};
+const KindTraits kCustomKind = {nullptr, 0, 0, nullptr, nullptr, MnemonicAction::None};
+
+const KindTraits& TraitsOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button: return kButtonKind;
+        case ControlKind::SpeedButton: return kSpeedButtonKind;
+        case ControlKind::Label: return kLabelKind;
+        case ControlKind::Edit: return kEditKind;
+        case ControlKind::Memo: return kMemoKind;
+        case ControlKind::ListBox: return kListBoxKind;
+        case ControlKind::ComboBox: return kComboBoxKind;
+        case ControlKind::CheckBox: return kCheckBoxKind;
+        case ControlKind::RadioButton: return kRadioButtonKind;
+        case ControlKind::GroupBox: return kGroupBoxKind;
+        case ControlKind::Custom: return kCustomKind;
+        case ControlKind::Panel: return kPanelKind;
+    }
+    return kCustomKind;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// The window procedure
+
+// Serves every window of the layer: forms, the layer's control classes and the standard
+// controls it subclasses. The object is kept in GWLP_USERDATA, which Wine reads without asking
+// its server (a window property is a server request, and the lookup runs for every message); a
+// standard control's class leaves the user data to the program. A control of any other
+// registered class (ControlKind::Custom) may use its user data itself, so it keeps its object in
+// a property and is served by PropertyWindowProc, the same procedure but for the lookup.
+LRESULT ServeMessage(WindowObject* object, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!object) return DefWindowProcA(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    App().Guard([&] { result = object->WindowMessage(msg, wp, lp); });
+    if (msg == WM_NCDESTROY) object->DetachWindow();
+    return result;
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowObject* object = nullptr;
+    if (msg == WM_NCCREATE) {
+        object = static_cast<WindowObject*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        if (object) {
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+            object->AttachWindow(hwnd);
+        }
+    } else {
+        object = reinterpret_cast<WindowObject*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
+    return ServeMessage(object, hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return ServeMessage(static_cast<WindowObject*>(GetPropA(hwnd, kControlProp)), hwnd, msg, wp,
+                        lp);
+}
+
+void RegisterControlClass(const std::string& name, UINT classStyle, HBRUSH background,
+                          HCURSOR cursor) {
+    LayerControlClasses().insert(name);
+    if (AlreadyRegistered(name)) return;
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name.c_str();
+    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("forms: cannot register the window class " + name);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+Control::Control(Form& owner, const ControlDef& def)
+    : Component(def.name),
+      owner_(owner),
+      kind_(def.kind),
+      handlers_(def.handlers),
+      hint_(def.hint),
+      bevel_(def.bevel) {}
+
+void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
+    const KindTraits& traits = TraitsOf(def.kind);
+    if (traits.registerClass) traits.registerClass();
+    std::string cls = traits.windowClass ? traits.windowClass : def.className;
+    DWORD style = WS_CHILD | (def.hidden ? 0 : WS_VISIBLE) | traits.style;
+    DWORD exStyle = def.exStyle | traits.exStyle;
+    if (!windowClass_.empty()) cls = windowClass_;
+    style |= def.style | extraStyle_;
+    exStyle |= extraExStyle_;
+    id_ = id;
+    if (def.glyph) {
+        glyph_ =
+            static_cast<HBITMAP>(LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, 0));
+        ownsGlyph_ = glyph_ != nullptr;
+    }
+    font_ = MakeFont(def.font);
+    textColor_ = def.font.color;
+    const bool layerClass = IsLayerControlClass(cls);
+    HWND h = CreateWindowExA(exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y,
+                             def.w, def.h, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
+                             layerClass ? static_cast<WindowObject*>(this) : nullptr);
+    if (!h)
+        throw std::runtime_error("forms: cannot create control '" + def.name + "' (" + cls +
+                                 ") on form '" + owner_.Name() + "'");
+    hwnd_ = h;
+    SetNameProp(h, def.name);
+    HFONT f = font_ ? font_ : owner_.font_;
+    if (f) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    if (!layerClass) {
+        // Subclassed once: from now on the layer's window procedure sees its messages first.
+        byProperty_ = def.kind == ControlKind::Custom;
+        if (byProperty_)
+            SetPropA(h, kControlProp, static_cast<WindowObject*>(this));
+        else
+            SetWindowLongPtrA(h, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(static_cast<WindowObject*>(this)));
+        oldProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            h, GWLP_WNDPROC,
+            reinterpret_cast<LONG_PTR>(byProperty_ ? PropertyWindowProc : WindowProc)));
+    }
+    if (!hint_.empty()) owner_.SetControlHint(*this, hint_);
+}
+
+void Control::AttachWindow(HWND hwnd) { hwnd_ = hwnd; }
+
+void Control::DetachWindow() {
+    HWND h = hwnd_;
+    if (!h) return;
+    if (oldProc_) {
+        if (byProperty_)
+            RemovePropA(h, kControlProp);
+        else
+            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
+    } else {
+        SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+    }
+    RemoveNameProp(h);
+    hwnd_ = nullptr;
+}
+
+bool Control::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool Control::OnNotify(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+LRESULT Control::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && owner_.tooltip_ && !hint_.empty()) {
+        MSG m = {};
+        m.hwnd = hwnd_;
+        m.message = msg;
+        m.wParam = wp;
+        m.lParam = lp;
+        SendMessageA(owner_.tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
+    if (msg == WM_SETCURSOR && HourglassShown()) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        return TRUE;
+    }
+    LRESULT result = 0;
+    if (OnMessage(msg, wp, lp, result)) return result;
+    return DefaultMessage(msg, wp, lp);
+}
+
+LRESULT Control::ClassMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    return oldProc_ ? CallWindowProcA(oldProc_, hwnd_, msg, wp, lp)
+                    : DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (kind_) {
+        case ControlKind::SpeedButton:
+            if (windowClass_.empty()) return SpeedButtonMessage(msg, wp, lp);
+            break;
+        case ControlKind::Panel:
+            if (windowClass_.empty()) return PanelMessage(msg, wp, lp);
+            break;
+        default:
+            break;
+    }
+    return KeyAndMouseMessage(msg, wp, lp);
+}
+
+// Keys and mouse presses of the control reach the handlers of the table.
+LRESULT Control::KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_CHAR:
+            if (handlers_.onKeyPress) {
+                char key = static_cast<char>(wp);
+                handlers_.onKeyPress(*this, key);
+                if (!key) return 0;
+                wp = static_cast<unsigned char>(key);
+            }
+            break;
+        case WM_KEYDOWN:
+            if (handlers_.onKeyDown) {
+                WORD key = static_cast<WORD>(wp);
+                handlers_.onKeyDown(*this, key, ShiftState());
+                if (!key) return 0;
+                wp = key;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (handlers_.onMouseDown) {
+                LRESULT r = ClassMessage(msg, wp, lp);
+                handlers_.onMouseDown(
+                    *this, msg == WM_LBUTTONDOWN ? MouseButton::Left : MouseButton::Right,
+                    static_cast<UINT>(wp), static_cast<short>(LOWORD(lp)),
+                    static_cast<short>(HIWORD(lp)));
+                return r;
+            }
+            break;
+        default:
+            break;
+    }
+    return ClassMessage(msg, wp, lp);
+}
+
+Control::~Control() {
+    handlers_ = {};
+    if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    DeleteFontIfOwned(font_);
+    if (ownsGlyph_) DeleteObject(glyph_);
+}
+
+std::string Control::Text() const {
+    int n = GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd_, s.data(), n + 1);
+    s.resize(static_cast<size_t>(std::max(n, 0)));
+    return s;
+}
+
+void Control::SetText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+
+RECT Control::Bounds() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void Control::SetBounds(int x, int y, int w, int h) {
+    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::SetLeft(int x) {
+    RECT r = Bounds();
+    SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+void Control::Show() { ShowWindow(hwnd_, SW_SHOW); }
+void Control::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+bool Control::Visible() const { return IsWindowVisible(hwnd_) != FALSE; }
+void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+void Control::SetFocus() { ::SetFocus(hwnd_); }
+
+LRESULT Control::Send(UINT msg, WPARAM wp, LPARAM lp) const {
+    return SendMessageA(hwnd_, msg, wp, lp);
+}
+
+void Control::SetHint(const std::string& text) {
+    hint_ = text;
+    owner_.SetControlHint(*this, text);
+}
+
+}  // namespace zk

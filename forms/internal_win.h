@@ -1,0 +1,101 @@
+// What the parts of the forms layer share among themselves and no user of the layer needs.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "forms/control_win.h"
+
+namespace zk {
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+namespace detail {
+
+// Posted to a form whose close action is Free: the window is destroyed and the object deleted
+// from the top of the window procedure, where no handler of the form is running any more.
+constexpr UINT kMsgRelease = WM_APP + 0x3A0;
+// Posted to the application window when it got the focus or the program was restored: the
+// activation goes on to the window that was active before the minimize, else the main form.
+constexpr UINT kMsgActivateForm = WM_APP + 0x3A1;
+
+constexpr const char* kSpeedButtonClass = "ZkSpeedButton";
+constexpr const char* kPanelClass = "ZkPanel";
+constexpr const char* kAppWindowClass = "ZkApplication";
+constexpr const char* kNameProp = "ZkName";
+constexpr const char* kControlProp = "ZkControl";
+constexpr int kFirstControlId = 100;
+constexpr UINT kFirstMenuId = 1000;
+constexpr UINT kMenuIdsPerMenu = 100;
+
+inline HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
+
+// Each control and form carries its design name as a global atom in a window property, so a
+// test program in another process can find a control by its design name.
+void SetNameProp(HWND hwnd, const std::string& name);
+void RemoveNameProp(HWND hwnd);
+
+// The font of a design (nullptr: none asked for; the stock system font for "System" without a
+// height), and its release (the stock font is not deleted).
+HFONT MakeFont(const FontDef& f);
+void DeleteFontIfOwned(HFONT font);
+
+// The shift state now (MK_SHIFT, MK_CONTROL, kShiftAlt).
+UINT ShiftState();
+// The shift state of key message `msg`: a WM_SYSKEYDOWN says itself whether Alt was down (its
+// context bit), also when the key state was not updated (a posted message).
+UINT KeyShiftState(UINT msg, LPARAM lp);
+
+// Asking Windows whether a class exists (GetClassInfoEx) costs Wine more than a tenth of a
+// second the first time, when it does not: the classes registered here are remembered instead.
+// Returns true when `name` was registered before (and remembers it).
+bool AlreadyRegistered(const std::string& name);
+// The window classes registered by RegisterControlClass: their windows get their object at
+// WM_NCCREATE, the others are subclassed once they exist.
+bool IsLayerControlClass(const std::string& name);
+
+// What clicking a control's mnemonic letter (Alt and the letter) does for its kind.
+enum class MnemonicAction { None, Click, ClickHandler, FocusNext };
+
+// A standard control kind: its window class and style bits, and what its notifications
+// (WM_COMMAND codes) run of its table. Each kind's part of the layer defines its own.
+struct KindTraits {
+    const char* windowClass;  // nullptr: ControlDef::className (ControlKind::Custom)
+    DWORD style;              // added to WS_CHILD and WS_VISIBLE
+    DWORD exStyle;
+    void (*registerClass)();  // registers the layer's own class of the kind, or nullptr
+    void (*command)(Control& control, WORD code);  // nullptr: no notifications
+    MnemonicAction mnemonic;
+};
+
+extern const KindTraits kButtonKind, kCheckBoxKind, kRadioButtonKind, kGroupBoxKind,
+    kSpeedButtonKind;                                          // buttons_win.cpp
+extern const KindTraits kEditKind, kMemoKind;                  // edits_win.cpp
+extern const KindTraits kListBoxKind, kComboBoxKind;           // lists_win.cpp
+extern const KindTraits kLabelKind, kCustomKind;               // control_win.cpp
+extern const KindTraits kPanelKind;                            // panel_win.cpp
+const KindTraits& TraitsOf(ControlKind kind);
+
+// Runs `e` with `c` as its sender when it is set.
+inline void Raise(const NotifyEvent& e, Control& c) {
+    if (e) e(c);
+}
+
+template <class T>
+T& FindByName(const std::vector<std::unique_ptr<T>>& list, const std::string& name,
+              const char* what, const Component& form) {
+    for (auto& p : list)
+        if (p->Name() == name) return *p;
+    throw std::out_of_range(std::string("forms: no ") + what + " named '" + name + "' on form '" +
+                            form.Name() + "'");
+}
+
+}  // namespace detail
+}  // namespace zk

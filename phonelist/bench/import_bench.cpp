@@ -1,0 +1,138 @@
+// Measures the version-5 phonebook import on the system's files: a phonebook of RECORDS
+// records (every tenth with note lines, every fiftieth dead) is imported into a new address
+// table, and the same records, decoded beforehand, are appended to another new table through
+// the engine alone. Prints one "name value unit" line per figure; run_bench.sh sets the import
+// against the engine.
+//   import_bench [DIR] [RECORDS]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/env.h"
+#include "dbase/table.h"
+#include "phonelist/address_table.h"
+#include "phonelist/import5_phonebook.h"
+
+using namespace zk;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Writes text as a length byte and its slot at offset.
+void Put(std::vector<uint8_t>& rec, size_t offset, const std::string& text) {
+    rec[offset] = static_cast<uint8_t>(text.size());
+    std::memcpy(&rec[offset + 1], text.data(), text.size());
+}
+
+std::vector<uint8_t> MakePhonebook(uint32_t n) {
+    std::vector<uint8_t> file;
+    file.reserve(static_cast<size_t>(n) * kPhonebook5RecordSize);
+    std::vector<uint8_t> rec(kPhonebook5RecordSize);
+    char buf[64];
+    for (uint32_t i = 1; i <= n; ++i) {
+        std::fill(rec.begin(), rec.end(), 0);
+        Put(rec, 0, "F" + std::to_string(i));
+        std::snprintf(buf, sizeof buf, "L%05u", (i * 7919u) % 50021u);
+        Put(rec, 16, buf);
+        if (i % 50 == 0) rec[17] = 0;  // dead
+        Put(rec, 42, "COMPANY " + std::to_string(i % 100));
+        Put(rec, 73, std::to_string(i) + " MAIN STREET");
+        Put(rec, 135, "CITY" + std::to_string(i % 500));
+        Put(rec, 156, "NY");
+        std::snprintf(buf, sizeof buf, "%05u", i % 100000);
+        Put(rec, 159, buf);
+        Put(rec, 196, "ABC");
+        std::snprintf(buf, sizeof buf, "555-%04u", i % 10000);
+        Put(rec, 200, buf);
+        Put(rec, 221, buf);
+        if (i % 10 == 0) {
+            Put(rec, 305, "Note for record " + std::to_string(i));
+            Put(rec, 366, "second line");
+        }
+        file.insert(file.end(), rec.begin(), rec.end());
+    }
+    return file;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    uint32_t n = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 100000;
+    std::filesystem::create_directories(dir);
+    auto path = [&](const char* name) { return (std::filesystem::path(dir) / name).string(); };
+
+    std::vector<uint8_t> bytes = MakePhonebook(n);
+    {
+        auto f = Env::Default()->Open(path("BENCH.PHO"), OpenMode::kCreate);
+        f->WriteAt(0, bytes.data(), bytes.size());
+        f->Sync();
+    }
+
+    auto start = Clock::now();
+    uint32_t imported = ImportPhonebook5(path("BENCH.PHO"), path("IMPORT.DBF"));
+    double importSeconds = Seconds(start);
+    std::printf("import %.0f records/s (%u of %u records imported in %.3f s)\n",
+                imported / importSeconds, imported, n, importSeconds);
+
+    // The reader and the decoding alone, from memory.
+    start = Clock::now();
+    uint32_t live = 0;
+    size_t textBytes = 0;
+    std::string notes;
+    for (size_t at = 0; at + kPhonebook5RecordSize <= bytes.size(); at += kPhonebook5RecordSize) {
+        Phonebook5Record r = DecodePhonebook5Record(&bytes[at]);
+        if (r.dead) continue;
+        ++live;
+        for (std::string_view t : r.fields) textBytes += t.size();
+        Phonebook5Notes(r, notes);
+        textBytes += notes.size();
+    }
+    double decodeSeconds = Seconds(start);
+    std::printf("decode %.0f records/s (%u live, %zu text bytes)\n", n / decodeSeconds, live,
+                textBytes);
+
+    // The engine alone: the same values appended, decoded beforehand.
+    struct Values {
+        std::vector<std::string> fields;
+        std::string notes;
+    };
+    std::vector<Values> values;
+    values.reserve(live);
+    for (size_t at = 0; at + kPhonebook5RecordSize <= bytes.size(); at += kPhonebook5RecordSize) {
+        Phonebook5Record r = DecodePhonebook5Record(&bytes[at]);
+        if (r.dead) continue;
+        Values v;
+        for (std::string_view t : r.fields) v.fields.emplace_back(t);
+        Phonebook5Notes(r, v.notes);
+        values.push_back(std::move(v));
+    }
+    start = Clock::now();
+    CreateBlankPhonebook(path("DIRECT.DBF"));
+    {
+        dbase::Table t;
+        t.Open("", path("DIRECT.DBF"));
+        std::vector<dbase::Field*> fields;
+        for (const char* name : kPhonebook5Targets) fields.push_back(&t.FieldByName(name));
+        dbase::Field& notesField = t.FieldByName("NOTES");
+        for (const Values& v : values) {
+            t.Append();
+            for (size_t i = 0; i < fields.size(); ++i) fields[i]->SetAsString(v.fields[i]);
+            notesField.SetAsString(v.notes);
+            t.Post();
+        }
+        t.Close();
+    }
+    double appendSeconds = Seconds(start);
+    std::printf("engine_append %.0f records/s (%zu records in %.3f s)\n",
+                values.size() / appendSeconds, values.size(), appendSeconds);
+    return imported == live ? 0 : 1;
+}

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The layering check against small trees, each with one planted violation of a rule (it must
+fail and name the file and the rule) or with an include the rules allow (it must pass)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layering.py")
+
+# Headers every tree has, so that includes of them resolve as in the real tree.
+BASE_TREE = {
+    "CMakeLists.txt": "",
+    "base/env.h": "#pragma once\n",
+    "dbase/table.h": '#pragma once\n#include "base/env.h"\n',
+    "forms/form_win.h": "#pragma once\n#include <windows.h>\n",
+    "forms/paint_win.h": "#pragma once\n#include <windows.h>\n",
+    "forms/clock.h": "#pragma once\n",
+    "forms/tests/fake_ui_win.h": '#pragma once\n#include "forms/form_win.h"\n',
+    "settings/settings.h": '#pragma once\n#include "base/env.h"\n',
+    "settings/setup_dlg_win.h": '#pragma once\n#include "forms/form_win.h"\n',
+    "launcher/main_form_win.h": '#pragma once\n#include "settings/setup_dlg_win.h"\n',
+    "launcher/caption_clock.h": "#pragma once\n",
+    "calculator/evaluator.h": "#pragma once\n",
+    "phonelist/address_table.h": '#pragma once\n#include "dbase/table.h"\n',
+    "installer/control_file.h": '#pragma once\n#include "base/env.h"\n',
+}
+
+
+def run_check(extra_files):
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in {**BASE_TREE, **extra_files}.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+
+class PlantedViolations(unittest.TestCase):
+    def test_the_tree_without_plants_passes(self):
+        code, out = run_check({})
+        self.assertEqual(code, 0, out)
+        self.assertIn("layering ok", out)
+
+    def test_each_planted_violation_fails_naming_file_and_rule(self):
+        cases = [
+            # (file, its text, what the report must say)
+            ("installer/setup_win.cpp", '#include "launcher/main_form_win.h"\n',
+             "'installer/' may include only"),
+            ("installer/copy_win.cpp", '#include "../launcher/main_form_win.h"\n',
+             "'installer/' may include only"),
+            ("installer/dialog_win.cpp", '#include "forms/form_win.h"\n',
+             "'installer/' may include only"),
+            ("installer/rules.cpp", '#include "settings/settings.h"\n',
+             "'installer/' may include only"),
+            ("launcher/caption_clock.cpp", '#include "forms/form_win.h"\n',
+             "a portable file includes a Win32 (*_win) header"),
+            ("tools/zdb/zdb.cpp", '#include "forms/form_win.h"\n',
+             "a portable file includes a Win32 (*_win) header"),
+            ("calculator/evaluator.cpp", "#include <windows.h>\n",
+             "a Win32 header in a portable file"),
+            ("dbase/memo.cpp", "#  include <commctrl.h>\n", "a Win32 header in a portable file"),
+            ("base/path.cpp", '#include "dbase/table.h"\n', "'base/' may include only nothing"),
+            ("base/env_win.cpp", '#include "forms/clock.h"\n', "'base/' may include only"),
+            ("dbase/table.cpp", '#include "forms/clock.h"\n', "'dbase/' may include only"),
+            ("forms/timer_win.cpp", '#include "settings/settings.h"\n',
+             "'forms/' may include only"),
+            ("settings/setup_dlg_win.cpp", '#include "launcher/main_form_win.h"\n',
+             "'settings/' may include only"),
+            ("calculator/calc_form_win.cpp", '#include "phonelist/address_table.h"\n',
+             "'calculator/' may include only"),
+            ("phonelist/phone_win.cpp", '#include "launcher/main_form_win.h"\n',
+             "'phonelist/' may include only"),
+            ("launcher/about_win.cpp", '#include "installer/control_file.h"\n',
+             "'launcher/' may include only"),
+            ("launcher/main_win.cpp", '#include "forms/tests/fake_ui_win.h"\n',
+             "test code included by non-test code"),
+            ("importers/pho.cpp", '#include "base/env.h"\n', "'importers/' has no rule"),
+        ]
+        for rel, text, expected in cases:
+            with self.subTest(rel=rel, include=text.strip()):
+                code, out = run_check({rel: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(rel + ":", out)
+                self.assertIn(expected, out)
+                self.assertIn("1 violation(s)", out)
+
+    def test_what_the_rules_allow_passes(self):
+        cases = [
+            ("installer/dialog_win.cpp", '#include "forms/paint_win.h"\n#include "base/env.h"\n'),
+            ("installer/main_win.cpp", "#include <windows.h>\n"),
+            ("forms/form_win.cpp", '#include "forms/form_win.h"\n#include "base/env.h"\n'),
+            ("launcher/main_win.cpp",
+             '#include "launcher/main_form_win.h"\n#include "calculator/evaluator.h"\n'),
+            ("tools/zdb/zdb.cpp", '#include "dbase/table.h"\n#include "installer/control_file.h"\n'),
+            ("settings/settings.cpp", '#include "settings/settings.h"\n#include <string>\n'),
+            # Test code may include anything, Win32 headers too.
+            ("calculator/tests/calc_form_win_test.cpp",
+             '#include <windows.h>\n#include "launcher/main_form_win.h"\n'),
+            ("tests/blackbox/driver.cpp", '#include "forms/tests/fake_ui_win.h"\n'),
+            ("installer/tests/copy_test.cpp", '#include "launcher/caption_clock.h"\n'),
+            ("bench/startup/startup_bench_win.cpp", '#include "launcher/main_form_win.h"\n'),
+            # A name beside the including file is that file's folder's.
+            ("dbase/table.cpp", '#include "table.h"\n'),
+        ]
+        for rel, text in cases:
+            with self.subTest(rel=rel):
+                code, out = run_check({rel: text})
+                self.assertEqual(code, 0, out)
+
+    def test_a_folder_that_is_no_source_tree_is_refused(self):
+        with tempfile.TemporaryDirectory() as root:
+            done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
