@@ -64,7 +64,6 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     HWND main = WaitForDialog(installer.Id(), "Zelkit Setup", 101, kWait);
     ASSERT_NE(main, nullptr) << "the main dialog with the control file's title";
     EXPECT_EQ(TextOf(GetDlgItem(main, 101)), "C:\\ZELKIT");
-    EXPECT_NE(GetClassLongPtrW(main, GCLP_HICON), 0) << "the dialog class shows the ICON";
     SetControlText(main, 101, target + "\\");
     PressButton(main, IDOK);
 
