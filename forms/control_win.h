@@ -23,12 +23,14 @@ class Control;
 struct ControlDef;
 
 // A font as the design gives it: face name, character height in pixels (0: the face's default),
-// weight (FW_NORMAL, FW_BOLD) and colour of the text.
+// weight (FW_NORMAL, FW_BOLD) and colour of the text. With `cellHeight` the height is the
+// character cell's, internal leading included (a positive LOGFONT height).
 struct FontDef {
     std::string face = {};
     int height = 0;
     int weight = FW_NORMAL;
     COLORREF color = RGB(0, 0, 0);
+    bool cellHeight = false;
 };
 
 enum class ControlKind {

@@ -62,14 +62,9 @@ class CalcFormTest : public ::testing::Test {
     FakeUi ui;
 };
 
-TEST_F(CalcFormTest, WindowHasItsDesignedFrameControlsFontsAndTabOrder) {
+// The client size, caption and fonts, read back from the live window: window_facts_test.
+TEST_F(CalcFormTest, WindowHasItsDesignedFrameControlsAndTabOrder) {
     HWND form = CalcForm->Handle();
-    char caption[64] = {};
-    GetWindowTextA(form, caption, sizeof caption);
-    EXPECT_STREQ(caption, "Calculator");
-    RECT client = CalcForm->ClientRect();
-    EXPECT_EQ(client.right, 247);
-    EXPECT_EQ(client.bottom, 302);
     EXPECT_EQ(CalcForm->Left(), 200);
     EXPECT_EQ(CalcForm->Top(), 97);
     LONG style = GetWindowLongA(form, GWL_STYLE);
@@ -107,10 +102,6 @@ TEST_F(CalcFormTest, WindowHasItsDesignedFrameControlsFontsAndTabOrder) {
         EXPECT_EQ((GetWindowLongA(control.Handle(), GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop);
     }
 
-    LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Edit(), WM_GETFONT, 0, 0)), sizeof font, &font);
-    EXPECT_STREQ(font.lfFaceName, "System");
-    EXPECT_EQ(font.lfHeight, -13);
     EXPECT_EQ(SendMessageA(Tape(), LB_GETITEMHEIGHT, 0, 0), 16);
 
     // The edit line is first in the tab order and has the focus; Tab goes to the tape and back.
