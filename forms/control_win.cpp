@@ -252,6 +252,9 @@ LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case ControlKind::Panel:
             if (windowClass_.empty()) return PanelMessage(msg, wp, lp);
             break;
+        case ControlKind::Button:
+            if (msg == WM_GETDLGCODE && windowClass_.empty()) return PushButtonDialogCode(wp, lp);
+            break;
         default:
             break;
     }

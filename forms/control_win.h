@@ -227,6 +227,7 @@ class Control : public Component, public WindowObject {
     LRESULT KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT PanelMessage(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT PushButtonDialogCode(WPARAM wp, LPARAM lp);
     void PaintSpeedButton(HDC dc);
     void PaintPanel(HDC dc);
 

@@ -415,5 +415,26 @@ TEST_F(CalcFormTest, FunctionsButtonRunsTheHelpModallyAndEscapeClosesItFromEvery
     EXPECT_EQ(Lines().back(), "  6");
 }
 
+// Alt+F and Alt+T press buttons outside the tab order: when the help or the tips box is closed,
+// the focus is back on the edit line, so what is typed next is computed.
+TEST_F(CalcFormTest, AfterAltFOrAltTTheFocusIsBackOnTheEditLine) {
+    for (char letter : {'f', 't'}) {
+        SCOPED_TRACE(letter);
+        CalcForm->Edit1().SetFocus();
+        ModalProbe::escapeTarget = CalcHelpDlg->FindControl("ListBox1").Handle();
+        UINT_PTR look = SetTimer(nullptr, 0, 1, ModalProbe::Look);
+        PostMessageA(Edit(), WM_SYSCHAR, static_cast<WPARAM>(letter), 1 | (1 << 29));
+        Pump();
+        KillTimer(nullptr, look);
+        EXPECT_FALSE(CalcHelpDlg->Visible());
+        EXPECT_EQ(GetFocus(), Edit());
+        const std::size_t before = Lines().size();
+        Compute("1+2");
+        EXPECT_EQ(Lines().back(), "  3");
+        EXPECT_EQ(Lines().size(), before);  // the tape keeps its 14 lines
+    }
+    EXPECT_EQ(ui.boxes.size(), 1u);  // the tips
+}
+
 }  // namespace
 }  // namespace zk

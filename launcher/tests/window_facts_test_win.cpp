@@ -208,7 +208,9 @@ TEST_F(WindowFactsTest, EveryWindowShowsItsSizeCaptionTextsAndFonts) {
             EXPECT_EQ(WindowText(control), c.text);
             FontSeen font = FontOf(control);
             EXPECT_EQ(font.face, c.face);
-            if (c.asked) EXPECT_EQ(font.asked, c.asked);
+            if (c.asked) {
+                EXPECT_EQ(font.asked, c.asked);
+            }
             EXPECT_EQ(font.weight >= FW_BOLD, c.bold) << font.weight;
             if (c.drawnBold) {
                 const int regular = TextWidthIn(control, c.text, FW_NORMAL);
