@@ -426,6 +426,7 @@ TEST_F(SetupDlgTest, SaveCopiesTheControlsAndWritesTheFileWithTheCustomList) {
     Click("RadioButton6");  // alarm 1 runs
     C("Edit2").SetText("C:\\BIN\\X.EXE");
     C("Edit5").SetText("Go home");
+    C("Edit3").SetText(std::string(300, 'm'));  // the record keeps 255 characters
     Click("BitBtn1");
     ASSERT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
 
@@ -436,6 +437,7 @@ TEST_F(SetupDlgTest, SaveCopiesTheControlsAndWritesTheFileWithTheCustomList) {
     EXPECT_EQ(FormatTime(expected.Alarms[0].Time), "07:05pm");
     EXPECT_EQ(expected.Alarms[0].Action, 1);
     EXPECT_EQ(expected.Alarms[2].Message, "Go home");
+    EXPECT_EQ(expected.Alarms[1].Message, std::string(255, 'm'));
     EXPECT_EQ(expected.Buttons[0], "CALCU");  // the record's buttons follow only at hide
     MemoryProfile file;
     WriteSettings(file, expected, std::vector<std::string>{"SETUP", "NOTES"});
