@@ -16,6 +16,7 @@
 #include "launcher/main_form_win.h"
 #include "launcher/res_info_win.h"
 #include "launcher/startup_trace_win.h"
+#include "phonelist/phone_list_win.h"
 #include "settings/setup_dlg_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -40,6 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         tools.showCalculator = ShowCalcForm;
         tools.showResources = ShowResourceInfo;
         tools.showAbout = [] { ShowAboutDlg(); };
+        tools.showPhoneList = ShowPhoneList;
     });
     if (!created) return 1;
     TraceStartupEvent("windows-created");
