@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "base/path.h"
 #include "dbase/check.h"
 #include "phonelist/address_table.h"
 
@@ -215,8 +216,9 @@ TEST(PhoneTexts, CaptionLocationAndTheFileOpened) {
     MemEnv env;
     CreateBlankPhonebook("phones/PHONE.DBF", &env);
     // A bare name is looked for where the tables open it: in the phone directory.
-    EXPECT_EQ(FindPhonebookFile(env, "phones", "PHONE.DBF"), "phones/PHONE.DBF");
-    EXPECT_EQ(FindPhonebookFile(env, "phones", "phone"), "phones/PHONE.DBF");
+    const std::string joined = JoinPath("phones", "PHONE.DBF");  // the build's separator
+    EXPECT_EQ(FindPhonebookFile(env, "phones", "PHONE.DBF"), joined);
+    EXPECT_EQ(FindPhonebookFile(env, "phones", "phone"), joined);
     EXPECT_EQ(FindPhonebookFile(env, "", "PHONE.DBF"), std::nullopt);
     EXPECT_EQ(FindPhonebookFile(env, "elsewhere", "phones/PHONE.DBF"), "phones/PHONE.DBF");
     EXPECT_EQ(FindPhonebookFile(env, "phones", "OTHER.DBF"), std::nullopt);
