@@ -20,6 +20,7 @@
 #include "launcher/res_info_win.h"
 #include "launcher/startup_trace_win.h"
 #include "phonelist/address_table.h"
+#include "phonelist/phone_list_win.h"
 #include "settings/setup_dlg_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -51,6 +52,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         TSetupDlg::ConnectTables(
             {.createBlankCalendar = [](const std::string& path) { CreateBlankCalendar(path); },
              .createBlankPhonebook = [](const std::string& path) { CreateBlankPhonebook(path); }});
+        tools.showPhoneList = ShowPhoneList;
     });
     if (!created) return 1;
     TraceStartupEvent("windows-created");
