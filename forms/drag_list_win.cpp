@@ -1,5 +1,7 @@
 #include "forms/drag_list_win.h"
 
+#include "forms/form_win.h"
+
 #include <cstdlib>
 
 namespace zk {

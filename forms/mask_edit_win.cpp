@@ -1,5 +1,7 @@
 #include "forms/mask_edit_win.h"
 
+#include "forms/form_win.h"
+
 #include <vector>
 
 namespace zk {

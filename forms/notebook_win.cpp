@@ -1,5 +1,7 @@
 #include "forms/notebook_win.h"
 
+#include "forms/form_win.h"
+
 #include <stdexcept>
 
 namespace zk {

@@ -1,5 +1,7 @@
 #include "forms/tab_set_win.h"
 
+#include "forms/form_win.h"
+
 // After windows.h, which it needs.
 #include <commctrl.h>
 

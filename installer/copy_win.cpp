@@ -90,8 +90,10 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
     INT lzSource = LZInit(AsHfile(sourceFile));
     if (lzSource < 0) {
         CloseHandle(sourceFile);
-        auto message = LzErrorMessage(lzSource, source, destination);
-        return message ? fail(message->text, message->caption) : fail("LZ error.", source);
+        if (auto message = LzErrorMessage(lzSource, source, destination))
+            return fail(message->text, message->caption);
+        in.shell.Quit();
+        return ExpandResult::Quit;
     }
 
     MakeDirs(destination, true);

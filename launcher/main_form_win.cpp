@@ -228,7 +228,7 @@ void TMainForm::ResFreeBtnClick(Component&) {
 void TMainForm::SetupBtnClick(Component&) { ShowSetup(); }
 
 void TMainForm::ShowSetup() {
-    if (SetupDlg) SetupDlg->Show();
+    if (tools_.showSetup) tools_.showSetup();
 }
 
 void TMainForm::NotesBtnClick(Component&) {
@@ -296,6 +296,7 @@ void TMainForm::CaptionClockTimerTimer(Component&) {
                 break;
         }
     }
+    TraceStartupEvent("clock-tick-end");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ struct BarTools {
     std::function<void()> showPhoneList;  // the same with PhoneList and PhoneListOpen
     std::function<void()> showResources;  // show ResourceInfo, modeless
     std::function<void()> showAbout;      // AboutDlg as a modal dialog
+    std::function<void()> showSetup;      // show SetupDlg, modeless
 };
 
 // The bar is also what the setup dialog lays out (SetupBar); the program start connects it

@@ -11,6 +11,7 @@
 #include "calculator/calc_form_win.h"
 #include "calculator/calc_help_win.h"
 #include "calendar/calen_dlg_win.h"
+#include "calendar/calendar_table.h"
 #include "forms/clock.h"
 #include "forms/form_win.h"
 #include "forms/shutdown_win.h"
@@ -18,6 +19,7 @@
 #include "launcher/main_form_win.h"
 #include "launcher/res_info_win.h"
 #include "launcher/startup_trace_win.h"
+#include "phonelist/address_table.h"
 #include "settings/setup_dlg_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -44,6 +46,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         tools.showCalendar = ShowCalenDlg;
         tools.showResources = ShowResourceInfo;
         tools.showAbout = [] { ShowAboutDlg(); };
+        tools.showSetup = [] { SetupDlg->Show(); };
+        // The blank tables of the setup dialog's Import/Export page.
+        TSetupDlg::ConnectTables(
+            {.createBlankCalendar = [](const std::string& path) { CreateBlankCalendar(path); },
+             .createBlankPhonebook = [](const std::string& path) { CreateBlankPhonebook(path); }});
     });
     if (!created) return 1;
     TraceStartupEvent("windows-created");

@@ -1,5 +1,13 @@
 #include "settings/setup_dlg_win.h"
 
+#include <algorithm>
+
+#include <stdexcept>
+
+#include "forms/cursor_win.h"
+#include "forms/mask_edit_win.h"
+#include "forms/notebook_win.h"
+#include "forms/tab_set_win.h"
 #include "settings/profile_win.h"
 #include "settings/settings.h"
 
@@ -14,51 +22,247 @@ constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 426;
 constexpr int kClientHeight = 281;
 constexpr int kButtonListItemHeight = 26;
+constexpr int kButtonListWidth = 217;
+constexpr int kButtonListColumns = 9;
 constexpr DWORD kButtonListStyle =
     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN | WS_HSCROLL;
+constexpr const char* kTimeMask = "!90:00>LL;1;_";
+constexpr std::size_t kMaxDialogFileName = 79;  // the file name field of the open dialog
+
+SetupBar* g_bar = nullptr;
+SetupTables g_tables;
+
+// The item object of a tool code in the button lists: it stands for the bar button whose glyph
+// the item shows (SetupBar::GlyphButton), as the code's place in kToolCodes plus one (0: not a
+// tool code).
+LPARAM ToolObject(const std::string& code) {
+    for (std::size_t i = 0; i < kToolCodes.size(); ++i)
+        if (code == kToolCodes[i]) return static_cast<LPARAM>(i + 1);
+    return 0;
+}
+
+// The controls of one alarm group, by alarm.
+struct AlarmControls {
+    const char* group;
+    const char* enabled;
+    const char* time;
+    const char* message;  // the "Message" radio button
+    const char* run;      // the "Run" radio button
+    const char* messageEdit;
+    const char* runEdit;
+    const char* browse;
+};
+constexpr AlarmControls kAlarmControls[kAlarmCount] = {
+    {"GroupBox1", "CheckBox1", "MaskEdit1", "RadioButton5", "RadioButton6", "Edit1", "Edit2",
+     "Browse1"},
+    {"GroupBox2", "CheckBox2", "MaskEdit2", "RadioButton7", "RadioButton8", "Edit3", "Edit4",
+     "Browse2"},
+    {"GroupBox3", "CheckBox3", "MaskEdit3", "RadioButton9", "RadioButton10", "Edit5", "Edit6",
+     "Browse3"},
+};
+
+constexpr const char* kClockRadios[] = {"RadioButton1", "RadioButton2", "RadioButton3",
+                                        "RadioButton4"};
+
+// Glyphs of the dialog's own buttons.
+void PaintSaveGlyph(HDC dc, int x, int y, bool enabled) {
+    // A floppy disk: its case, the label and the shutter.
+    FillBox(dc, x + 1, y + 1, x + 15, y + 15, GlyphShade(RGB(0, 0, 128), enabled));
+    FillBox(dc, x + 3, y + 2, x + 13, y + 8, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+    FillBox(dc, x + 5, y + 10, x + 12, y + 15, GlyphShade(RGB(192, 192, 192), enabled));
+    FillBox(dc, x + 9, y + 11, x + 11, y + 14, GlyphShade(RGB(0, 0, 128), enabled));
+}
+
+void PaintFolderGlyph(HDC dc, int x, int y, bool enabled) {
+    // An open folder.
+    FillBox(dc, x + 1, y + 3, x + 7, y + 5, GlyphShade(RGB(128, 128, 0), enabled));
+    FillBox(dc, x + 1, y + 4, x + 14, y + 13, GlyphShade(RGB(128, 128, 0), enabled));
+    POINT flap[] = {{x + 3, y + 7}, {x + 15, y + 7}, {x + 13, y + 13}, {x + 1, y + 13}};
+    ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
+    ScopedBrush brush(dc, GlyphShade(RGB(255, 255, 0), enabled));
+    Polygon(dc, flap, 4);
+}
+
+// A 16 x 16 bitmap of `paint` for a speed button: its bottom-left pixel, the background, is the
+// colour the button leaves transparent.
+HBITMAP MakeGlyphBitmap(GlyphPainter paint) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    FillBox(mem, 0, 0, 16, 16, RGB(255, 0, 255));
+    paint(mem, 0, 0, true);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+ControlHandlers PictureButton(NotifyEvent click, GlyphPainter glyph) {
+    return {.onClick = std::move(click),
+            .onDrawItem = [glyph](Control& c, int, HDC dc, const RECT& r, UINT state) {
+                PaintPictureButton(c.Handle(), dc, r, state, glyph);
+            }};
+}
+
+// The bar runs its caption clock now.
+void RunBarCaptionClock() {
+    if (g_bar) g_bar->RunCaptionClock();
+}
+
+std::string Quoted(const std::string& path) {
+    if (path.find(' ') == std::string::npos) return path;
+    return "\"" + path + "\"";
+}
 
 }  // namespace
 
 TSetupDlg::TSetupDlg() {
-    RECT outer = {0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, kDialogStyle, FALSE, kDialogExStyle);
-    const ControlDef controls[] = {
-        {ControlKind::Label, "Label1", "Available Buttons", 8, 8, 200, 14},
-        {ControlKind::ListBox,
-         "AvailButtons",
-         "",
-         8,
-         24,
-         240,
-         30,
-         kButtonListStyle,
-         {},
-         {},
-         0,
-         nullptr,
-         {},
-         false,
-         kButtonListItemHeight},
-        {ControlKind::Label, "Label2", "Custom Menu Buttons", 8, 62, 200, 14},
-        {ControlKind::ListBox,
-         "CustomMenu",
-         "",
-         8,
-         78,
-         240,
-         30,
-         kButtonListStyle,
-         {},
-         {},
-         0,
-         nullptr,
-         {},
-         false,
-         kButtonListItemHeight},
-        {ControlKind::Label, "Label3", "Default Calendar:", 8, 124, 120, 14},
-        {ControlKind::Edit, "DefaultCalendar", "", 8, 140, 200, 20},
-        {ControlKind::Label, "Label4", "Default Phone:", 8, 168, 120, 14},
-        {ControlKind::Edit, "DefaultPhone", "", 8, 184, 200, 20},
+    const SIZE outer = OuterSizeForClient(kClientWidth, kClientHeight, kDialogStyle, kDialogExStyle);
+    const DWORD picture = kPictureButtonStyle;
+    auto mouseDown = [this](void (TSetupDlg::*m)(Component&, MouseButton, UINT, int, int)) {
+        return [this, m](Component& s, MouseButton b, UINT shift, int x, int y) {
+            (this->*m)(s, b, shift, x, y);
+        };
+    };
+    const DrawItemEvent drawItem = [this](Control& s, int i, HDC dc, const RECT& r, UINT st) {
+        AvailButtonsDrawItem(s, i, dc, r, st);
+    };
+    const NotifyEvent clock = Bind(&TSetupDlg::RadioButton4Click);
+    const NotifyEvent dfltBrowse = Bind(&TSetupDlg::DfltCalBtnClick);
+    const NotifyEvent runBrowse = Bind(&TSetupDlg::Browse1Click);
+    const NotifyEvent save = Bind(&TSetupDlg::SaveBntClick);
+    const char* general = "GeneralPage";
+    const char* imports = "ImportPage";
+    const char* alarms = "AlarmsPage";
+
+    std::vector<ControlDef> c = {
+        // The notebook and its pages fill the dialog above the tab set.
+        {.kind = ControlKind::Panel, .name = "Notebook1", .w = kClientWidth, .h = 252,
+         .make = Make<Notebook>()},
+        {.kind = ControlKind::Panel, .name = general, .w = kClientWidth, .h = 252,
+         .parent = "Notebook1"},
+        {.kind = ControlKind::Panel, .name = imports, .w = kClientWidth, .h = 252, .hidden = true,
+         .parent = "Notebook1"},
+        {.kind = ControlKind::Panel, .name = alarms, .w = kClientWidth, .h = 252, .hidden = true,
+         .parent = "Notebook1"},
+        {.kind = ControlKind::Custom, .name = "TabSet1",
+         .caption = "General Options|Import/Export|Alarms", .x = 0, .y = 253, .w = 336, .h = 28,
+         .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}, .make = Make<TabSet>()},
+        {.kind = ControlKind::Button, .name = "CloseBtn", .caption = "&Close", .x = 342, .y = 254,
+         .w = 78, .h = 25, .style = picture,
+         .handlers = PictureButton(Bind(&TSetupDlg::CloseBtnClick), PaintCloseGlyph)},
+
+        // --- General Options -----------------------------------------------------------------
+        {.kind = ControlKind::GroupBox, .name = "GroupBox4", .caption = "Caption Clock", .x = 8,
+         .y = 6, .w = 140, .h = 98, .parent = general},
+        {.kind = ControlKind::RadioButton, .name = "RadioButton1", .caption = "No Clock", .x = 18,
+         .y = 24, .w = 120, .h = 17, .style = WS_GROUP, .handlers = {.onClick = clock},
+         .parent = general},
+        {.kind = ControlKind::RadioButton, .name = "RadioButton2", .caption = "Time Only",
+         .x = 18, .y = 42, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
+        {.kind = ControlKind::RadioButton, .name = "RadioButton3", .caption = "Date Only",
+         .x = 18, .y = 60, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
+        {.kind = ControlKind::RadioButton, .name = "RadioButton4", .caption = "Time and Date",
+         .x = 18, .y = 78, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
+        {.kind = ControlKind::CheckBox, .name = "StayTopChk", .caption = "Stay On Top", .x = 18,
+         .y = 114, .w = 120, .h = 17, .style = WS_GROUP,
+         .handlers = {.onClick = Bind(&TSetupDlg::StayTopChkClick)}, .parent = general},
+        {.kind = ControlKind::Button, .name = "SaveBnt", .caption = "&Save", .x = 18, .y = 208,
+         .w = 100, .h = 30, .style = picture,
+         .handlers = PictureButton(save, PaintSaveGlyph), .parent = general},
+        {.kind = ControlKind::Label, .name = "Label1", .caption = "Available Buttons", .x = 160,
+         .y = 6, .w = kButtonListWidth, .h = 14, .parent = general},
+        {.kind = ControlKind::ListBox, .name = "AvailButtons", .x = 160, .y = 22,
+         .w = kButtonListWidth, .h = 30, .style = kButtonListStyle,
+         .handlers = {.onMouseDown = mouseDown(&TSetupDlg::AvailButtonsMouseDown),
+                      .onDrawItem = drawItem},
+         .itemHeight = kButtonListItemHeight, .parent = general,
+         .hint = "Drag buttons to \"Custom Menu\"", .make = Make<DragListBox>()},
+        {.kind = ControlKind::Label, .name = "Label2", .caption = "Custom Menu Buttons", .x = 160,
+         .y = 60, .w = kButtonListWidth, .h = 14, .parent = general},
+        {.kind = ControlKind::ListBox, .name = "CustomMenu", .x = 160, .y = 76,
+         .w = kButtonListWidth, .h = 30, .style = kButtonListStyle,
+         .handlers = {.onMouseDown = mouseDown(&TSetupDlg::CustomMenuMouseDown),
+                      .onDrawItem = drawItem},
+         .itemHeight = kButtonListItemHeight, .parent = general,
+         .hint = "Drag to reorder, or drag to \"Available Buttons\" to remove",
+         .make = Make<DragListBox>()},
+        {.kind = ControlKind::Label, .name = "Label3", .caption = "Default Calendar:", .x = 160,
+         .y = 118, .w = 200, .h = 14, .parent = general},
+        {.kind = ControlKind::Edit, .name = "DefaultCalendar", .x = 160, .y = 134, .w = 188,
+         .h = 20, .parent = general},
+        {.kind = ControlKind::SpeedButton, .name = "DfltCalBtn", .x = 352, .y = 134, .w = 25,
+         .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general},
+        {.kind = ControlKind::Label, .name = "Label4", .caption = "Default Phone:", .x = 160,
+         .y = 164, .w = 200, .h = 14, .parent = general},
+        {.kind = ControlKind::Edit, .name = "DefaultPhone", .x = 160, .y = 180, .w = 188, .h = 20,
+         .parent = general},
+        {.kind = ControlKind::SpeedButton, .name = "DfltPhoneBtn", .x = 352, .y = 180, .w = 25,
+         .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general},
+
+        // --- Import/Export -------------------------------------------------------------------
+        {.kind = ControlKind::Label, .name = "Label5", .caption = "Import data from:", .x = 18,
+         .y = 12, .w = 200, .h = 14, .parent = imports},
+        {.kind = ControlKind::Button, .name = "Imp5Phone", .caption = "Zelkit 5.0 Phonebook",
+         .x = 18, .y = 30, .w = 170, .h = 28,
+         .handlers = {.onClick = Bind(&TSetupDlg::Imp5PhoneClick)}, .parent = imports},
+        {.kind = ControlKind::Button, .name = "Imp5Cal", .caption = "Zelkit 5.0 Calendar",
+         .x = 200, .y = 30, .w = 170, .h = 28,
+         .handlers = {.onClick = Bind(&TSetupDlg::Imp5CalClick)}, .parent = imports},
+        {.kind = ControlKind::Label, .name = "Label6", .caption = "Export data to:", .x = 18,
+         .y = 78, .w = 200, .h = 14, .parent = imports},
+        {.kind = ControlKind::Button, .name = "ExportPhone", .caption = "Phonebook as ASCII",
+         .x = 18, .y = 96, .w = 170, .h = 28,
+         .handlers = {.onClick = Bind(&TSetupDlg::ExportPhoneClick)}, .parent = imports},
+        {.kind = ControlKind::Label, .name = "Label7", .caption = "Create blank files:", .x = 18,
+         .y = 144, .w = 200, .h = 14, .parent = imports},
+        {.kind = ControlKind::Button, .name = "NewPhone", .caption = "New Phonebook", .x = 18,
+         .y = 162, .w = 170, .h = 28,
+         .handlers = {.onClick = Bind(&TSetupDlg::NewPhoneClick)}, .parent = imports},
+        {.kind = ControlKind::Button, .name = "NewCal", .caption = "New Calendar", .x = 200,
+         .y = 162, .w = 170, .h = 28,
+         .handlers = {.onClick = Bind(&TSetupDlg::NewCalClick)}, .parent = imports},
+    };
+    // --- Alarms: three groups side by side --------------------------------------------------
+    for (int n = 0; n < kAlarmCount; ++n) {
+        const AlarmControls& a = kAlarmControls[n];
+        const int x = 8 + n * 138;
+        const std::string caption = "Alarm #" + std::to_string(n + 1);
+        c.push_back({.kind = ControlKind::GroupBox, .name = a.group, .caption = caption, .x = x,
+                     .y = 6, .w = 132, .h = 190, .parent = alarms});
+        c.push_back({.kind = ControlKind::CheckBox, .name = a.enabled, .caption = "Enabled",
+                     .x = x + 10, .y = 24, .w = 100, .h = 17, .style = WS_GROUP,
+                     .parent = alarms});
+        c.push_back({.kind = ControlKind::Edit, .name = a.time, .x = x + 10, .y = 46, .w = 64,
+                     .h = 21, .style = WS_GROUP, .parent = alarms,
+                     .make = MaskEdit::Factory(kTimeMask, CharCase::Lower)});
+        c.push_back({.kind = ControlKind::RadioButton, .name = a.message, .caption = "Message",
+                     .x = x + 10, .y = 76, .w = 100, .h = 17, .style = WS_GROUP,
+                     .parent = alarms});
+        c.push_back({.kind = ControlKind::RadioButton, .name = a.run, .caption = "Run",
+                     .x = x + 10, .y = 96, .w = 100, .h = 17, .parent = alarms});
+        c.push_back({.kind = ControlKind::Edit, .name = a.messageEdit, .x = x + 10, .y = 122,
+                     .w = 112, .h = 21, .style = WS_GROUP, .parent = alarms});
+        c.push_back({.kind = ControlKind::Edit, .name = a.runEdit, .x = x + 10, .y = 154, .w = 84,
+                     .h = 21, .parent = alarms});
+        c.push_back({.kind = ControlKind::SpeedButton, .name = a.browse, .x = x + 97, .y = 154,
+                     .w = 25, .h = 21, .handlers = {.onClick = runBrowse}, .parent = alarms});
+    }
+    c.push_back({.kind = ControlKind::Button, .name = "BitBtn1", .caption = "&Save", .x = 18,
+                 .y = 208, .w = 100, .h = 30, .style = picture,
+                 .handlers = PictureButton(save, PaintSaveGlyph), .parent = alarms});
+
+    const FileDialogDef dialogs[] = {
+        {.name = "OpenDialog1",
+         .filter = "phone books|*.pho|all files (*.*)|*.*",
+         .options = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST},
+        {.name = "SaveDialog1", .options = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, .save = true},
+        {.name = "BrowseRunDlg",
+         .title = "Browse Alarm Run",
+         .defaultExt = "exe",
+         .filter = "Executable (exe,com,bat)|*.exe;*.com;*.bat|All Files (*.*)|*.*",
+         .options = OFN_HIDEREADONLY},
     };
     Create({.className = "TSetupDlg",
             .caption = "Zelkit Setup",
@@ -66,19 +270,281 @@ TSetupDlg::TSetupDlg() {
             .exStyle = kDialogExStyle,
             .x = 0,
             .y = 0,
-            .w = outer.right - outer.left,
-            .h = outer.bottom - outer.top,
+            .w = outer.cx,
+            .h = outer.cy,
             .position = FormPosition::ScreenCenter,
-            .handlers = {.onCreate = Bind(&TSetupDlg::FormCreate)},
+            .handlers = {.onCreate = Bind(&TSetupDlg::FormCreate),
+                         .onShow = Bind(&TSetupDlg::FormShow),
+                         .onHide = Bind(&TSetupDlg::FormHide)},
             .font = {"MS Sans Serif", 11, FW_BOLD},
             .deferWindow = true},
-           controls);
+           c, {}, {}, dialogs);
+}
+
+TSetupDlg::~TSetupDlg() {
+    if (browseGlyph_) DeleteObject(browseGlyph_);
 }
 
 void TSetupDlg::FormCreate(Component&) {
-    FindControl("AvailButtons").ClearItems();
-    FindControl("CustomMenu").ClearItems();
+    auto& tabs = FindControlAs<TabSet>("TabSet1");
+    auto& book = FindControlAs<Notebook>("Notebook1");
+    book.SetPageNames(tabs.Tabs());
+    book.SetPageIndex(0);
+    for (const char* name : {"AvailButtons", "CustomMenu"}) {
+        auto& list = FindControlAs<DragListBox>(name);
+        list.ClearItems();
+        list.SetColumnWidth(kButtonListWidth / kButtonListColumns);
+        list.SetColor(GetSysColor(COLOR_BTNFACE));
+        list.onDragOver = [this](DragListBox& s, Control& src, int x, int y, bool& accept) {
+            AvailButtonsDragOver(s, src, x, y, accept);
+        };
+    }
+    FindControlAs<DragListBox>("AvailButtons").onDragDrop =
+        [this](DragListBox& s, Control& src, int x, int y) { AvailButtonsDragDrop(s, src, x, y); };
+    FindControlAs<DragListBox>("CustomMenu").onDragDrop =
+        [this](DragListBox& s, Control& src, int x, int y) { CustomMenuDragDrop(s, src, x, y); };
+    browseGlyph_ = MakeGlyphBitmap(PaintFolderGlyph);
+    for (const char* name : {"DfltCalBtn", "DfltPhoneBtn", "Browse1", "Browse2", "Browse3"})
+        FindControl(name).SetGlyph(browseGlyph_);
 }
+
+void TSetupDlg::SetCheckedAndClick(const std::string& name, bool checked,
+                                   void (TSetupDlg::*click)(Component&)) {
+    Control& c = FindControl(name);
+    if (c.Checked() == checked) return;
+    c.SetChecked(checked);
+    (this->*click)(c);
+}
+
+void TSetupDlg::FormShow(Component&) {
+    GlobalSettings& g = Globals();
+    SetCheckedAndClick("StayTopChk", g.StayOnTop, &TSetupDlg::StayTopChkClick);
+    if (g.CaptionClock >= 0 && g.CaptionClock < 4) {
+        // Radio buttons set from the program do not clear their group: the others go first.
+        for (int i = 0; i < 4; ++i)
+            if (i != g.CaptionClock) FindControl(kClockRadios[i]).SetChecked(false);
+        SetCheckedAndClick(kClockRadios[g.CaptionClock], true, &TSetupDlg::RadioButton4Click);
+    }
+    FindControl("DefaultPhone").SetText(g.DefaultPhone);
+    FindControl("DefaultCalendar").SetText(g.DefaultCalendar);
+
+    auto& avail = FindControlAs<DragListBox>("AvailButtons");
+    avail.ClearItems();
+    for (const char* code : kToolCodes) avail.AddObject(code, ToolObject(code));
+    auto& custom = FindControlAs<DragListBox>("CustomMenu");
+    custom.ClearItems();
+    for (const std::string& code : g.Buttons)
+        if (IsToolCode(code)) custom.AddObject(code, ToolObject(code));
+
+    for (int n = 0; n < kAlarmCount; ++n) {
+        const AlarmControls& a = kAlarmControls[n];
+        const AlarmEntry& alarm = g.Alarms[n];
+        FindControl(a.enabled).SetChecked(alarm.Enabled);
+        FindControlAs<MaskEdit>(a.time).SetValue(FormatTime(alarm.Time));
+        FindControl(a.run).SetChecked(alarm.Action != 0);
+        FindControl(a.message).SetChecked(alarm.Action == 0);
+        FindControl(a.messageEdit).SetText(alarm.Message);
+        FindControl(a.runEdit).SetText(alarm.Run);
+    }
+}
+
+void TSetupDlg::FormHide(Component&) { RefreshGlobalSetup(); }
+
+void TSetupDlg::CloseBtnClick(Component&) { Close(); }
+
+void TSetupDlg::TabClick(Component&) {
+    FindControlAs<Notebook>("Notebook1").SetPageIndex(FindControlAs<TabSet>("TabSet1").TabIndex());
+}
+
+void TSetupDlg::RadioButton4Click(Component& sender) {
+    for (int i = 0; i < 4; ++i)
+        if (sender.Name() == kClockRadios[i]) Globals().CaptionClock = static_cast<int16_t>(i);
+    RunBarCaptionClock();
+}
+
+void TSetupDlg::StayTopChkClick(Component&) {
+    Globals().StayOnTop = FindControl("StayTopChk").Checked();
+}
+
+// --- the button lists ------------------------------------------------------------------------
+
+void TSetupDlg::StartDrag(Component& sender, MouseButton button, int x, int y) {
+    auto& list = dynamic_cast<DragListBox&>(sender);
+    const int item = list.ItemAt(x, y);
+    if (button != MouseButton::Left || item < 0) return;
+    list.SetItemIndex(item);
+    list.BeginDrag(false);
+}
+
+void TSetupDlg::AvailButtonsMouseDown(Component& sender, MouseButton button, UINT, int x, int y) {
+    StartDrag(sender, button, x, y);
+}
+
+void TSetupDlg::CustomMenuMouseDown(Component& sender, MouseButton button, UINT, int x, int y) {
+    StartDrag(sender, button, x, y);
+}
+
+void TSetupDlg::AvailButtonsDragOver(DragListBox&, Control& source, int, int, bool& accept) {
+    accept = source.Kind() == ControlKind::ListBox;
+}
+
+void TSetupDlg::AvailButtonsDragDrop(DragListBox&, Control& source, int, int) {
+    if (source.Name() != "CustomMenu") return;
+    const int selected = source.ItemIndex();
+    if (selected >= 0) source.DeleteItem(selected);
+}
+
+void TSetupDlg::CustomMenuDragDrop(DragListBox& sender, Control& source, int x, int y) {
+    auto* from = dynamic_cast<DragListBox*>(&source);
+    if (!from || from->ItemIndex() < 0) return;
+    const std::string s = from->Item(from->ItemIndex());
+    const LPARAM o = from->Object(from->ItemIndex());
+    int target = sender.ItemAt(x, y);
+    int old = -1;
+    for (int i = 0, n = sender.ItemCount(); i < n && old < 0; ++i)
+        if (sender.Item(i) == s) old = i;
+    if (target == -1) {
+        sender.AddObject(s, o);
+    } else {
+        if (old != -1 && target >= old) ++target;
+        sender.InsertObject(target, s, o);
+        if (old >= target) ++old;
+    }
+    if (old >= 0) sender.DeleteItem(old);
+}
+
+void TSetupDlg::AvailButtonsDrawItem(Control& sender, int index, HDC dc, const RECT& r, UINT) {
+    if (index < 0) return;
+    {
+        const auto line = [dc](COLORREF colour, int x1, int y1, int x2, int y2) {
+            ScopedPen pen(dc, colour);
+            MoveToEx(dc, x1, y1, nullptr);
+            LineTo(dc, x2, y2);
+        };
+        line(RGB(0, 0, 0), r.right - 1, r.top, r.right - 1, r.bottom - 1);
+        line(RGB(255, 255, 255), r.left, r.top, r.right - 2, r.top);
+        line(RGB(255, 255, 255), r.left, r.top, r.left, r.bottom - 2);
+        line(RGB(128, 128, 128), r.right - 2, r.bottom - 2, r.left, r.bottom - 2);
+        line(RGB(128, 128, 128), r.right - 2, r.bottom - 2, r.right - 2, r.top);
+    }
+    LPARAM object = dynamic_cast<DragListBox&>(sender).Object(index);
+    if (object == 0) object = ToolObject(sender.Item(index));  // an item added without one
+    if (!g_bar || object <= 0 || object > static_cast<LPARAM>(kToolCodes.size())) return;
+    HBITMAP glyph = g_bar->GlyphButton(static_cast<std::size_t>(object - 1)).Glyph();
+    if (!glyph) return;
+    BITMAP bm = {};
+    GetObjectA(glyph, sizeof bm, &bm);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, glyph);
+    // As the bar's buttons draw it: the colour of the bottom-left pixel is transparent.
+    TransparentBlt(dc, r.left + 3, r.top + 4, bm.bmWidth, bm.bmHeight, mem, 0, 0, bm.bmWidth,
+                   bm.bmHeight, GetPixel(mem, 0, bm.bmHeight - 1));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+// --- browsing ----------------------------------------------------------------------------------
+
+void TSetupDlg::DfltCalBtnClick(Component& sender) {
+    const bool calendar = sender.Name() == "DfltCalBtn";
+    Control& edit = FindControl(calendar ? "DefaultCalendar" : "DefaultPhone");
+    FileDialog& dlg = FindDialog("OpenDialog1");
+    FileDialogDef& d = dlg.Settings();
+    d.defaultExt = "DBF";
+    dlg.fileName = edit.Text().substr(0, kMaxDialogFileName);
+    if (calendar) {
+        d.filter = "Calendar (*.dbf)|*.dbf|All Files (*.*)|*.*";
+        d.initialDir = Globals().CalendarDir;
+        d.title = "Browse Default Calendar";
+    } else {
+        d.filter = "Phonebook (*.dbf)|*.dbf|All Files (*.*)|*.*";
+        d.initialDir = Globals().PhoneDir;
+        d.title = "Browse Default Phonebook";
+    }
+    if (dlg.Execute()) edit.SetText(dlg.fileName);
+}
+
+void TSetupDlg::Browse1Click(Component& sender) {
+    FileDialog& dlg = FindDialog("BrowseRunDlg");
+    if (!dlg.Execute()) return;
+    for (const AlarmControls& a : kAlarmControls) {
+        if (sender.Name() != a.browse) continue;
+        // Quoted when it holds blanks, so that the alarm starts this program and not the first
+        // word of its path.
+        FindControl(a.runEdit).SetText(Quoted(dlg.fileName));
+        FindControl(a.message).SetChecked(false);
+        FindControl(a.run).SetChecked(true);
+    }
+}
+
+// --- saving ------------------------------------------------------------------------------------
+
+void TSetupDlg::SaveBntClick(Component&) {
+    GlobalSettings& g = Globals();
+    g.DefaultPhone = FindControl("DefaultPhone").Text();
+    g.DefaultCalendar = FindControl("DefaultCalendar").Text();
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Enabled = FindControl(kAlarmControls[n].enabled).Checked();
+    // A time that does not parse stops the save here, before the file is touched.
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Time = ParseTime(FindControlAs<MaskEdit>(kAlarmControls[n].time).Value());
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Action = FindControl(kAlarmControls[n].message).Checked() ? 0 : 1;
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Message = FindControl(kAlarmControls[n].messageEdit).Text();
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Run = FindControl(kAlarmControls[n].runEdit).Text();
+    ScopedHourglass hourglass;
+    SaveGlobalSettings(CustomMenuCodes());
+}
+
+// --- blank tables and export -------------------------------------------------------------------
+
+void TSetupDlg::ConnectTables(SetupTables tables) { g_tables = std::move(tables); }
+
+void TSetupDlg::CreateBlankCalendar(const std::string& fileName) {
+    if (!g_tables.createBlankCalendar)
+        throw std::logic_error("setup: no calendar tables connected");
+    g_tables.createBlankCalendar(fileName);
+}
+
+void TSetupDlg::CreateBlankPhonebook(const std::string& fileName) {
+    if (!g_tables.createBlankPhonebook)
+        throw std::logic_error("setup: no phone book tables connected");
+    g_tables.createBlankPhonebook(fileName);
+}
+
+void TSetupDlg::NewCalClick(Component&) {
+    FileDialog& dlg = FindDialog("SaveDialog1");
+    FileDialogDef& d = dlg.Settings();
+    d.defaultExt = "DBF";
+    d.filter = "6.0 Calendar(*.dbf)|*.dbf";
+    d.initialDir = Globals().CalendarDir;
+    d.title = "Save New Calendar To";
+    dlg.fileName.clear();
+    if (!dlg.Execute()) return;
+    ScopedHourglass hourglass;
+    CreateBlankCalendar(dlg.fileName);
+}
+
+void TSetupDlg::NewPhoneClick(Component&) {
+    FileDialog& dlg = FindDialog("SaveDialog1");
+    FileDialogDef& d = dlg.Settings();
+    d.defaultExt = "DBF";
+    d.filter = "6.0 Phone (*.dbf)|*.dbf";
+    d.initialDir = Globals().PhoneDir;
+    d.title = "Save New Phonebook To";
+    dlg.fileName.clear();
+    if (!dlg.Execute()) return;
+    ScopedHourglass hourglass;
+    CreateBlankPhonebook(dlg.fileName);
+}
+
+void TSetupDlg::ExportPhoneClick(Component&) {
+    MessageDlg("Sorry, not working yet.", MsgDlgType::Information, MB_OK);
+}
+
+// --- the settings ------------------------------------------------------------------------------
 
 namespace {
 std::string g_settingsDir;
@@ -95,25 +561,21 @@ void TSetupDlg::ReadDefaultOptions() {
     zk::ReadDefaultOptions(file, g_settingsDir, Globals());
 }
 
-namespace {
-SetupBar* g_bar = nullptr;
+std::string TSetupDlg::EditText(const char* name) const {
+    return Deferred() ? std::string() : FindControl(name).Text();
 }
 
-void TSetupDlg::ConnectBar(SetupBar* bar) { g_bar = bar; }
-SetupBar* TSetupDlg::Bar() { return g_bar; }
+std::string TSetupDlg::DefaultPhoneText() const { return EditText("DefaultPhone"); }
+
+std::string TSetupDlg::DefaultCalendarText() const { return EditText("DefaultCalendar"); }
 
 std::vector<std::string> TSetupDlg::CustomMenuCodes() const {
     if (Deferred()) return {};
     return FindControl("CustomMenu").Items();
 }
 
-std::string TSetupDlg::DefaultPhoneText() const {
-    return Deferred() ? std::string() : FindControl("DefaultPhone").Text();
-}
-
-std::string TSetupDlg::DefaultCalendarText() const {
-    return Deferred() ? std::string() : FindControl("DefaultCalendar").Text();
-}
+void TSetupDlg::ConnectBar(SetupBar* bar) { g_bar = bar; }
+SetupBar* TSetupDlg::Bar() { return g_bar; }
 
 void TSetupDlg::RefreshGlobalSetup() {
     GlobalSettings& g = Globals();

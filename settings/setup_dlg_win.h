@@ -1,19 +1,32 @@
-// The setup dialog (TSetupDlg): the window where the user edits the settings. It is created at
-// program start and lives for the whole run; its existence is what lets RefreshGlobalSetup lay
-// the buttons out on the bar. This file holds the part the bar needs from the start: the
-// window, the two default-file edits (DefaultCalendar, DefaultPhone), the two button lists
-// (AvailButtons, CustomMenu) and the two operations on the global settings.
+// The setup dialog (TSetupDlg): the window where the user edits the settings, created at program
+// start and kept for the whole run. A tab set along the bottom switches its notebook between
+// three pages: "General Options" (caption clock, stay-on-top, the bar's buttons dragged between
+// two lists, the default calendar and phone book), "Import/Export" (blank tables, the version-5
+// imports, export) and "Alarms" (three daily alarms). It fills its controls from the global
+// settings when shown; the clock mode and the stay-on-top flag go back at once, the rest on
+// Save (which also writes ZELKIT.INI) and when it is hidden (RefreshGlobalSetup).
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "forms/drag_list_win.h"
 #include "forms/form_win.h"
 #include "settings/setup_bar_win.h"
 
 namespace zk {
+
+// The blank tables of the Import/Export page belong to the calendar and phone list modules; the
+// program start hands them in (TSetupDlg::ConnectTables), so that the settings include nothing
+// of those modules. Each creates an empty table at a full path, replacing a table of that name,
+// and throws the table engine's errors.
+struct SetupTables {
+    std::function<void(const std::string& path)> createBlankCalendar;
+    std::function<void(const std::string& path)> createBlankPhonebook;
+};
 
 class TSetupDlg : public Form {
   public:
@@ -22,9 +35,7 @@ class TSetupDlg : public Form {
     // the message loop's first idle moments. Throws std::runtime_error when Windows refuses the
     // window.
     TSetupDlg();
-
-    // Empties the two button lists.
-    void FormCreate(Component& sender);
+    ~TSetupDlg() override;
 
     // Fills the global settings from ZELKIT.INI in the program directory (missing file or keys:
     // the defaults). Does not throw for bad values in the file. Called by the bar's first paint.
@@ -33,10 +44,13 @@ class TSetupDlg : public Form {
     // (tests); an empty `dir` goes back to the directory of the running program.
     static void SetSettingsDirectory(std::string dir);
 
-    // The bar RefreshGlobalSetup applies the settings to (nullptr: none; the program start
-    // connects the main bar, which disconnects itself when it goes).
+    // The bar RefreshGlobalSetup applies the settings to, whose glyphs the button lists show and
+    // whose clock the clock buttons run (nullptr: none; the program start connects the main
+    // bar, which disconnects itself when it goes).
     static void ConnectBar(SetupBar* bar);
     static SetupBar* Bar();
+    // The table work of the blank-file buttons (see SetupTables).
+    static void ConnectTables(SetupTables tables);
 
     // Applies the global settings to the bar: stay-on-top and the "Stay on top" check mark;
     // then, when the setup dialog exists, takes over its non-empty default-file edits and its
@@ -51,6 +65,45 @@ class TSetupDlg : public Form {
     std::vector<std::string> CustomMenuCodes() const;
     std::string DefaultPhoneText() const;
     std::string DefaultCalendarText() const;
+
+    // Creates an empty calendar / phone book table at `fileName` (a full path), replacing a table
+    // of that name, through the connected SetupTables. Throws the table engine's errors, and
+    // std::logic_error when no such table work is connected.
+    void CreateBlankCalendar(const std::string& fileName);
+    void CreateBlankPhonebook(const std::string& fileName);
+
+    // Handlers.
+    void FormCreate(Component& sender);
+    void FormShow(Component& sender);
+    void FormHide(Component& sender);
+    void TabClick(Component& sender);
+    void RadioButton4Click(Component& sender);
+    void StayTopChkClick(Component& sender);
+    void AvailButtonsMouseDown(Component& sender, MouseButton button, UINT shift, int x, int y);
+    void CustomMenuMouseDown(Component& sender, MouseButton button, UINT shift, int x, int y);
+    void AvailButtonsDragOver(DragListBox& sender, Control& source, int x, int y, bool& accept);
+    void AvailButtonsDragDrop(DragListBox& sender, Control& source, int x, int y);
+    void CustomMenuDragDrop(DragListBox& sender, Control& source, int x, int y);
+    void AvailButtonsDrawItem(Control& sender, int index, HDC dc, const RECT& rect, UINT state);
+    void DfltCalBtnClick(Component& sender);
+    void Browse1Click(Component& sender);
+    void SaveBntClick(Component& sender);
+    void CloseBtnClick(Component& sender);
+    void NewCalClick(Component& sender);
+    void NewPhoneClick(Component& sender);
+    void ExportPhoneClick(Component& sender);
+    // The version-5 imports (setup_import_win.cpp).
+    void Imp5CalClick(Component& sender);
+    void Imp5PhoneClick(Component& sender);
+
+  private:
+    void StartDrag(Component& sender, MouseButton button, int x, int y);
+    // Sets a check box or radio button and, when its state changes, runs its click handler.
+    void SetCheckedAndClick(const std::string& name, bool checked,
+                            void (TSetupDlg::*click)(Component&));
+    std::string EditText(const char* name) const;
+
+    HBITMAP browseGlyph_ = nullptr;
 };
 
 // The setup dialog of the running program (nullptr before it is created).

@@ -179,7 +179,7 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
     struct {
         const char* what;
         std::function<void(Fixture&)> damage;
-        const char* fault;  // what the check names before the open mends it
+        const char* fault;       // what the check names before the open mends it
         bool namesLost = false;  // no tag name survives: the check says so after the open too
     } cases[] = {
         {"missing", [](Fixture& f) { f.mdx.clear(); }, "is missing", true},
@@ -236,9 +236,9 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
 TEST(StrictReader, SparseMemoFilesWithHugeLengths) {
     struct {
         const char* what;
-        uint64_t fileSize;   // apparent size of the memo file
-        uint32_t length;     // the first memo's claimed length (header included)
-        const char* fault;   // "" when the memo is sound
+        uint64_t fileSize;  // apparent size of the memo file
+        uint32_t length;    // the first memo's claimed length (header included)
+        const char* fault;  // "" when the memo is sound
     } cases[] = {
         {"300 MB claimed in a 310 MB file", 310u << 20, 300u << 20, "above the limit of 64 MiB"},
         {"300 MB claimed in a 1 MB file", 1u << 20, 300u << 20, "runs past the end of the file"},
@@ -273,8 +273,7 @@ TEST(StrictReader, SparseMemoFilesWithHugeLengths) {
         if (*c.fault != 0) {
             ASSERT_EQ(report.faults.size(), 1u);
             EXPECT_NE(report.faults[0].find(c.fault), std::string::npos) << report.faults[0];
-            EXPECT_NE(report.faults[0].find("T.DBT: memo at block 1 (record 1)"),
-                      std::string::npos)
+            EXPECT_NE(report.faults[0].find("T.DBT: memo at block 1 (record 1)"), std::string::npos)
                 << report.faults[0];
             try {
                 notes.AsString();

@@ -23,6 +23,8 @@ class FakeShell : public Shell {
     int restarts = 0;
     bool restartAccepted = true;
     int quits = 0;
+    // Quit ends the thread's message loop too (for tests that run the main dialog's loop).
+    bool quitEndsLoop = false;
 
     int Message(HWND, const std::string& text, const std::string& caption, UINT type) override {
         boxes.push_back({text, caption, type});
@@ -38,7 +40,10 @@ class FakeShell : public Shell {
     }
     void Launch(const std::string& commandLine) override { launched.push_back(commandLine); }
     bool ChooseFolder(HWND, std::string&) override { return false; }
-    void Quit() override { ++quits; }
+    void Quit() override {
+        ++quits;
+        if (quitEndsLoop) PostQuitMessage(0);
+    }
 };
 
 }  // namespace zk::install

@@ -82,6 +82,7 @@ class MainBarTest : public ::testing::Test {
         t.showPhoneList = [this] { opened.push_back("phone"); };
         t.showResources = [this] { opened.push_back("resources"); };
         t.showAbout = [this] { opened.push_back("about"); };
+        t.showSetup = [] { SetupDlg->Show(); };
     }
 
     static RECT WorkArea() {

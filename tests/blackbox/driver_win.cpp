@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -257,6 +258,91 @@ COLORREF ScreenPixel(int x, int y) {
     COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(nullptr, dc);
     return c;
+}
+
+HWND WaitForMessageBox(DWORD pid, DWORD ms) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(pid)) {
+                if (ClassOf(w) == "#32770" && IsWindowVisible(w)) {
+                    box = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return box;
+}
+
+std::string MessageBoxText(HWND box) {
+    // The message text of a message box is its static control with the identifier 0xFFFF.
+    HWND text = GetDlgItem(box, 0xFFFF);
+    return text ? TextOf(text) : std::string();
+}
+
+void AnswerDialog(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, id, 0); }
+
+std::string UnixPath(const std::string& windowsPath) {
+    // Wine's own export of kernel32; absent on Windows.
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    static auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                               "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* unix = toUnix(wide.c_str());
+    if (!unix) return {};
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+std::string RunUnixShell(const std::string& command, int* exitCode, DWORD ms) {
+    if (exitCode) *exitCode = -1;
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    static int n = 0;
+    const std::string out = std::string(tmp) + "zkbbsh" + std::to_string(GetCurrentProcessId()) +
+                            "_" + std::to_string(++n) + ".txt";
+    const std::string unixOut = UnixPath(out);
+    if (unixOut.empty()) return {};
+    // Wine starts a Unix program but does not hand its exit status back: the shell writes it
+    // after the output, on a line of its own.
+    std::string script = "( " + command + " ) >'" + unixOut + "' 2>&1; echo \"@rc=$?\" >>'" +
+                         unixOut + "'";
+    // One argument by the rules of a Windows command line: quotes are escaped, and the command
+    // must put no backslash before one.
+    std::string escaped;
+    for (char c : script) {
+        if (c == '"') escaped += '\\';
+        escaped += c;
+    }
+    std::string cmd = "Z:\\bin\\sh -c \"" + escaped + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return {};
+    WaitForSingleObject(pi.hProcess, ms);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::string text;
+    // The output file is complete once the status line is in it.
+    WaitUntil(
+        [&] {
+            std::ifstream in(out, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+            return text.find("@rc=") != std::string::npos;
+        },
+        ms);
+    DeleteFileA(out.c_str());
+    const size_t at = text.rfind("@rc=");
+    if (at == std::string::npos) return text;
+    if (exitCode) *exitCode = std::atoi(text.c_str() + at + 4);
+    return text.substr(0, at);
 }
 
 }  // namespace zk::blackbox

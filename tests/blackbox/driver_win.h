@@ -109,4 +109,21 @@ RECT ClientRectOnScreen(HWND hwnd);
 // Returns the colour of screen pixel (x, y).
 COLORREF ScreenPixel(int x, int y);
 
+// Waits up to `ms` for a visible message box (or other dialog of class #32770) of `pid`;
+// nullptr when none comes.
+HWND WaitForMessageBox(DWORD pid, DWORD ms);
+// Returns the message text of a message box (its static text control).
+std::string MessageBoxText(HWND box);
+// Answers a dialog as a click of its button `id` (IDOK, IDYES, IDNO, ...) would.
+void AnswerDialog(HWND dialog, int id);
+
+// Returns the Unix path of a Windows path (Wine maps every drive to a Unix directory), ""
+// when there is none.
+std::string UnixPath(const std::string& windowsPath);
+// Runs `command` with the Unix shell (/bin/sh -c) beside the programs under test, waits up to
+// `ms` for it, and returns what it wrote to its standard output and standard error; `exitCode`
+// gets its exit status (-1 when it could not be run or did not end). For the Unix tools that
+// check the files a program left (zdb, Perl's XBase).
+std::string RunUnixShell(const std::string& command, int* exitCode = nullptr, DWORD ms = 30000);
+
 }  // namespace zk::blackbox

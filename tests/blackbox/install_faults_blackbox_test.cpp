@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <dde.h>
 
+#include <shlobj.h>
+
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "tests/blackbox/installer_driver_win.h"
@@ -258,7 +261,7 @@ TEST_F(SmallDisk, Ctl3dLoadsOnlyFromTheSystemDirectory) {
 // conversation while one is pending.
 class StandInServer {
   public:
-    enum Mode { NeverAcknowledge, TerminateOnExecute };
+    enum Mode { NeverAcknowledge, TerminateOnExecute, Acknowledge };
     explicit StandInServer(Mode mode) : mode_(mode) {
         thread_ = std::thread([this] { Run(); });
         WaitUntil([&] { return window_.load() != nullptr; }, 5000);
@@ -268,6 +271,11 @@ class StandInServer {
         thread_.join();
     }
     int Executes() const { return executes_; }
+    // The commands received, in order (Acknowledge mode).
+    std::vector<std::string> Commands() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return commands_;
+    }
     bool LetGo() const { return letGo_; }
 
   private:
@@ -288,6 +296,27 @@ class StandInServer {
             if (self->mode_ == TerminateOnExecute)
                 PostMessageW(reinterpret_cast<HWND>(wp), WM_DDE_TERMINATE,
                              reinterpret_cast<WPARAM>(w), 0);
+            if (self->mode_ == Acknowledge) {
+                auto memory = reinterpret_cast<HGLOBAL>(lp);
+                if (const char* text = static_cast<const char*>(GlobalLock(memory))) {
+                    std::lock_guard<std::mutex> lock(self->mutex_);
+                    self->commands_.push_back(text);
+                    GlobalUnlock(memory);
+                }
+                // Acknowledged 300 ms later, so the installer's ticks meet a pending command.
+                if (self->pendingMemory_) self->overlapped_ = true;
+                self->pendingClient_ = reinterpret_cast<HWND>(wp);
+                self->pendingMemory_ = memory;
+                SetTimer(w, 1, 300, nullptr);
+            }
+            return 0;
+        case WM_TIMER:
+            KillTimer(w, 1);
+            if (self->pendingMemory_)
+                PostMessageW(self->pendingClient_, WM_DDE_ACK, reinterpret_cast<WPARAM>(w),
+                             PackDDElParam(WM_DDE_ACK, 0x8000,
+                                           reinterpret_cast<UINT_PTR>(self->pendingMemory_)));
+            self->pendingMemory_ = nullptr;
             return 0;
         case WM_DDE_TERMINATE:
             if (self->executes_ == 0) self->letGo_ = true;
@@ -315,7 +344,39 @@ class StandInServer {
     std::atomic<HWND> window_{nullptr};
     std::atomic<int> executes_{0};
     std::atomic<bool> letGo_{false};
+    std::mutex mutex_;
+    std::vector<std::string> commands_;
+    HWND pendingClient_ = nullptr;
+    HGLOBAL pendingMemory_ = nullptr;
+
+  public:
+    // Whether an execute came while the previous one was still unacknowledged.
+    std::atomic<bool> overlapped_{false};
 };
+
+TEST_F(SmallDisk, ProgramManagerGetsOneExecutePerIconEachAfterTheLastAcknowledgement) {
+    StandInServer server(StandInServer::Acknowledge);
+    Start("[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,Tool A,A.EXE\r\n"
+          "()NOTEPAD.EXE (\\)README.TXT,Read Me,()NOTEPAD.EXE\r\n(/)SETUP.EXE,Setup\r\n"
+          "[Commands]\r\nSAYDONE\r\n");
+    Install();
+    Answer(kTitle, "Installation has been successfully completed.");
+    ExpectEnd();
+    ASSERT_FALSE(server.LetGo()) << "the stand-in was not the first partner";
+    EXPECT_FALSE(server.overlapped_) << "an execute was sent before the last was acknowledged";
+    const std::string t = "\"" + target->Path(), s = disk->Path();
+    EXPECT_EQ(server.Commands(),
+              (std::vector<std::string>{
+                  "[CreateGroup(Zk Fault)][AddItem(" + t + "A.EXE\",Tool A," + t + "A.EXE\")]",
+                  "[CreateGroup(Zk Fault)][AddItem(NOTEPAD.EXE " + t +
+                      "README.TXT\",Read Me,NOTEPAD.EXE)]",
+                  "[CreateGroup(Zk Fault)][AddItem(\"" + s + "SETUP.EXE\",,)]"}));
+    // The second partner, the shell's own Program Manager, was let go and got nothing.
+    char programs[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs);
+    EXPECT_EQ(GetFileAttributesA((std::string(programs) + "\\Zk Fault").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+}
 
 TEST_F(SmallDisk, ProgramManagerEndingTheConversationWhileAnExecuteWaits) {
     StandInServer server(StandInServer::TerminateOnExecute);
