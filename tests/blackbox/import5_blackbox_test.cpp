@@ -349,15 +349,18 @@ TEST_F(ZelkitImport, PhonebooksArriveFieldByFieldAndAHostileOneEndsInTheErrorBox
         for (const std::string& r : records) all += r;
         return all;
     };
-    folder->WriteFile("PHONE\\CLIENTS.PHO", join(clients));
+    // An old phonebook in a folder of its own: the new one is proposed in the phone directory.
+    CreateDirectoryA((folder->Path() + "OLD").c_str(), nullptr);
+    folder->WriteFile("OLD\\CLIENTS.PHO", join(clients));
     folder->WriteFile("PHONE\\EMPTY.PHO", "");
     folder->WriteFile("PHONE\\HOSTILE.PHO", join(hostile));
     const std::string dir = folder->Path() + "PHONE\\";
     const std::vector<std::string> fields(std::begin(kPhoneFields), std::end(kPhoneFields));
 
-    for (const char* base : {"CLIENTS", "EMPTY"}) {
+    for (auto [base, source] : {std::pair{"CLIENTS", folder->Path() + "OLD\\CLIENTS.PHO"},
+                                std::pair{"EMPTY", std::string("EMPTY.PHO")}}) {
         SCOPED_TRACE(base);
-        HWND box = Import("Imp5Phone", "Import 5.0 Phonebook From", std::string(base) + ".PHO",
+        HWND box = Import("Imp5Phone", "Import 5.0 Phonebook From", source,
                           "Save Imported Phonebook To", std::string(base) + ".DBF");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(MessageBoxText(box), "Import Completed");
@@ -380,6 +383,64 @@ TEST_F(ZelkitImport, PhonebooksArriveFieldByFieldAndAHostileOneEndsInTheErrorBox
     ASSERT_EQ(want.size(), 2u);
     ExpectRows(ReadTable(dir + "HOSTILE.DBF", fields), want);
     Keep(dir, "HOSTILE", want);
+}
+
+// A month file that ends inside a record: the error box, the months before kept, no "Import
+// Completed", and zelkit goes on (a second import works).
+TEST_F(ZelkitImport, PartialMonthFileEndsInTheErrorBoxWithEarlierMonthsKept) {
+    folder->WriteFile("CALENDAR\\P.C01", DayRecord(1, "a", {"jan 1"}) + DayRecord(2, "b", {}));
+    folder->WriteFile("CALENDAR\\P.C02",
+                      DayRecord(3, "c", {"feb 3"}) + DayRecord(4, "d", {"feb 4"}).substr(0, 797));
+    folder->WriteFile("CALENDAR\\P.C03", DayRecord(5, "e", {"mar 5"}));
+    const std::string dir = folder->Path() + "CALENDAR\\";
+    const std::vector<std::string> fields(std::begin(kCalendarFields), std::end(kCalendarFields));
+    HWND box = Import("Imp5Cal", "Import 5.0 Calendar From", "P.C03", "Save Imported Calendar To",
+                      "P.DBF");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), "Read beyond end of file");
+    Close(box);
+    EXPECT_EQ(Dialog("Information", 1500), nullptr);
+    ExpectRows(ReadTable(dir + "P.DBF", fields),
+               {{{"DAY", "01/01"}, {"SMALL_NOTE", "a"}, {"NOTES", "jan 1\r\n"}},
+                {{"DAY", "01/02"}, {"SMALL_NOTE", "b"}, {"NOTES", ""}},
+                {{"DAY", "02/03"}, {"SMALL_NOTE", "c"}, {"NOTES", "feb 3\r\n"}}});
+
+    folder->WriteFile("CALENDAR\\P.C02", DayRecord(3, "c", {"feb 3"}));
+    box = Import("Imp5Cal", "Import 5.0 Calendar From", "P.C03", "Save Imported Calendar To",
+                 "P.DBF");
+    ASSERT_NE(box, nullptr);
+    // The existing table is replaced after the save dialog's question.
+    if (MessageBoxText(box).find("replace") != std::string::npos) {
+        PressDialogButton(box, IDYES);
+        box = Dialog("Information", 30000);
+        ASSERT_NE(box, nullptr);
+    }
+    EXPECT_EQ(MessageBoxText(box), "Import Completed");
+    Close(box);
+    EXPECT_EQ(ReadTable(dir + "P.DBF", fields).size(), 4u);
+}
+
+// Cancelling either dialog ends the import: no table, no message.
+TEST_F(ZelkitImport, CancellingEitherDialogCreatesNothing) {
+    folder->WriteFile("PHONE\\C.PHO", PhoneRecord({{"LNAME", "KEPT"}}));
+    ClickButton(FindChildByName(setup, "Imp5Phone"));
+    HWND open = Dialog("Import 5.0 Phonebook From");
+    ASSERT_NE(open, nullptr);
+    PressDialogButton(open, IDCANCEL);
+    EXPECT_EQ(Dialog("Save Imported Phonebook To", 1500), nullptr);
+
+    ClickButton(FindChildByName(setup, "Imp5Phone"));
+    open = Dialog("Import 5.0 Phonebook From");
+    ASSERT_NE(open, nullptr);
+    ConfirmFileDialog(open, "C.PHO");
+    HWND save = Dialog("Save Imported Phonebook To");
+    ASSERT_NE(save, nullptr);
+    PressDialogButton(save, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(save) || !IsWindowVisible(save); }, kWait));
+    EXPECT_EQ(WaitForMessageBox(process->Id(), 1500), nullptr);
+    EXPECT_EQ(folder->ReadFile("PHONE\\C.DBF"), "");
+    EXPECT_EQ(GetFileAttributesA((folder->Path() + "PHONE\\C.DBF").c_str()),
+              INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
