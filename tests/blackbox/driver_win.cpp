@@ -40,6 +40,12 @@ void RemoveTree(const std::string& dir) {
 
 constexpr DWORD kSendTimeoutMs = 2000;
 
+bool EqualsNoCaseAscii(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
+                                                  static_cast<int>(a.size()), b.data(),
+                                                  static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::string ZelkitExe() { return WindowsPath(ZK_ZELKIT_EXE); }
@@ -395,6 +401,25 @@ HWND WaitForSystemDialog(DWORD pid, const std::string& caption, DWORD ms) {
     return found;
 }
 
+void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::string& title,
+                         DWORD ms) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(pid)) {
+                if (IsWindowVisible(w) && ClassOf(w) == className && TextOf(w) == title) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
 std::string MessageBoxText(HWND box) {
     // The text is the static control with id 0xFFFF; take the longest static text otherwise.
     std::string text;
@@ -457,6 +482,42 @@ long RunAndWait(const std::string& commandLine, DWORD ms, std::string* output) {
     CloseHandle(pi.hProcess);
     if (output) *output = text;
     return code;
+}
+
+HWND FirstChildOfClass(HWND parent, const std::string& className) {
+    struct Search {
+        const std::string* className;
+        HWND found;
+    } s{&className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (EqualsNoCaseAscii(ClassOf(w), *s->className)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND FileNameField(HWND fileDialog) { return FirstChildOfClass(fileDialog, "Edit"); }
+
+void ConfirmFileDialog(HWND fileDialog, const std::string& fileName) {
+    if (!fileName.empty()) {
+        HWND field = FileNameField(fileDialog);
+        std::wstring w(fileName.begin(), fileName.end());
+        SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()),
+                            SMTO_ABORTIFHUNG, kSendTimeoutMs, nullptr);
+    }
+    PressDialogButton(fileDialog, IDOK);
+}
+
+void PressDialogButton(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 }  // namespace zk::blackbox

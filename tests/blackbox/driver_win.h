@@ -104,6 +104,24 @@ void PostKey(HWND hwnd, UINT vk);
 // Posts a mouse button message at client point (x, y).
 void PostMouse(HWND hwnd, UINT msg, int x, int y);
 
+// Posts BM_CLICK to a button: it is pressed and released as by a mouse click.
+void ClickButton(HWND button);
+
+// Dialogs the program runs (message boxes and the common file dialogs, class "#32770").
+// Waits up to `ms` for a visible top-level window of `pid` of class `className` titled `title`;
+// nullptr when none comes.
+HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::string& title,
+                         DWORD ms);
+// Returns the first child window (at any depth) of class `className`, or nullptr.
+HWND FirstChildOfClass(HWND parent, const std::string& className);
+// A common file dialog's file-name field (its first Edit descendant) and its text.
+HWND FileNameField(HWND fileDialog);
+// Puts `fileName` into a common file dialog's file-name field (when not empty) and confirms
+// the dialog as its OK button does.
+void ConfirmFileDialog(HWND fileDialog, const std::string& fileName = "");
+// Presses the button `id` (IDOK, IDCANCEL, IDYES, ...) of a dialog or message box.
+void PressDialogButton(HWND dialog, int id);
+
 RECT WindowRectOf(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);
 // Returns the colour of screen pixel (x, y).
