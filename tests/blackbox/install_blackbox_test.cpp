@@ -114,5 +114,22 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     RemoveTree(commonGroup);
 }
 
+// Both programs on the disk run as the user who starts them: Windows guesses elevation from a
+// name like "install" unless the manifest says asInvoker.
+TEST(ZelkitDisk, BothProgramsEmbedAnAsInvokerManifest) {
+    for (const std::string& exe : {ZelkitDisk() + "INSTALL.EXE", ZelkitOriginals() + "ZELKIT.EXE"}) {
+        SCOPED_TRACE(exe);
+        HMODULE image = LoadLibraryExA(exe.c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(image, nullptr);
+        HRSRC res = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+        ASSERT_NE(res, nullptr) << "no manifest";
+        const char* text = static_cast<const char*>(LockResource(LoadResource(image, res)));
+        std::string manifest(text, SizeofResource(image, res));
+        EXPECT_NE(manifest.find("requestedExecutionLevel level=\"asInvoker\""), std::string::npos);
+        FreeLibrary(image);
+    }
+}
+
 }  // namespace
 }  // namespace zk::blackbox
