@@ -40,16 +40,17 @@ TEST(MainDialog, CaptionTargetAndClassIconWhileItExists) {
     in.data.TargetDir = "C:\\TOOL";
     std::string target, caption;
     HICON icon = nullptr;
-    RunWith(in,
-            [&](HWND d) {
-                char buf[300];
-                GetDlgItemTextA(d, 101, buf, sizeof buf);
-                target = buf;
-                GetWindowTextA(d, buf, sizeof buf);
-                caption = buf;
-                icon = reinterpret_cast<HICON>(GetClassLongPtrA(d, GCLP_HICON));
-            },
-            IDCANCEL);
+    RunWith(
+        in,
+        [&](HWND d) {
+            char buf[300];
+            GetDlgItemTextA(d, 101, buf, sizeof buf);
+            target = buf;
+            GetWindowTextA(d, buf, sizeof buf);
+            caption = buf;
+            icon = reinterpret_cast<HICON>(GetClassLongPtrA(d, GCLP_HICON));
+        },
+        IDCANCEL);
     EXPECT_EQ(target, "C:\\TOOL");
     EXPECT_EQ(caption, "Main Dialog Test");
     EXPECT_NE(icon, nullptr);
@@ -73,7 +74,8 @@ TEST(MainDialog, InstallWithoutFilesMakesTheTargetDirectory) {
     in.data.Title = "Main Dialog Test";
     // No files and no Program Manager for this title: the installer ends after the DDE step,
     // which the fake shell records instead of ending the process.
-    RunWith(in, [&](HWND d) { SetDlgItemTextA(d, 101, (dir + "\\SUB\\\\\\").c_str()); }, IDOK);
+    RunWith(
+        in, [&](HWND d) { SetDlgItemTextA(d, 101, (dir + "\\SUB\\\\\\").c_str()); }, IDOK);
     // The steps leave the dialog hidden: destroy it, and drop the quit message it posts.
     if (HWND d = FindWindowA("#32770", "Main Dialog Test")) DestroyWindow(d);
     MSG m;

@@ -74,9 +74,12 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     // LAUNCH ran before SAYDONE: the installed zelkit shows its bar.
     DWORD zelkit = 0;
     HWND bar = nullptr;
-    WaitUntil([&] { return (bar = FindWindowOfProgram("TMainForm", target + "\\ZELKIT.EXE",
-                                                      &zelkit)) != nullptr; },
-              kWait);
+    WaitUntil(
+        [&] {
+            return (bar = FindWindowOfProgram("TMainForm", target + "\\ZELKIT.EXE", &zelkit)) !=
+                   nullptr;
+        },
+        kWait);
     EXPECT_NE(bar, nullptr) << "zelkit started from the target";
     PressButton(done, IDOK);
     long exitCode = installer.WaitForExit(kWait);
@@ -104,8 +107,9 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     WriteProfileStringA("Zelkit", nullptr, nullptr);
 
     int shortcuts = 0;
-    WaitUntil([&] { return (shortcuts = CountShortcuts(group) + CountShortcuts(commonGroup)) >= 2; },
-              5000);
+    WaitUntil(
+        [&] { return (shortcuts = CountShortcuts(group) + CountShortcuts(commonGroup)) >= 2; },
+        5000);
     std::string found;
     for (const std::string& f : FilesBelow(group)) found += " " + f;
     EXPECT_EQ(shortcuts, 2) << "one per icon in " << group << ":" << found;
@@ -117,7 +121,8 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
 // Both programs on the disk run as the user who starts them: Windows guesses elevation from a
 // name like "install" unless the manifest says asInvoker.
 TEST(ZelkitDisk, BothProgramsEmbedAnAsInvokerManifest) {
-    for (const std::string& exe : {ZelkitDisk() + "INSTALL.EXE", ZelkitOriginals() + "ZELKIT.EXE"}) {
+    for (const std::string& exe :
+         {ZelkitDisk() + "INSTALL.EXE", ZelkitOriginals() + "ZELKIT.EXE"}) {
         SCOPED_TRACE(exe);
         HMODULE image = LoadLibraryExA(exe.c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
