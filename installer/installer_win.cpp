@@ -1,5 +1,6 @@
 #include "installer/installer_win.h"
 
+#include <dde.h>
 #include <shobjidl.h>
 
 #include <vector>
@@ -89,6 +90,11 @@ bool RealShell::ChooseFolder(HWND owner, std::string& folder) {
     }
     dialog->Release();
     return chosen;
+}
+
+void RealShell::BroadcastInitiate(HWND sender, ATOM application, ATOM topic) {
+    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(sender),
+                 MAKELPARAM(application, topic));
 }
 
 void RealShell::Quit() {

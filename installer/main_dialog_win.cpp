@@ -113,8 +113,7 @@ class MainDialog : public Dialog {
         ddeState_ = WM_DDE_INITIATE;
         ATOM application = GlobalAddAtomA("PROGMAN");
         ATOM topic = GlobalAddAtomA("PROGMAN");
-        SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(Hwnd()),
-                     MAKELPARAM(application, topic));
+        in_.shell.BroadcastInitiate(Hwnd(), application, topic);
         GlobalDeleteAtom(application);
         GlobalDeleteAtom(topic);
         ddeState_ = 0;
