@@ -4,6 +4,7 @@
 // shortcut per icon, zelkit is launched and the completion is announced.
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include "tests/blackbox/installer_driver_win.h"
 
@@ -23,6 +24,26 @@ int CountShortcuts(const std::string& dir) {
     for (const std::string& f : FilesBelow(dir))
         if (f.size() > 4 && f.substr(f.size() - 4) == ".lnk") ++n;
     return n;
+}
+
+// The program a shortcut starts ("" when it cannot be read).
+std::string ShortcutTarget(const std::string& lnk) {
+    std::string result;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return result;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        std::wstring w(lnk.begin(), lnk.end());
+        char path[MAX_PATH * 2] = {};
+        if (SUCCEEDED(file->Load(w.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, sizeof path, nullptr, 0)))
+            result = path;
+        file->Release();
+    }
+    link->Release();
+    return result;
 }
 
 // The visible top-level windows titled `title`.
@@ -113,6 +134,11 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     std::string found;
     for (const std::string& f : FilesBelow(group)) found += " " + f;
     EXPECT_EQ(shortcuts, 2) << "one per icon in " << group << ":" << found;
+    // The quoted paths of the commands arrive whole.
+    CoInitialize(nullptr);
+    EXPECT_EQ(ShortcutTarget(group + "Zelkit.lnk"), target + "\\ZELKIT.EXE");
+    EXPECT_EQ(ShortcutTarget(group + "Welcome to Zelkit.lnk"), target + "\\NOTES\\WELCOME.DOC");
+    CoUninitialize();
     CloseGroupWindow("Zelkit");
     RemoveTree(group);
     RemoveTree(commonGroup);
