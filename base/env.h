@@ -131,9 +131,10 @@ class MemEnv : public Env {
 };
 
 // Wraps another Env and counts the writes made through it (WriteAt, Truncate, Remove, Rename
-// and opening with kCreate each count one; a stopped Rename does not happen, as it is one step). The Nth write, once armed, either throws IoError
-// (kFail: the program sees the error and goes on) or writes only the first half of its bytes,
-// after which every write is silently dropped (kStop: the process died at that moment).
+// and opening with kCreate each count one; a stopped Rename does not happen, as it is one step).
+// The Nth write, once armed, either throws IoError (kFail: the program sees the error and goes on)
+// or writes only the first half of its bytes, after which every write is silently dropped (kStop:
+// the process died at that moment).
 class FaultEnv : public Env {
   public:
     enum class Mode { kFail, kStop };

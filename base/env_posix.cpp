@@ -159,7 +159,8 @@ class PosixEnv : public Env {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowErrno(path, "removing");
     }
     void Rename(const std::string& from, const std::string& to) override {
-        if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(from, ("renaming to " + to).c_str());
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            ThrowErrno(from, ("renaming to " + to).c_str());
         // The new name reaches the disk with the directory: a power loss then keeps it too.
         std::string dir = DirectoryOf(to);
         int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

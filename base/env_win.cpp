@@ -63,7 +63,7 @@ class WinFile : public File {
         if (n == 0) return nullptr;
         // The mapping object spans the file as it is; the view starts on the granularity.
         HANDLE mapping = CreateFileMappingA(h_, nullptr, writable_ ? PAGE_READWRITE : PAGE_READONLY,
-                                           0, 0, nullptr);
+                                            0, 0, nullptr);
         if (mapping == nullptr) return nullptr;
         uint64_t start = offset / granularity * granularity;
         void* p = MapViewOfFile(mapping, writable_ ? FILE_MAP_WRITE : FILE_MAP_READ,

@@ -94,7 +94,9 @@ Decimal18 ToDecimal18(long double x) {
             if (i >= 0) {
                 ++s[i];
             } else {
-                s = "1" + s.substr(0, 17);
+                // Every digit was a 9: now all are 0, and a 1 goes in front of 17 of them.
+                s.assign(1, '1');
+                s.append(17, '0');
                 ++d.exp10;
             }
         }

@@ -1,9 +1,14 @@
 #include "calendar/calen_dlg_win.h"
 
 #include <exception>
+#include <iterator>
+#include <vector>
 
 #include "base/env.h"
 #include "calendar/calendar_table.h"
+#include "dbforms/data_controls_win.h"
+#include "forms/edit_menu_win.h"
+#include "forms/status_panel_win.h"
 #include "forms/shutdown_win.h"
 #include "settings/global_settings.h"
 
@@ -17,6 +22,7 @@ namespace {
 constexpr DWORD kCalenStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
 constexpr DWORD kCalenExStyle = WS_EX_CONTROLPARENT;
+constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 // The glyphs of the buttons: arrows for the months, a calendar leaf for today, a folder.
 void PaintPrevGlyph(HDC dc, int x, int y, bool enabled) {
@@ -58,6 +64,10 @@ CalendarDate TodayFromClock() {
 
 }  // namespace
 
+// GCC 12 takes the default font of designated control definitions that skip it for
+// uninitialised (a false -Wmaybe-uninitialized on every such table).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TCalenDlg::TCalenDlg() {
     const SIZE outer = OuterSizeForClient(487, 283, kCalenStyle, kCalenExStyle);
     auto button = [this](NotifyEvent click) {
@@ -71,9 +81,20 @@ TCalenDlg::TCalenDlg() {
                        .x = 8, .y = 72, .w = 281, .h = 185,
                        .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
                        .font = bold, .make = Make<TNoteCalendar>()};
-    const ControlDef controls[] = {
+    const FontDef regular = {.face = "MS Sans Serif", .height = 13, .weight = FW_NORMAL};
+    const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
         grid,
+        {.kind = ControlKind::Edit, .name = "DBEdit1", .x = 368, .y = 64, .w = 50, .h = 20,
+         .handlers = {.onExit = Bind(&TCalenDlg::DBEdit1Exit)},
+         .hint = "This field appears by the date on the calendar",
+         .make = DataEdit::Bind(dataSource_, kCalendarSmallNoteField,
+                                {.background = kYellow, .textColor = RGB(0, 0, 0)})},
+        {.kind = ControlKind::Memo, .name = "DBMemo1", .x = 298, .y = 88, .w = 183, .h = 169,
+         .hint = "Right Click for Menu",
+         .make = DataEdit::Bind(dataSource_, kCalendarNotesField,
+                                {.background = kYellow, .textColor = RGB(0, 0, 0),
+                                 .popupMenu = "DayNotePopMenu"})},
         {.kind = ControlKind::Button, .name = "PrevMonthBtn", .caption = "&Prev Month",
          .x = 10, .y = 8, .w = 95, .h = 27, .style = picture,
          .handlers = button(Bind(&TCalenDlg::PrevMonthBtnClick)), .hint = "Shortcut: PgUp"},
@@ -96,6 +117,19 @@ TCalenDlg::TCalenDlg() {
         {.kind = ControlKind::Label, .name = "Label1", .caption = "Daily Notes:",
          .x = 296, .y = 70, .w = 70, .h = 13},
     };
+    std::vector<ControlDef> controls(std::begin(designed), std::end(designed));
+    for (ControlDef& d : StatusPanelControls({.name = "Panel1", .x = 0, .y = 261, .w = 487,
+                                               .h = 22, .bevel = Bevel::Raised,
+                                               .separator = Bevel::Raised, .font = regular,
+                                               .labels = {{"Label2", "Delete: F8", 8, 90},
+                                                          {"Label3", "Move: F6", 110, 90},
+                                                          {"Label4", "Notes/Calendar: F4", 210}}}))
+        controls.push_back(std::move(d));
+    const PopupMenuDef menus[] = {
+        {"DayNotePopMenu", EditMenuItems([this] {
+             Control* memo = TryFindControl("DBMemo1");
+             return memo ? memo->Handle() : nullptr;
+         })}};
     const FileDialogDef dialogs[] = {{"OpenDialog1", "Open Calendar", "dbf",
                                       "Calendar(*.dbf)|*.dbf", "",
                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
@@ -115,13 +149,14 @@ TCalenDlg::TCalenDlg() {
                                              UINT sh) { FormKeyDown(s, k, sh); }},
             .font = bold,
             .keyPreview = true},
-           controls, {}, {}, dialogs);
+           controls, {}, menus, dialogs);
 }
+
+#pragma GCC diagnostic pop
 
 TCalenDlg::~TCalenDlg() {
     if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
-    if (CalenDlg == this) CalenDlg = nullptr;
-    CalendarOpen = false;
+    Leave();
 }
 
 TNoteCalendar& TCalenDlg::Calendar1() const { return *calendar1_; }
@@ -144,6 +179,11 @@ void TCalenDlg::FormCreate(Component&) {
     notes_ = std::make_unique<CalendarNotes>(table_, *calendar1_);
     for (const char* name : {"PrevMonthBtn", "TodayBtn", "NextMonthBtn"})
         RemoveTabStop(FindControl(name));
+    // The memo has no border of its own: it lies on the form's face as a yellow sheet.
+    HWND memo = FindControl("DBMemo1").Handle();
+    SetWindowLongA(memo, GWL_STYLE, GetWindowLongA(memo, GWL_STYLE) & ~WS_BORDER);
+    SetWindowPos(memo, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     shutdownHandler_ = AddShutdownHandler([this] { PostPendingEdit(); });
 
     focus_.Set(calendar1_->Handle());
@@ -184,6 +224,7 @@ void TCalenDlg::FormClose(Component&, CloseAction& action) {
     // The window is destroyed, not hidden; what is being typed is written first, and the table
     // closed, so that the files are complete the moment the window is gone.
     action = CloseAction::Free;
+    closing_ = true;
     if (table_.Active()) {
         try {
             CloseTable();
@@ -191,14 +232,24 @@ void TCalenDlg::FormClose(Component&, CloseAction& action) {
             App().ShowException(&e);
         }
     }
+    // From here on the bar's next Calendar command makes a new window, even before this one is
+    // gone.
+    Leave();
     Hide();
 }
 
 void TCalenDlg::FormDestroy(Component&) {
     if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
     shutdownHandler_ = 0;
+    Leave();
+}
+
+void TCalenDlg::Leave() {
+    // Only the window the bar knows speaks for the flag: a new window may have opened its
+    // calendar while this one waits to be destroyed.
+    if (CalenDlg != this) return;
+    CalenDlg = nullptr;
     CalendarOpen = false;
-    if (CalenDlg == this) CalenDlg = nullptr;
 }
 
 void TCalenDlg::SetCaptionFrom(const std::string& path) { SetCaption(CalendarCaption(path)); }
@@ -246,6 +297,14 @@ void TCalenDlg::TodayBtnClick(Component&) {
 
 void TCalenDlg::OKBtnClick(Component&) { Close(); }
 
+void TCalenDlg::DBEdit1Exit(Component&) {
+    if (closing_ || !table_.Active()) return;
+    const CalendarDate selected = calendar1_->SelectedDate();
+    calendar1_->SetDayNote(selected.day, 0, FindControl("DBEdit1").Text());
+    RefreshDayNotes();  // its first lookup writes the edited record
+    calendar1_->SetSelectedDate(selected);
+}
+
 void TCalenDlg::OpenCalBtnClick(Component&) {
     const GlobalSettings& g = Globals();
     FileDialog& dlg = FindDialog("OpenDialog1");
@@ -271,7 +330,12 @@ void TCalenDlg::FormKeyDown(Component&, WORD& key, UINT) {
             break;
         case VK_F4: {
             key = 0;
-            calendar1_->SetFocus();
+            Control& edit = FindControl("DBEdit1");
+            const HWND focus = GetFocus();
+            if (focus == edit.Handle() || focus == FindControl("DBMemo1").Handle())
+                calendar1_->SetFocus();
+            else
+                edit.SetFocus();
             break;
         }
         case VK_F6:

@@ -17,6 +17,7 @@
 #include "calendar/calendar_notes.h"
 #include "calendar/note_calendar_win.h"
 #include "dbase/table.h"
+#include "dbforms/data_source.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -35,6 +36,7 @@ class TCalenDlg : public Form {
 
     TNoteCalendar& Calendar1() const;
     dbase::Table& Table1() { return table_; }
+    DataSource& DataSource1() { return dataSource_; }
     CalendarNotes& Notes() { return *notes_; }
 
     // Handlers.
@@ -49,6 +51,8 @@ class TCalenDlg : public Form {
     void TodayBtnClick(Component& sender);
     void OpenCalBtnClick(Component& sender);
     void OKBtnClick(Component& sender);
+    // The small note typed shows under its day at once, and is written.
+    void DBEdit1Exit(Component& sender);
     // Reloads the grid's short notes of the shown month and its neighbours from the table.
     void RefreshDayNotes();
 
@@ -57,13 +61,17 @@ class TCalenDlg : public Form {
     void PostPendingEdit();
 
   private:
+    // The window is going away: CalenDlg and CalendarOpen no longer name it.
+    void Leave();
     void SetCaptionFrom(const std::string& path);
     void OpenTable(const std::string& dir, const std::string& name);
     void CloseTable();
     void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
 
     dbase::Table table_;
+    DataSource dataSource_{&table_};
     std::unique_ptr<CalendarNotes> notes_;
+    bool closing_ = false;  // FormClose ran: the controls are going away
     TNoteCalendar* calendar1_ = nullptr;
     int shutdownHandler_ = 0;
     FocusKeeper focus_;

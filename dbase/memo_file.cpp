@@ -122,7 +122,8 @@ void MemoFile::ReadPieces(uint32_t block, const std::function<void(std::string_v
     uint64_t at = start + kMemo4HeaderSize;
     for (uint32_t left = length; left > 0;) {
         size_t n = std::min<size_t>(left, chunk.size());
-        if (file_->ReadAt(at, chunk.data(), n) != n) Fail(block, recno, "the memo could not be read");
+        if (file_->ReadAt(at, chunk.data(), n) != n)
+            Fail(block, recno, "the memo could not be read");
         piece(std::string_view(chunk.data(), n));
         at += n;
         left -= static_cast<uint32_t>(n);
@@ -131,7 +132,8 @@ void MemoFile::ReadPieces(uint32_t block, const std::function<void(std::string_v
 
 std::string MemoFile::Read(uint32_t block, uint32_t recno) {
     std::string text;
-    ReadPieces(block, [&](std::string_view p) { text.append(p); }, recno);
+    ReadPieces(
+        block, [&](std::string_view p) { text.append(p); }, recno);
     return text;
 }
 
@@ -151,10 +153,13 @@ bool MemoFile::GrowTail(uint64_t from, uint64_t end) {
     // zeros after the last memo, which later memos then follow.
     uint64_t step = std::clamp<uint64_t>(end / 4, 64 * 1024, 16 * 1024 * 1024);
     uint64_t size = (end + step + 0xFFFF) & ~uint64_t{0xFFFF};
+    // No view of the file while its size changes (Windows refuses to resize a mapped file).
     tail_.reset();
+    head_.reset();
     grown_ = true;
     file_->Truncate(size);
-    tail_ = file_->Map(from, static_cast<size_t>(size - from));
+    head_ = file_->Map(0, 4);
+    if (head_) tail_ = file_->Map(from, static_cast<size_t>(size - from));
     return tail_ != nullptr;
 }
 
@@ -210,8 +215,8 @@ uint32_t MemoFile::Write(const std::string& text) {
         head_ = file_->Map(0, 4);
         if (head_) GrowTail(at, after);
     }
-    bool viaView = head_ && tail_ &&
-                   (after <= tail_->offset() + tail_->size() || GrowTail(at, after));
+    bool viaView =
+        head_ && tail_ && (after <= tail_->offset() + tail_->size() || GrowTail(at, after));
     // The text first, then the pointer that makes its blocks used: a stop in between leaves
     // blocks that no record points at.
     if (viaView) {

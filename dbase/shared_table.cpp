@@ -269,7 +269,8 @@ void SharedTable::LoadPages(uint32_t page) {
     uint32_t pages = static_cast<uint32_t>(cache_.size());
     uint32_t count = 1;
     if (page > 0 && page - 1 == lastMiss_) {
-        while (count < kReadAheadPages && page + count < pages && cache_[page + count].bytes.empty()) {
+        while (count < kReadAheadPages && page + count < pages &&
+               cache_[page + count].bytes.empty()) {
             ++count;
         }
     }

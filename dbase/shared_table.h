@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dbase/dbf_format.h"
 #include "base/env.h"
+#include "dbase/dbf_format.h"
 #include "dbase/mdx_file.h"
 #include "dbase/memo_file.h"
 
@@ -45,8 +45,6 @@ class SharedTable {
     const DbfHeader& Header() const { return header_; }
     MemoFile* Memo() { return memo_.get(); }
     std::vector<TagIndex>& Tags() { return tags_; }
-    // Returns whether some tags were rebuilt without their names (named after their fields).
-    bool TagNamesLost() const { return namesLost_; }
     uint32_t Count() const { return header_.recordCount; }
 
     // Returns the bytes of record recno (1..Count()); valid until the next call of a method of
@@ -111,8 +109,8 @@ class SharedTable {
     bool changing_ = false;    // BeginChange done this session
     bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file
     bool indexDirty_ = false;
-    bool namesLost_ = false;
-    uint64_t indexEpoch_ = 0;   // some tags are named after their fields, their names lost
+    bool namesLost_ = false;  // some tags are named after their fields, their names lost
+    uint64_t indexEpoch_ = 0;
     int64_t liveCount_ = -1;
     // The record cache: pages of blockRecords_ records, the least recently used one evicted
     // when the cache is full, in a list from lruFirst_ (most recent) to lruLast_.
@@ -126,7 +124,7 @@ class SharedTable {
     void DropPage(uint32_t page);
     void Unlink(uint32_t page);
     void LinkFirst(uint32_t page);
-    uint32_t blockRecords_ = 1;  // records per cache page
+    uint32_t blockRecords_ = 1;     // records per cache page
     std::vector<CachePage> cache_;  // by page
     size_t cacheBytes_ = 0;
     size_t cacheLimit_ = 0;

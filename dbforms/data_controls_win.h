@@ -45,7 +45,6 @@ class DataEdit : public Control {
     static ControlFactory Bind(DataSource& source, std::string field, DataEditOptions options = {});
 
     FieldLink& Link() { return *link_; }
-    DataSource& Source() { return link_->Source(); }
     // The typing limit now in force (the field's width; 0 none).
     int TextLimit() const { return limit_; }
     void SetBackground(std::optional<COLORREF> color);

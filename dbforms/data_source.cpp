@@ -8,8 +8,15 @@ DataSource::DataSource(dbase::Table* table, bool autoEdit) : autoEdit_(autoEdit)
     SetTable(table);
 }
 
+DataLink::~DataLink() { Unlink(); }
+
+void DataLink::Unlink() {
+    if (linked_) linked_->RemoveLink(this);
+}
+
 DataSource::~DataSource() {
     if (table_) table_->Unsubscribe(subscription_);
+    for (DataLink* l : links_) l->linked_ = nullptr;
 }
 
 void DataSource::SetTable(dbase::Table* table) {
@@ -44,11 +51,15 @@ void DataSource::PostPending() {
 }
 
 void DataSource::AddLink(DataLink* link) {
-    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+    if (link->linked_ == this) return;
+    if (link->linked_) link->linked_->RemoveLink(link);
+    links_.push_back(link);
+    link->linked_ = this;
 }
 
 void DataSource::RemoveLink(DataLink* link) {
     links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+    if (link->linked_ == this) link->linked_ = nullptr;
 }
 
 // Links may be added or removed by what a link or a handler does: each is called only while it
@@ -87,14 +98,15 @@ void DataSource::OnTableEvent(const dbase::TableEvent& e) {
 
 FieldLink::FieldLink(DataSource& source, std::string fieldName,
                      std::function<void(const std::string&)> show)
-    : source_(source), fieldName_(std::move(fieldName)), show_(std::move(show)) {
-    source_.AddLink(this);
+    : fieldName_(std::move(fieldName)), show_(std::move(show)) {
+    source.AddLink(this);
 }
 
-FieldLink::~FieldLink() { source_.RemoveLink(this); }
+FieldLink::~FieldLink() { Unlink(); }
 
 dbase::Field* FieldLink::Field() const {
-    return source_.Active() ? source_.Table()->FindField(fieldName_) : nullptr;
+    DataSource* s = LinkedSource();
+    return s && s->Active() ? s->Table()->FindField(fieldName_) : nullptr;
 }
 
 std::string FieldLink::FieldText() const {
@@ -112,7 +124,7 @@ bool FieldLink::UserChanged(const std::string& text) {
     if (!f) return false;
     writing_ = true;
     try {
-        if (!source_.BeginChange()) {
+        if (!LinkedSource()->BeginChange()) {
             writing_ = false;
             return false;
         }

@@ -20,10 +20,19 @@ namespace zk {
 
 class DataSource;
 
-// What a control (or any observer) linked to a DataSource is told.
+// What a control (or any observer) linked to a DataSource is told. A link and its source may die
+// in either order (a form's controls outlive the members of the form class): the one that dies
+// first unties them.
 class DataLink {
   public:
-    virtual ~DataLink() = default;
+    DataLink() = default;
+    virtual ~DataLink();
+    DataLink(const DataLink&) = delete;
+    DataLink& operator=(const DataLink&) = delete;
+    // The source this link is tied to, null when there is none (it was destroyed).
+    DataSource* LinkedSource() const { return linked_; }
+    // Unties the link from its source (derived classes call it first in their destructor).
+    void Unlink();
     // The current record moved or was reloaded (field null), or the value of field was set.
     virtual void RecordChanged(const dbase::Field* field) = 0;
     // The cursor's state (browse, edit, insert) changed.
@@ -32,6 +41,10 @@ class DataLink {
     virtual void ActiveChanged() {}
     // Another cursor on the same table posted or deleted a record: shown rows may be stale.
     virtual void ExternalChange() {}
+
+  private:
+    friend class DataSource;
+    DataSource* linked_ = nullptr;
 };
 
 class DataSource {
@@ -39,7 +52,8 @@ class DataSource {
     using DataChangeEvent = std::function<void(DataSource& sender, const dbase::Field* field)>;
     using NotifyEvent = std::function<void(DataSource& sender)>;
 
-    // table may be null (no data); it must outlive the source or be replaced first.
+    // table may be null (no data); it must outlive the source or be replaced first. The links
+    // still tied to the source when it dies are untied.
     explicit DataSource(dbase::Table* table = nullptr, bool autoEdit = true);
     ~DataSource();
     DataSource(const DataSource&) = delete;
@@ -69,7 +83,7 @@ class DataSource {
     // Raised when the state changed, after the links were told.
     NotifyEvent onStateChange;
 
-    // Links are not owned; a link removes itself before it dies.
+    // Links are not owned.
     void AddLink(DataLink* link);
     void RemoveLink(DataLink* link);
 
@@ -96,7 +110,8 @@ class FieldLink : public DataLink {
     FieldLink(const FieldLink&) = delete;
     FieldLink& operator=(const FieldLink&) = delete;
 
-    DataSource& Source() const { return source_; }
+    // The source, null once it was destroyed.
+    DataSource* Source() const { return LinkedSource(); }
     const std::string& FieldName() const { return fieldName_; }
     // The field in the open table, or null.
     dbase::Field* Field() const;
@@ -117,7 +132,6 @@ class FieldLink : public DataLink {
     void ActiveChanged() override { Reload(); }
 
   private:
-    DataSource& source_;
     std::string fieldName_;
     std::function<void(const std::string&)> show_;
     bool writing_ = false;  // UserChanged is setting the field: its echo is not shown

@@ -7,16 +7,20 @@ namespace zk {
 
 GridRows::GridRows(DataSource& source, std::string fieldName, std::function<void()> changed,
                    Env* env)
-    : source_(source),
-      fieldName_(std::move(fieldName)),
+    : fieldName_(std::move(fieldName)),
       changed_(std::move(changed)),
       env_(env),
       cursor_(env) {
-    source_.AddLink(this);
+    source.AddLink(this);
     Refresh();
 }
 
-GridRows::~GridRows() { source_.RemoveLink(this); }
+GridRows::~GridRows() { Unlink(); }
+
+dbase::Table* GridRows::SourceTable() const {
+    DataSource* s = LinkedSource();
+    return s && s->Active() ? s->Table() : nullptr;
+}
 
 void GridRows::SetRowCount(int rows) {
     rowCount_ = std::max(rows, 1);
@@ -24,7 +28,7 @@ void GridRows::SetRowCount(int rows) {
 }
 
 void GridRows::SyncCursor() {
-    dbase::Table* t = source_.Active() ? source_.Table() : nullptr;
+    dbase::Table* t = SourceTable();
     if (cursor_.Active() &&
         (!t || cursor_.FileName() != t->FileName() || cursor_.IndexName() != t->IndexName())) {
         cursor_.Close();
@@ -49,7 +53,7 @@ void GridRows::Fill() {
 void GridRows::Refresh() {
     SyncCursor();
     current_ = -1;
-    dbase::Table* t = source_.Active() ? source_.Table() : nullptr;
+    dbase::Table* t = SourceTable();
     const uint32_t cur = t ? t->RecNo() : 0;
     if (!cursor_.Active() || cur == 0) {
         top_ = 0;
@@ -110,8 +114,8 @@ void GridRows::Refresh() {
 }
 
 void GridRows::RecordChanged(const dbase::Field* field) {
-    if (field && field != (source_.Active() ? source_.Table()->FindField(fieldName_) : nullptr))
-        return;
+    dbase::Table* t = SourceTable();
+    if (field && field != (t ? t->FindField(fieldName_) : nullptr)) return;
     Refresh();
 }
 
@@ -119,12 +123,12 @@ void GridRows::ActiveChanged() { Refresh(); }
 
 void GridRows::SelectRow(int row) {
     if (row < 0 || row >= static_cast<int>(recnos_.size()) || row == current_) return;
-    source_.Table()->GoTo(recnos_[row]);
+    if (dbase::Table* t = SourceTable()) t->GoTo(recnos_[row]);
 }
 
 void GridRows::MoveBy(int delta) {
-    if (!source_.Active() || delta == 0) return;
-    dbase::Table* t = source_.Table();
+    dbase::Table* t = SourceTable();
+    if (!t || delta == 0) return;
     const uint32_t cur = t->RecNo();
     if (cur == 0 || !cursor_.Active() || !cursor_.GoTo(cur)) return;
     for (int i = 0; i < std::abs(delta); ++i) {
@@ -139,11 +143,11 @@ void GridRows::MoveBy(int delta) {
 }
 
 void GridRows::MoveFirst() {
-    if (source_.Active() && !source_.Table()->IsEmpty()) source_.Table()->First();
+    if (dbase::Table* t = SourceTable(); t && !t->IsEmpty()) t->First();
 }
 
 void GridRows::MoveLast() {
-    if (source_.Active() && !source_.Table()->IsEmpty()) source_.Table()->Last();
+    if (dbase::Table* t = SourceTable(); t && !t->IsEmpty()) t->Last();
 }
 
 }  // namespace zk

@@ -55,7 +55,8 @@ class GridRows : public DataLink {
     // Fills recnos_ and texts_ from top_ on.
     void Fill();
 
-    DataSource& source_;
+    // The source's table, null when there is none (or the source is gone).
+    dbase::Table* SourceTable() const;
     std::string fieldName_;
     std::function<void()> changed_;
     Env* env_;

@@ -8,19 +8,24 @@ namespace zk {
 
 namespace {
 
+// `v` (0..99) in two digits.
+std::string TwoDigits(int v) {
+    std::string s(2, '0');
+    s[0] = static_cast<char>('0' + v / 10 % 10);
+    s[1] = static_cast<char>('0' + v % 10);
+    return s;
+}
+
 std::string TimeText(const LocalTime& t, std::string_view sep) {
     int h = t.hour % 12;
     if (h == 0) h = 12;
-    std::string mm = std::to_string(t.minute);
-    if (mm.size() < 2) mm.insert(0, "0");
-    return std::to_string(h) + std::string(sep) + mm + (t.hour < 12 ? " AM" : " PM");
+    return std::to_string(h) + std::string(sep) + TwoDigits(t.minute) +
+           (t.hour < 12 ? " AM" : " PM");
 }
 
 std::string DateText(const LocalTime& t) {
-    int yy = ((t.year % 100) + 100) % 100;
-    std::string y = std::to_string(yy);
-    if (y.size() < 2) y.insert(0, "0");
-    return std::to_string(t.month) + "-" + std::to_string(t.day) + "-" + y;
+    const int yy = ((t.year % 100) + 100) % 100;
+    return std::to_string(t.month) + "-" + std::to_string(t.day) + "-" + TwoDigits(yy);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "calculator/calc_help_win.h"
 #include "calendar/calen_dlg_win.h"
 #include "calendar/calendar_table.h"
+#include "calendar/import5_calendar.h"
 #include "forms/clock.h"
 #include "forms/form_win.h"
 #include "forms/shutdown_win.h"
@@ -20,7 +21,10 @@
 #include "launcher/res_info_win.h"
 #include "launcher/startup_trace_win.h"
 #include "phonelist/address_table.h"
+#include "phonelist/phone_list_win.h"
+#include "phonelist/import5_phonebook.h"
 #include "settings/setup_dlg_win.h"
+#include "settings/setup_import_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace zk;
@@ -51,6 +55,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         TSetupDlg::ConnectTables(
             {.createBlankCalendar = [](const std::string& path) { CreateBlankCalendar(path); },
              .createBlankPhonebook = [](const std::string& path) { CreateBlankPhonebook(path); }});
+        tools.showPhoneList = ShowPhoneList;
+        // Its version-5 imports.
+        ConnectSetupImports(
+            {.calendar5 = [](const std::string& from,
+                             const std::string& to) { ImportCalendar5(from, to); },
+             .phonebook5 = [](const std::string& from,
+                              const std::string& to) { ImportPhonebook5(from, to); }});
     });
     if (!created) return 1;
     TraceStartupEvent("windows-created");

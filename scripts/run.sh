@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win -j "$(nproc)" --target zelkit zdb
+cmake --build build/win -j 6 --target zelkit zdb
 
 app=$PWD/build/app/ZELKIT
 rm -rf "$app"; mkdir -p "$app/PHONE" "$app/CALENDAR" "$app/NOTES"
@@ -23,11 +23,21 @@ trap '"$root/scripts/wine-session.sh" stop "$root/build/win"' EXIT
 . build/win/wine-session.env
 wine=/usr/lib/wine/wine64
 zdb=build/win/bin/zdb.exe
+# Makes a default table with zdb; a failure stops the script with zdb's own message (wine's
+# debug chatter is switched off, not zdb's output).
+make_table() {
+  local out
+  if ! out=$(WINEDEBUG=-all "$wine" "$zdb" create "$@" 2>&1) || [ ! -f "$1" ]; then
+    echo "run.sh: zdb could not create $1" >&2
+    [ -n "$out" ] && echo "$out" >&2
+    exit 1
+  fi
+}
 # The two default tables, laid out as the calendar and the phone list create them.
-$wine "$zdb" create "$app/CALENDAR/CALENDAR.DBF" DAY:C:5 SMALL_NOTE:C:4 NOTES:M --index DAY:DAY >/dev/null 2>&1
-$wine "$zdb" create "$app/PHONE/PHONE.DBF" FNAME:C:15 LNAME:C:25 COMPANY:C:30 ADDR1:C:30 ADDR2:C:30 \
+make_table "$app/CALENDAR/CALENDAR.DBF" DAY:C:5 SMALL_NOTE:C:4 NOTES:M --index DAY:DAY
+make_table "$app/PHONE/PHONE.DBF" FNAME:C:15 LNAME:C:25 COMPANY:C:30 ADDR1:C:30 ADDR2:C:30 \
   CITY:C:20 STATE:C:2 ZIP:C:10 CONTACT:C:30 CATEGORY:C:2 P_WORK:C:20 P_HOME:C:20 P_TECH:C:20 \
-  P_FAX:C:20 P_MODEM:C:20 NOTES:M --index LNAME:LNAME >/dev/null 2>&1
+  P_FAX:C:20 P_MODEM:C:20 NOTES:M --index LNAME:LNAME
 
 cd "$app"
 if [ "${ZK_USE_DISPLAY:-0}" = 1 ]; then

@@ -1,5 +1,7 @@
 // The file-system seam: Rename replaces a file in one step in every Env, FaultEnv counts it
 // as one write (a stopped rename does not happen), and the fallback for other Envs copies.
+#include "base/env.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "base/env.h"
 #include "base/error.h"
 
 namespace zk {

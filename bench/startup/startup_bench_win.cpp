@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     std::printf("start-up, median of %d rounds under this Wine session (ms from CreateProcess):\n",
                 rounds);
     std::printf("  empty window program, first paint   %8.1f\n", ep);
-    std::printf("  zelkit, first paint                 %8.1f   ratio %.2f (goal <= 1.20)\n", zp,
+    std::printf("  zelkit, first paint                 %8.1f   ratio %.2f (goal <= 1.10)\n", zp,
                 zp / ep);
     std::printf("  zelkit, end of slide                %8.1f   ratio %.2f\n", zs, zs / ep);
     std::printf("  timeline of zelkit (medians):");

@@ -253,6 +253,27 @@ TEST_F(CalenDlgTest, EscapeDestroysTheWindowAndTheNextRequestMakesANewOne) {
     EXPECT_EQ(Header(), "March, 1995");
 }
 
+TEST_F(CalenDlgTest, ARequestRightAfterTheCloseMakesANewWindowNotTheDyingOne) {
+    CreateBlankCalendar(dir + "CAL.DBF");
+    ShowCalenDlg();
+    TCalenDlg* first = CalenDlg;
+    first->Close();  // destroyed at the next turn of the loop
+    ShowCalenDlg();
+    ASSERT_NE(CalenDlg, nullptr);
+    EXPECT_NE(CalenDlg, first);
+    EXPECT_TRUE(CalenDlg->Table1().Active());
+    Pump();  // the first is destroyed: the second keeps the flag
+    EXPECT_TRUE(CalendarOpen);
+    ASSERT_NE(CalenDlg, nullptr);
+    EXPECT_TRUE(CalenDlg->Visible());
+    ShowCalenDlg();
+    int windows = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "TCalenDlg", nullptr); w;
+         w = FindWindowExA(nullptr, w, "TCalenDlg", nullptr))
+        windows += GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId();
+    EXPECT_EQ(windows, 1);
+}
+
 TEST_F(CalenDlgTest, OpenReplacesTheTableAndAFailedOpenLeavesDateChangesQuiet) {
     CreateBlankCalendar(dir + "CAL.DBF");
     CreateBlankCalendar(dir + "WORK");  // a calendar file without extension
@@ -281,10 +302,13 @@ TEST_F(CalenDlgTest, OpenReplacesTheTableAndAFailedOpenLeavesDateChangesQuiet) {
 TEST_F(CalenDlgTest, APendingEditIsPostedAtTheCloseAtOpenAndAtTheProgramsEnd) {
     CreateBlankCalendar(dir + "CAL.DBF");
     CreateBlankCalendar(dir + "WORK.DBF");
-    auto typeMemo = [](const char* text) {
-        dbase::Table& t = CalenDlg->Table1();
-        t.Edit();
-        t.FieldByName("NOTES").SetAsString(text);
+    // Types into the memo as the user would, one character at a time.
+    auto typeMemo = [this](const char* text) {
+        HWND memo = CalenDlg->FindControl("DBMemo1").Handle();
+        SetFocus(memo);
+        SendMessageA(memo, EM_SETSEL, 0, -1);
+        for (const char* c = text; *c; ++c) PostMessageA(memo, WM_CHAR, *c, 1);
+        Pump();
     };
     ShowCalenDlg();
     typeMemo("at the end");
@@ -299,10 +323,68 @@ TEST_F(CalenDlgTest, APendingEditIsPostedAtTheCloseAtOpenAndAtTheProgramsEnd) {
     EXPECT_EQ(Records(dir + "CAL.DBF")["03/07"].second, "before open");
 
     typeMemo("before close");
-    CalenDlg->Close();
-    Pump();
+    Key(VK_ESCAPE);
     EXPECT_EQ(Records(dir + "WORK.DBF")["03/07"].second, "before close");
     EXPECT_TRUE(dbase::CheckTable(dir + "WORK.DBF").ok());
+}
+
+TEST_F(CalenDlgTest, ASmallNoteTypedShowsUnderItsDayAtOnceAfterF4AndIsWritten) {
+    CreateBlankCalendar(dir + "CAL.DBF");
+    ShowCalenDlg();
+    HWND grid = CalenDlg->Calendar1().Handle();
+    HWND edit = CalenDlg->FindControl("DBEdit1").Handle();
+    Key(VK_F4);  // from the grid to the small-note edit
+    EXPECT_EQ(GetFocus(), edit);
+    for (char c : std::string("Dentist")) PostMessageA(edit, WM_CHAR, c, 1);
+    Pump();
+    EXPECT_EQ(CalenDlg->FindControl("DBEdit1").Text(), "Dent");  // the field's width
+    Key(VK_F4);  // back to the grid: the note shows at once
+    EXPECT_EQ(GetFocus(), grid);
+    EXPECT_EQ(CalenDlg->Calendar1().DayNote(7, 0), "Dent");
+    EXPECT_EQ(Records(dir + "CAL.DBF")["03/07"].first, "Dent");
+    // and stays on the day when another is chosen and back
+    Key(VK_RIGHT);
+    EXPECT_EQ(CalenDlg->FindControl("DBEdit1").Text(), "");
+    Key(VK_LEFT);
+    EXPECT_EQ(CalenDlg->FindControl("DBEdit1").Text(), "Dent");
+    EXPECT_EQ(CalenDlg->Calendar1().DayNote(7, 0), "Dent");
+    // F4 in the memo goes to the grid as well
+    SetFocus(CalenDlg->FindControl("DBMemo1").Handle());
+    Key(VK_F4);
+    EXPECT_EQ(GetFocus(), grid);
+}
+
+TEST_F(CalenDlgTest, TheMemoIsYellowWithTheEditMenuAndTheStatusBarNamesTheKeys) {
+    CreateBlankCalendar(dir + "CAL.DBF");
+    ShowCalenDlg();
+    Control& memo = CalenDlg->FindControl("DBMemo1");
+    EXPECT_FALSE(GetWindowLongA(memo.Handle(), GWL_STYLE) & WS_BORDER);
+    EXPECT_EQ(memo.Hint(), "Right Click for Menu");
+    EXPECT_EQ(CalenDlg->FindControl("DBEdit1").Hint(),
+              "This field appears by the date on the calendar");
+    std::vector<std::string> items;
+    for (const auto& item : CalenDlg->FindMenu("DayNotePopMenu").Items())
+        items.push_back(item->Caption());
+    EXPECT_EQ(items, (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                                                "&Paste\tCtrl+V", "&Delete\tCtrl+Del"}));
+    // Delete removes the selection, and the change is the day's
+    for (char c : std::string("abc")) PostMessageA(memo.Handle(), WM_CHAR, c, 1);
+    Pump();
+    SendMessageA(memo.Handle(), EM_SETSEL, 1, 2);
+    ui.popupAnswers.push_back("&Delete\tCtrl+Del");
+    SendMessageA(memo.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo.Handle()),
+                 MAKELPARAM(-1, -1));
+    Pump();
+    EXPECT_EQ(memo.Text(), "ac");
+    std::vector<std::string> status;
+    for (const char* name : {"Label2", "Label3", "Label4"})
+        status.push_back(CalenDlg->FindControl(name).Text());
+    EXPECT_EQ(status, (std::vector<std::string>{"Delete: F8", "Move: F6", "Notes/Calendar: F4"}));
+    RECT panel = CalenDlg->FindControl("Panel1").Bounds();
+    EXPECT_EQ(panel.top, 261);
+    EXPECT_EQ(panel.bottom - panel.top, 22);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Records(dir + "CAL.DBF")["03/07"].second, "ac");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // libFuzzer target over the reader: the input holds a DBF, a DBT and an MDX (two u32 lengths,
 // then the three files; the top bit of the DBT's length makes the DBT sparse: 320 MiB of zeros
-// follow its bytes, read but never stored, as a sparse file on disk). Every path that reads them must end in a clear Error, never in a
-// crash, a leak or undefined behaviour: the strict check, opening (with the index rebuilt when
-// broken), reading every field and memo in record and in index order, finds, and an update.
+// follow its bytes, read but never stored, as a sparse file on disk). Every path that reads them
+// must end in a clear Error, never in a crash, a leak or undefined behaviour: the strict check,
+// opening (with the index rebuilt when broken), reading every field and memo in record and in index
+// order, finds, and an update.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>

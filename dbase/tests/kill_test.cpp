@@ -28,6 +28,13 @@ std::string MemoOf(uint32_t i) {
     return i % 3 == 0 ? std::string(50 + i % 900, static_cast<char>('a' + i % 26)) : "";
 }
 
+// Rounds of the kill campaigns in this file: ZK_KILL_ROUNDS (for long campaigns), else a few
+// seconds' worth.
+int Rounds(int fallback) {
+    const char* env = std::getenv("ZK_KILL_ROUNDS");
+    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : fallback;
+}
+
 [[noreturn]] void AppendForever(const std::string& dir, int ackFd) {
     try {
         Table t;
@@ -51,7 +58,8 @@ TEST(KilledWriter, EveryAcknowledgedRecordSurvives) {
     CreateTable(dir.Path("PHONE.DBF"), testing::PhoneFields(), testing::PhoneIndexes());
     std::mt19937 random(12345);
     uint32_t acknowledged = 0;
-    for (int round = 0; round < 12; ++round) {
+    int rounds = Rounds(12);
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -96,12 +104,6 @@ TEST(KilledWriter, EveryAcknowledgedRecordSurvives) {
         acknowledged = count;
     }
     EXPECT_GE(acknowledged, 12u);  // every round posted
-}
-
-// Rounds of the kill campaigns below: ZK_KILL_ROUNDS (for long campaigns), else a few seconds'.
-int Rounds(int fallback) {
-    const char* env = std::getenv("ZK_KILL_ROUNDS");
-    return env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : fallback;
 }
 
 // Runs child in a forked process that reports through the pipe it is given, kills it at a

@@ -179,7 +179,7 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
     struct {
         const char* what;
         std::function<void(Fixture&)> damage;
-        const char* fault;  // what the check names before the open mends it
+        const char* fault;       // what the check names before the open mends it
         bool namesLost = false;  // no tag name survives: the check says so after the open too
     } cases[] = {
         {"missing", [](Fixture& f) { f.mdx.clear(); }, "is missing", true},
@@ -236,9 +236,9 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
 TEST(StrictReader, SparseMemoFilesWithHugeLengths) {
     struct {
         const char* what;
-        uint64_t fileSize;   // apparent size of the memo file
-        uint32_t length;     // the first memo's claimed length (header included)
-        const char* fault;   // "" when the memo is sound
+        uint64_t fileSize;  // apparent size of the memo file
+        uint32_t length;    // the first memo's claimed length (header included)
+        const char* fault;  // "" when the memo is sound
     } cases[] = {
         {"300 MB claimed in a 310 MB file", 310u << 20, 300u << 20, "above the limit of 64 MiB"},
         {"300 MB claimed in a 1 MB file", 1u << 20, 300u << 20, "runs past the end of the file"},
@@ -273,8 +273,7 @@ TEST(StrictReader, SparseMemoFilesWithHugeLengths) {
         if (*c.fault != 0) {
             ASSERT_EQ(report.faults.size(), 1u);
             EXPECT_NE(report.faults[0].find(c.fault), std::string::npos) << report.faults[0];
-            EXPECT_NE(report.faults[0].find("T.DBT: memo at block 1 (record 1)"),
-                      std::string::npos)
+            EXPECT_NE(report.faults[0].find("T.DBT: memo at block 1 (record 1)"), std::string::npos)
                 << report.faults[0];
             try {
                 notes.AsString();
@@ -387,6 +386,40 @@ TEST(OtherWriters, DBaseFourMemosOfOtherBlockSizes) {
         t.Close();
         EXPECT_TRUE(CheckTable("OLD.DBF", &env).ok());
     }
+}
+
+}  // namespace
+}  // namespace zk::dbase
+
+namespace zk::dbase {
+namespace {
+
+// A dBase III memo without its end marker in a sparse memo file far larger than the limit:
+// reading and checking stop at the limit with a fault naming the file and the record.
+TEST(OtherWriters, DBaseThreeMemoWithoutEndInASparseFile) {
+    Bytes dbt(512 * 2, 0);
+    PutU32(dbt.data(), 2);
+    std::memcpy(&dbt[512], "no end", 6);
+    MemEnv mem;
+    WriteForeign(mem, 0x83, {"         1", "          "}, dbt);
+    testing::TempDir dir;
+    for (const char* name : {"OLD.DBF", "old.dbt"}) {
+        const Bytes& bytes = *mem.Contents(name);
+        auto f = Env::Default()->Open(dir.Path(name), OpenMode::kCreate);
+        f->WriteAt(0, bytes.data(), bytes.size());
+        if (name[0] == 'o') f->Truncate(80u << 20);
+    }
+    CheckReport report = CheckTable(dir.Path("OLD.DBF"));
+    ASSERT_EQ(report.faults.size(), 1u);
+    EXPECT_NE(report.faults[0].find("memo at block 1 (record 1): the memo has no end marker "
+                                    "within the limit of 64 MiB"),
+              std::string::npos)
+        << report.faults[0];
+    Table t;
+    t.Open(dir.Path(), "OLD.DBF");
+    EXPECT_THROW(t.FieldByName("NOTES").AsString(), FormatError);
+    ASSERT_TRUE(t.GoTo(2));
+    EXPECT_EQ(t.FieldByName("NOTES").AsString(), "");
 }
 
 }  // namespace

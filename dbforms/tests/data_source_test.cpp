@@ -305,3 +305,30 @@ INSTANTIATE_TEST_SUITE_P(Places, DataSourceTest,
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST(DataLinkLifetime, ASourceAndItsLinksMayDieInEitherOrder) {
+    MemEnv env;
+    CreateBlankPhonebook("PHONE.DBF", &env);
+    dbase::Table t(&env);
+    t.Open("", "PHONE.DBF", kPhoneIndex);
+    int shows = 0;
+    auto source = std::make_unique<DataSource>(&t);
+    FieldLink survivor(*source, "LNAME", [&](const std::string&) { ++shows; });
+    {
+        FieldLink gone(*source, "FNAME", [&](const std::string&) { ADD_FAILURE() << "gone"; });
+    }
+    t.Append();  // the link destroyed first is not called
+    EXPECT_GT(shows, 0);
+    source.reset();
+    EXPECT_EQ(survivor.Source(), nullptr);
+    EXPECT_FALSE(survivor.UserChanged("X"));
+    const int before = shows;
+    t.Cancel();  // the table's events reach nothing any more
+    EXPECT_EQ(shows, before);
+}
+
+}  // namespace
+}  // namespace zk

@@ -32,14 +32,15 @@ measure() {  # set rounds -> prints "lz32_seconds msexpand_seconds"
   done
   t1=$(date +%s%N)
   echo "$lz" | sed 's/.*, \([0-9.]*\) s$/\1/' | tr '\n' ' '
-  echo "($t1 - $t0) / 1000000000" | bc -l | xargs printf '%.6f\n'
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", (b - a) / 1e9 }'
 }
 
 for set in disk big; do
   n=$rounds; [ "$set" = big ] && n=$(( (rounds + 9) / 10 ))
   read -r lz ms < <(measure "$work/$set" "$n")
-  printf '%-5s %d rounds: LZ32 under Wine %.3f s, msexpand %.3f s, ratio LZ32/msexpand %.4f (msexpand/LZ32 %.1f)\n' \
-    "$set" "$n" "$lz" "$ms" "$(echo "$lz / $ms" | bc -l)" "$(echo "$ms / $lz" | bc -l)"
+  awk -v set="$set" -v n="$n" -v lz="$lz" -v ms="$ms" 'BEGIN {
+    printf "%-5s %d rounds: LZ32 under Wine %.3f s, msexpand %.3f s, ratio LZ32/msexpand %.4f (msexpand/LZ32 %.1f)\n",
+           set, n, lz, ms, lz / ms, ms / lz }'
 done
 # Both tools give the same bytes.
 cmp "$work/out/BIG.BIN_" "$work/out/BIG.BIN_.x" && echo "same output: yes"

@@ -2,6 +2,8 @@
 // answers the boxes from a script, and never blocks, starts or restarts anything.
 #pragma once
 
+#include <dde.h>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ class FakeShell : public Shell {
     int restarts = 0;
     bool restartAccepted = true;
     int quits = 0;
+    // Quit ends the thread's message loop too (for tests that run the main dialog's loop).
+    bool quitEndsLoop = false;
 
     int Message(HWND, const std::string& text, const std::string& caption, UINT type) override {
         boxes.push_back({text, caption, type});
@@ -38,7 +42,19 @@ class FakeShell : public Shell {
     }
     void Launch(const std::string& commandLine) override { launched.push_back(commandLine); }
     bool ChooseFolder(HWND, std::string&) override { return false; }
-    void Quit() override { ++quits; }
+    // No Program Manager unless a test names a window that answers the initiate.
+    HWND ddePartner = nullptr;
+    int initiates = 0;
+    void BroadcastInitiate(HWND sender, ATOM application, ATOM topic) override {
+        ++initiates;
+        if (ddePartner)
+            SendMessageA(ddePartner, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(sender),
+                         MAKELPARAM(application, topic));
+    }
+    void Quit() override {
+        ++quits;
+        if (quitEndsLoop) PostQuitMessage(0);
+    }
 };
 
 }  // namespace zk::install

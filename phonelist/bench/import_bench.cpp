@@ -39,13 +39,17 @@ std::vector<uint8_t> MakePhonebook(uint32_t n) {
     char buf[64];
     for (uint32_t i = 1; i <= n; ++i) {
         std::fill(rec.begin(), rec.end(), 0);
-        Put(rec, 0, "F" + std::to_string(i));
+        std::snprintf(buf, sizeof buf, "F%u", i);
+        Put(rec, 0, buf);
         std::snprintf(buf, sizeof buf, "L%05u", (i * 7919u) % 50021u);
         Put(rec, 16, buf);
         if (i % 50 == 0) rec[17] = 0;  // dead
-        Put(rec, 42, "COMPANY " + std::to_string(i % 100));
-        Put(rec, 73, std::to_string(i) + " MAIN STREET");
-        Put(rec, 135, "CITY" + std::to_string(i % 500));
+        std::snprintf(buf, sizeof buf, "COMPANY %u", i % 100);
+        Put(rec, 42, buf);
+        std::snprintf(buf, sizeof buf, "%u MAIN STREET", i);
+        Put(rec, 73, buf);
+        std::snprintf(buf, sizeof buf, "CITY%u", i % 500);
+        Put(rec, 135, buf);
         Put(rec, 156, "NY");
         std::snprintf(buf, sizeof buf, "%05u", i % 100000);
         Put(rec, 159, buf);
@@ -54,7 +58,8 @@ std::vector<uint8_t> MakePhonebook(uint32_t n) {
         Put(rec, 200, buf);
         Put(rec, 221, buf);
         if (i % 10 == 0) {
-            Put(rec, 305, "Note for record " + std::to_string(i));
+            std::snprintf(buf, sizeof buf, "Note for record %u", i);
+            Put(rec, 305, buf);
             Put(rec, 366, "second line");
         }
         file.insert(file.end(), rec.begin(), rec.end());

@@ -352,6 +352,36 @@ TEST(Phonebook5ImportTest, FailuresKeepWhatWasPostedAndCloseEverything) {
     }
 }
 
+// However many complete records come before a partial one, all of them arrive; a source of
+// complete records alone ends without an error.
+TEST(Phonebook5ImportTest, PartialRecordAfterAnyNumberOfRecords) {
+    for (int complete : {0, 1, 63, 64, 65, 127, 128, 129, 200}) {
+        for (size_t tail : {size_t(0), size_t(1), kRecord - 1}) {
+            SCOPED_TRACE(std::to_string(complete) + " records and " + std::to_string(tail) +
+                         " bytes");
+            Bytes file;
+            std::vector<std::string> names;
+            for (int i = 0; i < complete; ++i) {
+                Bytes r = Record({{"LNAME", Numbered("R", i)}});
+                file.insert(file.end(), r.begin(), r.end());
+                names.push_back(Numbered("R", i));
+            }
+            Bytes last = Record({{"LNAME", "PARTIAL"}});
+            file.insert(file.end(), last.begin(), last.begin() + static_cast<long>(tail));
+            MemEnv env;
+            env.SetContents("P.PHO", file);
+            if (tail == 0) {
+                EXPECT_EQ(ImportPhonebook5("P.PHO", "P.DBF", &env), names.size());
+            } else {
+                EXPECT_THROW(ImportPhonebook5("P.PHO", "P.DBF", &env), IoError);
+            }
+            std::vector<std::string> got;
+            for (const Values& v : ReadPhonebook(&env, "P.DBF")) got.push_back(v.at("LNAME"));
+            EXPECT_EQ(got, names);
+        }
+    }
+}
+
 TEST(Phonebook5ImportTest, ShortRecordErrorTextIsExact) {
     MemEnv env;
     env.SetContents("S.PHO", Bytes(kRecord + 731, 0));

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -38,6 +39,12 @@ void RemoveTree(const std::string& dir) {
 }
 
 constexpr DWORD kSendTimeoutMs = 2000;
+
+bool EqualsNoCaseAscii(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
+                                                  static_cast<int>(a.size()), b.data(),
+                                                  static_cast<int>(b.size())) == CSTR_EQUAL;
+}
 
 }  // namespace
 
@@ -259,6 +266,85 @@ COLORREF ScreenPixel(int x, int y) {
     return c;
 }
 
+HWND WaitForMessageBox(DWORD pid, DWORD ms) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(pid)) {
+                if (ClassOf(w) == "#32770" && IsWindowVisible(w)) {
+                    box = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return box;
+}
+
+void AnswerDialog(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, id, 0); }
+
+std::string UnixPath(const std::string& windowsPath) {
+    // Wine's own export of kernel32; absent on Windows.
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    static auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                               "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    std::wstring wide(windowsPath.begin(), windowsPath.end());
+    char* unix = toUnix(wide.c_str());
+    if (!unix) return {};
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+std::string RunUnixShell(const std::string& command, int* exitCode, DWORD ms) {
+    if (exitCode) *exitCode = -1;
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    static int n = 0;
+    const std::string out = std::string(tmp) + "zkbbsh" + std::to_string(GetCurrentProcessId()) +
+                            "_" + std::to_string(++n) + ".txt";
+    const std::string unixOut = UnixPath(out);
+    if (unixOut.empty()) return {};
+    // Wine starts a Unix program but does not hand its exit status back: the shell writes it
+    // after the output, on a line of its own.
+    std::string script = "( " + command + " ) >'" + unixOut + "' 2>&1; echo \"@rc=$?\" >>'" +
+                         unixOut + "'";
+    // One argument by the rules of a Windows command line: quotes are escaped, and the command
+    // must put no backslash before one.
+    std::string escaped;
+    for (char c : script) {
+        if (c == '"') escaped += '\\';
+        escaped += c;
+    }
+    std::string cmd = "Z:\\bin\\sh -c \"" + escaped + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return {};
+    WaitForSingleObject(pi.hProcess, ms);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::string text;
+    // The output file is complete once the status line is in it.
+    WaitUntil(
+        [&] {
+            std::ifstream in(out, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+            return text.find("@rc=") != std::string::npos;
+        },
+        ms);
+    DeleteFileA(out.c_str());
+    const size_t at = text.rfind("@rc=");
+    if (at == std::string::npos) return text;
+    if (exitCode) *exitCode = std::atoi(text.c_str() + at + 4);
+    return text.substr(0, at);
+}
+
 // --- real input and the system's dialogs ------------------------------------------------------
 
 namespace {
@@ -310,6 +396,25 @@ HWND WaitForSystemDialog(DWORD pid, const std::string& caption, DWORD ms) {
                 if (ClassOf(w) == "#32770" && IsWindowVisible(w) && TextOf(w) == caption)
                     found = w;
             return found != nullptr;
+        },
+        ms);
+    return found;
+}
+
+void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::string& title,
+                         DWORD ms) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(pid)) {
+                if (IsWindowVisible(w) && ClassOf(w) == className && TextOf(w) == title) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
         },
         ms);
     return found;
@@ -377,6 +482,42 @@ long RunAndWait(const std::string& commandLine, DWORD ms, std::string* output) {
     CloseHandle(pi.hProcess);
     if (output) *output = text;
     return code;
+}
+
+HWND FirstChildOfClass(HWND parent, const std::string& className) {
+    struct Search {
+        const std::string* className;
+        HWND found;
+    } s{&className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (EqualsNoCaseAscii(ClassOf(w), *s->className)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND FileNameField(HWND fileDialog) { return FirstChildOfClass(fileDialog, "Edit"); }
+
+void ConfirmFileDialog(HWND fileDialog, const std::string& fileName) {
+    if (!fileName.empty()) {
+        HWND field = FileNameField(fileDialog);
+        std::wstring w(fileName.begin(), fileName.end());
+        SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()),
+                            SMTO_ABORTIFHUNG, kSendTimeoutMs, nullptr);
+    }
+    PressDialogButton(fileDialog, IDOK);
+}
+
+void PressDialogButton(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 }  // namespace zk::blackbox

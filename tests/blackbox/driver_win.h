@@ -104,11 +104,43 @@ void PostKey(HWND hwnd, UINT vk);
 // Posts a mouse button message at client point (x, y).
 void PostMouse(HWND hwnd, UINT msg, int x, int y);
 
+// Posts BM_CLICK to a button: it is pressed and released as by a mouse click.
+void ClickButton(HWND button);
+
+// Dialogs the program runs (message boxes and the common file dialogs, class "#32770").
+// Waits up to `ms` for a visible top-level window of `pid` of class `className` titled `title`;
+// nullptr when none comes.
+HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::string& title,
+                         DWORD ms);
+// Returns the first child window (at any depth) of class `className`, or nullptr.
+HWND FirstChildOfClass(HWND parent, const std::string& className);
+// A common file dialog's file-name field (its first Edit descendant) and its text.
+HWND FileNameField(HWND fileDialog);
+// Puts `fileName` into a common file dialog's file-name field (when not empty) and confirms
+// the dialog as its OK button does.
+void ConfirmFileDialog(HWND fileDialog, const std::string& fileName = "");
+// Presses the button `id` (IDOK, IDCANCEL, IDYES, ...) of a dialog or message box.
+void PressDialogButton(HWND dialog, int id);
+
 RECT WindowRectOf(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);
 // Returns the colour of screen pixel (x, y).
 COLORREF ScreenPixel(int x, int y);
 
+// Waits up to `ms` for a visible message box (or other dialog of class #32770) of `pid`;
+// nullptr when none comes.
+HWND WaitForMessageBox(DWORD pid, DWORD ms);
+// Answers a dialog as a click of its button `id` (IDOK, IDYES, IDNO, ...) would.
+void AnswerDialog(HWND dialog, int id);
+
+// Returns the Unix path of a Windows path (Wine maps every drive to a Unix directory), ""
+// when there is none.
+std::string UnixPath(const std::string& windowsPath);
+// Runs `command` with the Unix shell (/bin/sh -c) beside the programs under test, waits up to
+// `ms` for it, and returns what it wrote to its standard output and standard error; `exitCode`
+// gets its exit status (-1 when it could not be run or did not end). For the Unix tools that
+// check the files a program left (zdb, Perl's XBase).
+std::string RunUnixShell(const std::string& command, int* exitCode = nullptr, DWORD ms = 30000);
 // --- real input and the system's dialogs ------------------------------------------------------
 
 // Real mouse input (SendInput): the pointer moved to screen point `at`; a left click there, the

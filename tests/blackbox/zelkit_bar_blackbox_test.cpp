@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "tests/blackbox/driver_win.h"
 
@@ -130,8 +131,18 @@ TEST_F(ZelkitBar, AnAlarmDueNowShowsItsMessageOnTwoLinesOnceWhileTheClockRunsOn)
         "[Alarms]\r\nEnabled1=1\r\nTime1=07:05pm\r\nMessage1=Lunch|now\r\n"
         "Enabled2=0\r\nEnabled3=0\r\n");
     folder = std::make_unique<ProgramFolder>(ZelkitExe(), ini);
-    process = std::make_unique<Process>(
-        Process::Start(folder->ExePath(), folder->Path(), {{"ZK_TEST_NOW", "1995-03-07 19:05"}}));
+    // The bar notes the end of each clock tick in its trace file.
+    const std::string trace = folder->Path() + "TRACE.TXT";
+    process = std::make_unique<Process>(Process::Start(
+        folder->ExePath(), folder->Path(),
+        {{"ZK_TEST_NOW", "1995-03-07 19:05"}, {"ZK_STARTUP_TRACE", trace}}));
+    auto ticksEnded = [&] {
+        std::ifstream in(trace);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) n += line.rfind("clock-tick-end", 0) == 0;
+        return n;
+    };
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -148,7 +159,9 @@ TEST_F(ZelkitBar, AnAlarmDueNowShowsItsMessageOnTwoLinesOnceWhileTheClockRunsOn)
     // The clock keeps running inside the open box, and the alarm does not open a second one.
     HWND bar = FindTopWindow(process->Id(), "TMainForm");
     EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == "7:05 PM"; }, 5000)) << TextOf(bar);
-    Sleep(3500);
+    // The tick that opened the box is still inside it; a tick that has ended since ran its
+    // alarm check inside the open box, in the alarm's minute.
+    EXPECT_TRUE(WaitUntil([&] { return ticksEnded() >= 1; }, 8000));
     int boxes = 0;
     for (HWND w : TopWindows(process->Id()))
         if (ClassOf(w) == "#32770" && IsWindowVisible(w)) ++boxes;
