@@ -148,6 +148,22 @@ TEST_F(SetupDialogFromOutside, TimeOnlyChangesTheCaptionAtOnceAndSaveWritesTheFi
     EXPECT_TRUE(IsWindowVisible(setup));               // Save does not close the dialog
 }
 
+TEST_F(SetupDialogFromOutside, UncheckingStayOnTopTakesEffectOnlyWhenTheDialogCloses) {
+    ASSERT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    HWND check = Child("StayTopChk");
+    ASSERT_NE(check, nullptr);
+    MouseClick(Centre(check));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, kWait));
+    Sleep(300);
+    EXPECT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    MouseClick(Centre(Child("CloseBtn")));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0; }, kWait));
+    EXPECT_FALSE(IsWindowVisible(setup));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);  // not saved
+}
+
 TEST_F(SetupDialogFromOutside, ATimeThatDoesNotParseIsRefusedAndTheFileStaysAsItWas) {
     ASSERT_TRUE(ShowPageOf("MaskEdit1"));
     HWND time = Child("MaskEdit1");
