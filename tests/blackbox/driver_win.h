@@ -104,6 +104,14 @@ void PostKey(HWND hwnd, UINT vk);
 // Posts a mouse button message at client point (x, y).
 void PostMouse(HWND hwnd, UINT msg, int x, int y);
 
+// Returns the window that has the keyboard focus in the thread of `hwnd` (GetGUIThreadInfo),
+// nullptr when none has.
+HWND FocusOf(HWND hwnd);
+// Returns the first visible top-level window of `pid` of class `className` other than those
+// in `except`, waiting up to `ms`; nullptr when none appears.
+HWND WaitForOtherTopWindow(DWORD pid, const std::string& className, const std::vector<HWND>& except,
+                           DWORD ms);
+
 RECT WindowRectOf(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);
 // Returns the colour of screen pixel (x, y).
