@@ -367,8 +367,8 @@ TEST_F(CalendarWindow, AMemoPendingWhenWindowsEndsTheSessionIsWritten) {
     TypeMemo("typed before shutdown", "typed before shutdown");
     PostMessageW(bar, WM_ENDSESSION, TRUE, 0);
     // The process may be ended at any moment after the message: the record is on disk by then.
-    EXPECT_TRUE(WaitUntil([&] { return PerlRecords()["03/07"] == "\ttyped before shutdown"; },
-                          kWait));
+    EXPECT_TRUE(
+        WaitUntil([&] { return PerlRecords()["03/07"] == "\ttyped before shutdown"; }, kWait));
     process->Kill();
     ExpectTableChecks();
 }
