@@ -116,10 +116,14 @@ TEST_F(CalenDlgTest, OpensABlankDefaultCalendarOnTodayWithItsRecordAppended) {
     RECT client = CalenDlg->ClientRect();
     EXPECT_EQ(client.right - client.left, 487);
     EXPECT_EQ(client.bottom - client.top, 283);
-    // A second request shows the same window.
+    // A second request shows the same window, restored when it was minimized.
     TCalenDlg* first = CalenDlg;
+    ShowWindow(first->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(first->Iconic());
     ShowCalenDlg();
     EXPECT_EQ(CalenDlg, first);
+    EXPECT_FALSE(first->Iconic());
+    EXPECT_TRUE(first->Visible());
     CalenDlg->Close();
     Pump();
     EXPECT_EQ(CalenDlg, nullptr);
