@@ -115,8 +115,9 @@ TCalenDlg::TCalenDlg() {
          .bevel = Bevel::Lowered},
         {.kind = ControlKind::Label, .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 13,
          .style = SS_CENTER, .parent = "Bevel1"},
+        // One line, cut at its edge where the face is wider than the design's.
         {.kind = ControlKind::Label, .name = "Label1", .caption = "Daily Notes:",
-         .x = 296, .y = 70, .w = 70, .h = 13},
+         .x = 296, .y = 70, .w = 70, .h = 13, .style = SS_LEFTNOWORDWRAP},
     };
     const StatusPanelDef status = {
         .name = "Panel1", .x = 0, .y = 261, .w = 487, .h = 22,
