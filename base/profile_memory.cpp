@@ -66,7 +66,13 @@ std::string MemoryProfile::ReadString(std::string_view section, std::string_view
                                       std::string_view fallback) const {
     if (const Section* s = Find(section)) {
         for (const Entry& e : s->entries) {
-            if (SameName(e.key, key)) return e.value;
+            if (!SameName(e.key, key)) continue;
+            // As the system's profile functions do, a value in matching quotes is read without
+            // them ("Coffee|break" and 'x' give Coffee|break and x).
+            const std::string& v = e.value;
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                return v.substr(1, v.size() - 2);
+            return v;
         }
     }
     return std::string(fallback);

@@ -18,7 +18,8 @@ class MemoryProfile : public ProfileReader, public ProfileWriter {
     // '=' outside a section header are ignored. `fileName` names the profile in write errors.
     explicit MemoryProfile(std::string_view text = {}, std::string fileName = "ZELKIT.INI");
 
-    // Section and key names compare without regard to case, as in the Win32 profile functions.
+    // Section and key names compare without regard to case, as in the Win32 profile functions,
+    // and a value enclosed in matching single or double quotes is read without them.
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback) const override;
 

@@ -62,22 +62,22 @@ TCalcHelpDlg::TCalcHelpDlg() {
                                {.margin = 2, .spacing = -1});
         }};
     const DWORD picture = kPictureButtonStyle;
-    // clang-format off
     const ControlDef controls[] = {
-        // kind                name         caption               left top  width height
-        {ControlKind::Button,  "CancelBtn", "&Close",             336, 183, 77,  27, picture,
-         close},
-        {ControlKind::ListBox, "ListBox1",  "",                   8,   24,  241, 81,  0, {}, {}, 0,
-         nullptr, listFont},
-        {ControlKind::Label,   "Label1",    "General Functions:", 10,  8,   108, 13},
-        {ControlKind::ListBox, "ListBox2",  "",                   8,   128, 241, 81,  0, {}, {}, 0,
-         nullptr, listFont},
-        {ControlKind::Label,   "Label2",    "Trig Functions:",    10,  112, 86,  13},
-        {ControlKind::ListBox, "ListBox3",  "",                   256, 24,  161, 153, 0, {}, {}, 0,
-         nullptr, listFont},
-        {ControlKind::Label,   "Label3",    "Values, Operators:", 258, 8,   106, 13},
+        {.kind = ControlKind::Button, .name = "CancelBtn", .caption = "&Close", .x = 336, .y = 183,
+         .w = 77, .h = 27, .style = picture, .handlers = close},
+        {.kind = ControlKind::ListBox, .name = "ListBox1", .x = 8, .y = 24, .w = 241, .h = 81,
+         .font = listFont},
+        {.kind = ControlKind::Label, .name = "Label1", .caption = "General Functions:", .x = 10,
+         .y = 8, .w = 108, .h = 13},
+        {.kind = ControlKind::ListBox, .name = "ListBox2", .x = 8, .y = 128, .w = 241, .h = 81,
+         .font = listFont},
+        {.kind = ControlKind::Label, .name = "Label2", .caption = "Trig Functions:", .x = 10,
+         .y = 112, .w = 86, .h = 13},
+        {.kind = ControlKind::ListBox, .name = "ListBox3", .x = 256, .y = 24, .w = 161, .h = 153,
+         .font = listFont},
+        {.kind = ControlKind::Label, .name = "Label3", .caption = "Values, Operators:", .x = 258,
+         .y = 8, .w = 106, .h = 13},
     };
-    // clang-format on
     Create({.className = "TCalcHelpDlg",
             .caption = "Function Help",
             .style = kHelpStyle,

@@ -156,8 +156,7 @@ TCalenDlg::TCalenDlg() {
 
 TCalenDlg::~TCalenDlg() {
     if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
-    if (CalenDlg == this) CalenDlg = nullptr;
-    CalendarOpen = false;
+    Leave();
 }
 
 TNoteCalendar& TCalenDlg::Calendar1() const { return *calendar1_; }
@@ -233,14 +232,24 @@ void TCalenDlg::FormClose(Component&, CloseAction& action) {
             App().ShowException(&e);
         }
     }
+    // From here on the bar's next Calendar command makes a new window, even before this one is
+    // gone.
+    Leave();
     Hide();
 }
 
 void TCalenDlg::FormDestroy(Component&) {
     if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
     shutdownHandler_ = 0;
+    Leave();
+}
+
+void TCalenDlg::Leave() {
+    // Only the window the bar knows speaks for the flag: a new window may have opened its
+    // calendar while this one waits to be destroyed.
+    if (CalenDlg != this) return;
+    CalenDlg = nullptr;
     CalendarOpen = false;
-    if (CalenDlg == this) CalenDlg = nullptr;
 }
 
 void TCalenDlg::SetCaptionFrom(const std::string& path) { SetCaption(CalendarCaption(path)); }

@@ -61,6 +61,8 @@ class TCalenDlg : public Form {
     void PostPendingEdit();
 
   private:
+    // The window is going away: CalenDlg and CalendarOpen no longer name it.
+    void Leave();
     void SetCaptionFrom(const std::string& path);
     void OpenTable(const std::string& dir, const std::string& name);
     void CloseTable();

@@ -62,24 +62,32 @@ void CalendarNotes::SelectDayRecord() {
     table_.Post();
 }
 
-std::string CalendarNotes::SmallNoteOf(int month, int day) {
-    return table_.FindKey(DayKey(month, day))
-               ? table_.FieldByName(kCalendarSmallNoteField).AsString()
+std::string CalendarNotes::SmallNoteOf(dbase::Table& lookup, int month, int day) {
+    return lookup.FindKey(DayKey(month, day))
+               ? lookup.FieldByName(kCalendarSmallNoteField).AsString()
                : std::string();
 }
 
 void CalendarNotes::RefreshDayNotes() {
     if (!table_.Active()) return;
-    const int y = grid_.Year(), m = grid_.Month();
-    for (int day = 1; day <= 31; ++day) grid_.SetDayNote(day, 0, SmallNoteOf(m, day));
-    const int prev = m == 1 ? 12 : m - 1;
-    const int prevLength = grid_.MonthLength(y, m - 1);
-    for (int day = prevLength - 7; day <= prevLength; ++day) {
-        grid_.SetDayNote(day, -1, SmallNoteOf(prev, day));
+    PostPending();  // the notes read include what was typed
+    {
+        dbase::Table lookup(env_);
+        lookup.Open("", table_.FileName(), table_.IndexName());
+        const int y = grid_.Year(), m = grid_.Month();
+        for (int day = 1; day <= 31; ++day) grid_.SetDayNote(day, 0, SmallNoteOf(lookup, m, day));
+        const int prev = m == 1 ? 12 : m - 1;
+        const int prevLength = grid_.MonthLength(y, m - 1);
+        for (int day = prevLength - 7; day <= prevLength; ++day) {
+            grid_.SetDayNote(day, -1, SmallNoteOf(lookup, prev, day));
+        }
+        const int next = m == 12 ? 1 : m + 1;
+        for (int day = 1; day <= 13; ++day) {
+            grid_.SetDayNote(day, +1, SmallNoteOf(lookup, next, day));
+        }
+        lookup.Close();
     }
-    const int next = m == 12 ? 1 : m + 1;
-    for (int day = 1; day <= 13; ++day) grid_.SetDayNote(day, +1, SmallNoteOf(next, day));
-    table_.FindKey(DayKey(m, grid_.Day()));
+    table_.FindKey(DayKey(grid_.Month(), grid_.Day()));
     grid_.Relayout();
 }
 

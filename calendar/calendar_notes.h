@@ -29,10 +29,15 @@ std::optional<std::string> FindCalendarFile(Env& env, const std::string& dir,
 
 // The selected day's record and the grid's notes, over the window's table and grid. While the
 // table is closed (no calendar open) every step does nothing.
+//
+// The notes are looked up through a second cursor on the same table, open only during a reload,
+// so that its 53 lookups do not move the window's cursor (whose every move refreshes the
+// data-aware controls); the window's cursor is moved once, to the selected day.
 class CalendarNotes {
   public:
-    // Both must outlive this object.
-    CalendarNotes(dbase::Table& table, NoteCalendar& grid) : table_(table), grid_(grid) {}
+    // Both must outlive this object; env is the table's.
+    CalendarNotes(dbase::Table& table, NoteCalendar& grid, Env* env = Env::Default())
+        : table_(table), grid_(grid), env_(env) {}
 
     // The table part of a change of the grid's date: makes the selected day's record current
     // (finding it by its day key, else appending one with that key and posting it), which
@@ -59,12 +64,13 @@ class CalendarNotes {
 
   private:
     // Returns the SMALL_NOTE of the record of month and day, "" when there is none.
-    std::string SmallNoteOf(int month, int day);
+    std::string SmallNoteOf(dbase::Table& lookup, int month, int day);
     // Makes the selected day's record current, appending it when missing.
     void SelectDayRecord();
 
     dbase::Table& table_;
     NoteCalendar& grid_;
+    Env* env_;
     std::optional<std::pair<int, int>> lastShown_;
 };
 

@@ -35,6 +35,18 @@ const KindTraits kSpeedButtonKind = {kSpeedButtonClass, 0, 0, RegisterSpeedButto
 
 }  // namespace detail
 
+// An owner-drawn push button (a picture button) says to the dialog navigation what a push
+// button's class says for itself: it is a push button, and the default one while it has the
+// focus, so that Enter presses the focused button (as Space does) instead of the dialog's
+// default button.
+LRESULT Control::PushButtonDialogCode(WPARAM wp, LPARAM lp) {
+    LRESULT code = KeyAndMouseMessage(WM_GETDLGCODE, wp, lp);
+    const LONG style = GetWindowLongA(hwnd_, GWL_STYLE);
+    if ((style & BS_TYPEMASK) != BS_OWNERDRAW) return code;
+    code &= ~static_cast<LRESULT>(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    return code | DLGC_BUTTON | (GetFocus() == hwnd_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
 bool Control::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
 void Control::SetChecked(bool checked) { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
 

@@ -31,7 +31,7 @@ void RemoveNameProp(HWND hwnd) {
 HFONT MakeFont(const FontDef& f) {
     if (f.face.empty() && f.height == 0) return nullptr;
     if (f.face == "System" && f.height == 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    return CreateFontA(-f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontA(f.cellHeight ? f.height : -f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, f.face.empty() ? nullptr : f.face.c_str());
 }
@@ -251,6 +251,9 @@ LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case ControlKind::Panel:
             if (windowClass_.empty()) return PanelMessage(msg, wp, lp);
+            break;
+        case ControlKind::Button:
+            if (msg == WM_GETDLGCODE && windowClass_.empty()) return PushButtonDialogCode(wp, lp);
             break;
         default:
             break;

@@ -23,12 +23,14 @@ class Control;
 struct ControlDef;
 
 // A font as the design gives it: face name, character height in pixels (0: the face's default),
-// weight (FW_NORMAL, FW_BOLD) and colour of the text.
+// weight (FW_NORMAL, FW_BOLD) and colour of the text. With `cellHeight` the height is the
+// character cell's, internal leading included (a positive LOGFONT height).
 struct FontDef {
     std::string face = {};
     int height = 0;
     int weight = FW_NORMAL;
     COLORREF color = RGB(0, 0, 0);
+    bool cellHeight = false;
 };
 
 enum class ControlKind {
@@ -225,6 +227,7 @@ class Control : public Component, public WindowObject {
     LRESULT KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT PanelMessage(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT PushButtonDialogCode(WPARAM wp, LPARAM lp);
     void PaintSpeedButton(HDC dc);
     void PaintPanel(HDC dc);
 

@@ -1,8 +1,8 @@
 #include "forms/drag_list_win.h"
 
-#include "forms/form_win.h"
-
 #include <cstdlib>
+
+#include "forms/form_win.h"
 
 namespace zk {
 
@@ -43,8 +43,8 @@ void DragListBox::AddObject(const std::string& text, LPARAM object) {
 }
 
 void DragListBox::InsertObject(int index, const std::string& text, LPARAM object) {
-    const LRESULT i = Send(LB_INSERTSTRING, static_cast<WPARAM>(index),
-                           reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT i =
+        Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
     if (i >= 0) Send(LB_SETITEMDATA, static_cast<WPARAM>(i), object);
 }
 
@@ -76,7 +76,8 @@ DragListBox* DragListBox::TargetAt(POINT pt, POINT& client) {
 
 bool DragListBox::Accepts(DragListBox* target, POINT client) {
     bool accept = false;
-    if (target && target->onDragOver) target->onDragOver(*target, *this, client.x, client.y, accept);
+    if (target && target->onDragOver)
+        target->onDragOver(*target, *this, client.x, client.y, accept);
     return accept;
 }
 

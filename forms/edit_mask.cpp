@@ -42,15 +42,33 @@ EditMask::EditMask(std::string_view mask, CharCase charCase) {
                 if (++i >= mask.size()) throw std::invalid_argument("edit mask ends in '\\'");
                 positions_.push_back({Kind::Literal, true, mask[i], CharCase::AsMask});
                 break;
-            case '0': add(Kind::Digit, true); break;
-            case '9': add(Kind::Digit, false); break;
-            case '#': add(Kind::DigitOrSign, false); break;
-            case 'L': add(Kind::Letter, true); break;
-            case 'l': add(Kind::Letter, false); break;
-            case 'A': add(Kind::Alphanumeric, true); break;
-            case 'a': add(Kind::Alphanumeric, false); break;
-            case 'C': add(Kind::Any, true); break;
-            case 'c': add(Kind::Any, false); break;
+            case '0':
+                add(Kind::Digit, true);
+                break;
+            case '9':
+                add(Kind::Digit, false);
+                break;
+            case '#':
+                add(Kind::DigitOrSign, false);
+                break;
+            case 'L':
+                add(Kind::Letter, true);
+                break;
+            case 'l':
+                add(Kind::Letter, false);
+                break;
+            case 'A':
+                add(Kind::Alphanumeric, true);
+                break;
+            case 'a':
+                add(Kind::Alphanumeric, false);
+                break;
+            case 'C':
+                add(Kind::Any, true);
+                break;
+            case 'c':
+                add(Kind::Any, false);
+                break;
             default:
                 positions_.push_back({Kind::Literal, true, m, CharCase::AsMask});
                 break;
@@ -69,7 +87,8 @@ EditMask::EditMask(std::string_view mask, CharCase charCase) {
             if (mask[i] != ';') throw std::invalid_argument("edit mask: stray text after a field");
             ++i;
             if (i < mask.size()) blank_ = mask[i];
-            if (i + 1 < mask.size()) throw std::invalid_argument("edit mask: blank is one character");
+            if (i + 1 < mask.size())
+                throw std::invalid_argument("edit mask: blank is one character");
         }
     }
 }
@@ -78,12 +97,18 @@ bool EditMask::Accepts(const Position& p, char c) const {
     if (c == blank_ && c != ' ') return false;
     if (c == ' ') return !p.required;
     switch (p.kind) {
-        case Kind::Digit: return IsDigitChar(c);
-        case Kind::DigitOrSign: return IsDigitChar(c) || c == '+' || c == '-';
-        case Kind::Letter: return IsLetterChar(c);
-        case Kind::Alphanumeric: return IsLetterChar(c) || IsDigitChar(c);
-        case Kind::Any: return static_cast<unsigned char>(c) >= 32;
-        case Kind::Literal: return false;
+        case Kind::Digit:
+            return IsDigitChar(c);
+        case Kind::DigitOrSign:
+            return IsDigitChar(c) || c == '+' || c == '-';
+        case Kind::Letter:
+            return IsLetterChar(c);
+        case Kind::Alphanumeric:
+            return IsLetterChar(c) || IsDigitChar(c);
+        case Kind::Any:
+            return static_cast<unsigned char>(c) >= 32;
+        case Kind::Literal:
+            return false;
     }
     return false;
 }
@@ -243,8 +268,8 @@ EditMask::Edit EditMask::Delete(std::string_view editText, std::size_t selStart,
     return {text, s};
 }
 
-EditMask::Edit EditMask::Paste(std::string_view editText, std::size_t selStart,
-                               std::size_t selEnd, std::string_view pasted) const {
+EditMask::Edit EditMask::Paste(std::string_view editText, std::size_t selStart, std::size_t selEnd,
+                               std::string_view pasted) const {
     const std::size_t n = positions_.size();
     Edit edit{Normalised(editText), std::min({selStart, selEnd, n})};
     Clear(edit.text, edit.caret, std::min(std::max(selStart, selEnd), n));

@@ -483,9 +483,20 @@ bool Form::PressMnemonic(char letter) {
         if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
         if (MnemonicOf(c.Text()) != wanted) continue;
         switch (TraitsOf(c.Kind()).mnemonic) {
-            case MnemonicAction::Click:
+            case MnemonicAction::Click: {
+                // A button outside the tab order does not keep the focus its press gives it
+                // (nor does the form, when a dialog the press opened has closed): the focus
+                // returns to where the keys were typed, unless the handler put it elsewhere.
+                const HWND before = GetFocus();
+                const bool tabStop = (GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) != 0;
                 c.Send(BM_CLICK);
+                const HWND after = GetFocus();
+                const bool unchosen = after == h || after == hwnd_ || after == nullptr;
+                if (!tabStop && before && before != h && IsWindow(h) && unchosen &&
+                    IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before))
+                    ::SetFocus(before);
                 return true;
+            }
             case MnemonicAction::ClickHandler:
                 if (c.handlers_.onClick) c.handlers_.onClick(c);
                 return true;

@@ -1,13 +1,12 @@
 #include "forms/mask_edit_win.h"
 
-#include "forms/form_win.h"
-
 #include <vector>
+
+#include "forms/form_win.h"
 
 namespace zk {
 
-MaskEdit::MaskEdit(Form& owner, const ControlDef& def, const std::string& mask,
-                   CharCase charCase)
+MaskEdit::MaskEdit(Form& owner, const ControlDef& def, const std::string& mask, CharCase charCase)
     : Control(owner, def), mask_(mask, charCase) {}
 
 ControlFactory MaskEdit::Factory(std::string mask, CharCase charCase) {
@@ -71,8 +70,7 @@ bool MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         case WM_SETTEXT: {
             if (setting_) return false;
             // A text set from outside is shown through the mask.
-            const std::string edit =
-                mask_.EditTextOf(lp ? reinterpret_cast<const char*>(lp) : "");
+            const std::string edit = mask_.EditTextOf(lp ? reinterpret_cast<const char*>(lp) : "");
             const std::string shown = Focused() ? edit : mask_.ValueOf(edit);
             result = ClassMessage(msg, wp, reinterpret_cast<LPARAM>(shown.c_str()));
             return true;

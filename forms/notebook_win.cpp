@@ -1,8 +1,8 @@
 #include "forms/notebook_win.h"
 
-#include "forms/form_win.h"
-
 #include <stdexcept>
+
+#include "forms/form_win.h"
 
 namespace zk {
 
@@ -21,9 +21,7 @@ std::vector<std::string> Notebook::PageNames() const {
     return names;
 }
 
-void Notebook::SetPageNames(const std::vector<std::string>& names) {
-    names_ = names;
-}
+void Notebook::SetPageNames(const std::vector<std::string>& names) { names_ = names; }
 
 void Notebook::SetPageIndex(int index) {
     const std::vector<Control*> pages = Pages();

@@ -72,15 +72,33 @@ class Parser {
         line_ = lines_.Next();
         while (have_) {
             switch (SectionOf(line_)) {
-            case Section::None: Advance(); break;
-            case Section::Title: data.Title = ReadValue(); break;
-            case Section::Path: data.TargetDir = ReadValue(); break;
-            case Section::Group: data.GroupName = ReadValue(); break;
-            case Section::Icons: ReadIcons(data); break;
-            case Section::Requirements: ReadRequirements(data); break;
-            case Section::Disk: ReadDisk(data); break;
-            case Section::WinProfile: ReadProfile(data); break;
-            case Section::Commands: ReadCommands(data); break;
+                case Section::None:
+                    Advance();
+                    break;
+                case Section::Title:
+                    data.Title = ReadValue();
+                    break;
+                case Section::Path:
+                    data.TargetDir = ReadValue();
+                    break;
+                case Section::Group:
+                    data.GroupName = ReadValue();
+                    break;
+                case Section::Icons:
+                    ReadIcons(data);
+                    break;
+                case Section::Requirements:
+                    ReadRequirements(data);
+                    break;
+                case Section::Disk:
+                    ReadDisk(data);
+                    break;
+                case Section::WinProfile:
+                    ReadProfile(data);
+                    break;
+                case Section::Commands:
+                    ReadCommands(data);
+                    break;
             }
         }
     }
@@ -134,8 +152,7 @@ class Parser {
                      std::size_t eq = l.find('=');
                      std::string_view key(l.data(), eq);
                      std::int32_t value = 0;
-                     if (!ParseRequirementNumber(std::string_view(l).substr(eq + 1), value))
-                         return;
+                     if (!ParseRequirementNumber(std::string_view(l).substr(eq + 1), value)) return;
                      if (EqualsNoCase(key, "MEMORYSPACE"))
                          data.MemorySpace = value;
                      else if (EqualsNoCase(key, "DISKSPACE"))

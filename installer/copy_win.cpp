@@ -2,6 +2,7 @@
 // with the disk prompt, appending through a temporary file and the progress bar.
 #include "installer/installer_win.h"
 
+// The LZ library's header needs <windows.h> (from installer_win.h) before it.
 #include <lzexpand.h>
 
 #include <vector>
@@ -44,8 +45,8 @@ bool AppendFile(const std::string& target, const std::string& source) {
         CloseHandle(out);
         return false;
     }
-    HANDLE in = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE in = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         CloseHandle(out);
         return false;
@@ -100,8 +101,7 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
     const std::string output = entry.append ? TempFileName() : destination;
     HANDLE outputFile = output.empty() ? INVALID_HANDLE_VALUE
                                        : CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                                     nullptr);
+                                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (outputFile == INVALID_HANDLE_VALUE) {
         LZClose(lzSource);
         if (!output.empty() && entry.append) DeleteFileA(output.c_str());
@@ -169,25 +169,25 @@ class CopyDialog : public Dialog {
   protected:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM) override {
         switch (msg) {
-        case WM_INITDIALOG: {
-            HWND frame = GetDlgItem(Hwnd(), kProgressFrame);
-            SetPropA(frame, kOldProcProp,
-                     reinterpret_cast<HANDLE>(GetWindowLongPtrA(frame, GWLP_WNDPROC)));
-            SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc));
-            SetDlgItemTextA(Hwnd(), kPercentText, "");
-            SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
-            SetProgress(0);
-            return TRUE;
-        }
-        case WM_TIMER:
-            if (wp == kCopyTimer) Tick();
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wp) == IDCANCEL) {
-                KillTimer(Hwnd(), kCopyTimer);
-                EndDialog(Hwnd(), IDCANCEL);
+            case WM_INITDIALOG: {
+                HWND frame = GetDlgItem(Hwnd(), kProgressFrame);
+                SetPropA(frame, kOldProcProp,
+                         reinterpret_cast<HANDLE>(GetWindowLongPtrA(frame, GWLP_WNDPROC)));
+                SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc));
+                SetDlgItemTextA(Hwnd(), kPercentText, "");
+                SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
+                SetProgress(0);
+                return TRUE;
             }
-            return TRUE;
+            case WM_TIMER:
+                if (wp == kCopyTimer) Tick();
+                return TRUE;
+            case WM_COMMAND:
+                if (LOWORD(wp) == IDCANCEL) {
+                    KillTimer(Hwnd(), kCopyTimer);
+                    EndDialog(Hwnd(), IDCANCEL);
+                }
+                return TRUE;
         }
         return FALSE;
     }
@@ -201,18 +201,23 @@ class CopyDialog : public Dialog {
         }
         switch (ExpandFile(in_, Hwnd(), cursor_.DiskNumber(), in_.data.SourceDir,
                            in_.data.TargetDir, cursor_.Current())) {
-        case ExpandResult::Expanded:
-            ++in_.data.CopiedFiles;
-            SetProgress(ProgressPercent(in_.data.CopiedFiles, in_.data.TotalFiles));
-            cursor_.Advance();
-            if (cursor_.Done()) {
-                EndDialog(Hwnd(), IDOK);
+            case ExpandResult::Expanded:
+                ++in_.data.CopiedFiles;
+                SetProgress(ProgressPercent(in_.data.CopiedFiles, in_.data.TotalFiles));
+                cursor_.Advance();
+                if (cursor_.Done()) {
+                    EndDialog(Hwnd(), IDOK);
+                    return;
+                }
+                break;
+            case ExpandResult::Retry:
+                break;
+            case ExpandResult::Cancel:
+                EndDialog(Hwnd(), IDCANCEL);
                 return;
-            }
-            break;
-        case ExpandResult::Retry: break;
-        case ExpandResult::Cancel: EndDialog(Hwnd(), IDCANCEL); return;
-        case ExpandResult::Quit: EndDialog(Hwnd(), IDABORT); return;
+            case ExpandResult::Quit:
+                EndDialog(Hwnd(), IDABORT);
+                return;
         }
         SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
     }

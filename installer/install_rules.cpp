@@ -114,8 +114,7 @@ std::string RequirementsMessage(const ControlData& data, const Measurements& m) 
 std::string ExecuteCommand(const ControlData& data, const IconEntry& icon) {
     auto path = [&](const std::string& t) {
         if (t.empty()) return std::string();
-        return ExpandPathMacros(t[0] == '(' ? t : "(\\)" + t, data.TargetDir, data.SourceDir,
-                                true);
+        return ExpandPathMacros(t[0] == '(' ? t : "(\\)" + t, data.TargetDir, data.SourceDir, true);
     };
     return "[CreateGroup(" + data.GroupName + ")][AddItem(" + path(icon.program) + "," +
            icon.caption + "," + path(icon.iconFile) + ")]";
@@ -131,15 +130,24 @@ std::optional<std::string> LaunchCommand(const ControlData& data, const std::str
 
 std::optional<LzMessage> LzErrorMessage(int code, const std::string& src, const std::string& dst) {
     switch (code) {
-    case -1: return LzMessage{"LZ: Bad input file handle.", src};
-    case -2: return LzMessage{"LZ: Bad output file handle.", dst};
-    case -3: return LzMessage{"LZ: Invalid input file format", src};
-    case -4: return LzMessage{"LZ: Insufficient disk space for output file.", dst};
-    case -5: return LzMessage{"LZ: Insufficient memory to allocate buffers.", "LZERROR"};
-    case -6: return LzMessage{"LZ: Internal data handle invalid.", "LZERROR"};
-    case -7: return LzMessage{"LZ: Input value out of range.", src};
-    case -8: return LzMessage{"LZ: Unknown compression algorithm.", src};
-    default: return std::nullopt;
+        case -1:
+            return LzMessage{"LZ: Bad input file handle.", src};
+        case -2:
+            return LzMessage{"LZ: Bad output file handle.", dst};
+        case -3:
+            return LzMessage{"LZ: Invalid input file format", src};
+        case -4:
+            return LzMessage{"LZ: Insufficient disk space for output file.", dst};
+        case -5:
+            return LzMessage{"LZ: Insufficient memory to allocate buffers.", "LZERROR"};
+        case -6:
+            return LzMessage{"LZ: Internal data handle invalid.", "LZERROR"};
+        case -7:
+            return LzMessage{"LZ: Input value out of range.", src};
+        case -8:
+            return LzMessage{"LZ: Unknown compression algorithm.", src};
+        default:
+            return std::nullopt;
     }
 }
 

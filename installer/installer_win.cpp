@@ -1,5 +1,6 @@
 #include "installer/installer_win.h"
 
+#include <dde.h>
 #include <shobjidl.h>
 
 #include <vector>
@@ -12,8 +13,8 @@ namespace {
 using Ctl3dFunction = BOOL(WINAPI*)(HINSTANCE);
 
 void Call3d(HMODULE library, const char* name, HINSTANCE instance) {
-    if (auto f = reinterpret_cast<Ctl3dFunction>(
-            reinterpret_cast<void*>(GetProcAddress(library, name))))
+    if (auto f =
+            reinterpret_cast<Ctl3dFunction>(reinterpret_cast<void*>(GetProcAddress(library, name))))
         f(instance);
 }
 }  // namespace
@@ -38,8 +39,7 @@ void Ctl3d::Unregister() {
 
 // --- the real shell --------------------------------------------------------------------------
 
-int RealShell::Message(HWND owner, const std::string& text, const std::string& caption,
-                       UINT type) {
+int RealShell::Message(HWND owner, const std::string& text, const std::string& caption, UINT type) {
     return MessageBoxA(owner, text.c_str(), caption.c_str(), type);
 }
 
@@ -92,6 +92,11 @@ bool RealShell::ChooseFolder(HWND owner, std::string& folder) {
     return chosen;
 }
 
+void RealShell::BroadcastInitiate(HWND sender, ATOM application, ATOM topic) {
+    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(sender),
+                 MAKELPARAM(application, topic));
+}
+
 void RealShell::Quit() {
     ctl3d_.Unregister();
     ExitProcess(0);
@@ -104,8 +109,8 @@ bool ReadControlFile(const std::string& name, ControlData& data) {
     DWORD n = GetModuleFileNameA(nullptr, module.data(), static_cast<DWORD>(module.size()));
     std::string sourceDir = DirectoryOf(std::string(module.data(), n));
 
-    HANDLE file = CreateFileA((sourceDir + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA((sourceDir + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     std::string text;
     char buf[8192];
@@ -121,7 +126,8 @@ bool ReadControlFile(const std::string& name, ControlData& data) {
 }
 
 void MakeDirs(const std::string& path, bool parentsOnly) {
-    for (const std::string& dir : DirsToMake(path, parentsOnly)) CreateDirectoryA(dir.c_str(), nullptr);
+    for (const std::string& dir : DirsToMake(path, parentsOnly))
+        CreateDirectoryA(dir.c_str(), nullptr);
 }
 
 // --- requirements ----------------------------------------------------------------------------

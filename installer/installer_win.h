@@ -29,6 +29,9 @@ class Shell {
     virtual void Launch(const std::string& commandLine) = 0;
     // The system's folder picker titled "Select directory"; false when cancelled.
     virtual bool ChooseFolder(HWND owner, std::string& folder) = 0;
+    // Sends WM_DDE_INITIATE for `application` and `topic` from `sender` to every top-level
+    // window (synchronously: the acknowledgements arrive before it returns).
+    virtual void BroadcastInitiate(HWND sender, ATOM application, ATOM topic) = 0;
     // QuitInstaller: unregisters the 3D library and ends the process with exit code 0. Only a
     // test's shell returns; every caller returns at once after it.
     virtual void Quit() = 0;
@@ -59,6 +62,7 @@ class RealShell : public Shell {
     bool Restart() override;
     void Launch(const std::string& commandLine) override;
     bool ChooseFolder(HWND owner, std::string& folder) override;
+    void BroadcastInitiate(HWND sender, ATOM application, ATOM topic) override;
     [[noreturn]] void Quit() override;
 
   private:

@@ -35,31 +35,41 @@ class MainDialog : public Dialog {
   protected:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_INITDIALOG:
-            SetDlgItemTextA(Hwnd(), kTargetEdit, in_.data.TargetDir.c_str());
-            SetWindowTextA(Hwnd(), in_.data.Title.c_str());
-            oldIcon_ = reinterpret_cast<HICON>(GetClassLongPtrA(Hwnd(), GCLP_HICON));
-            SetClassLongPtrA(Hwnd(), GCLP_HICON,
-                             reinterpret_cast<LONG_PTR>(
-                                 LoadIconA(GetModuleHandleA(nullptr), "ICON")));
-            return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(wp)) {
-            case kBrowseButton: Browse(); return TRUE;
-            case IDOK: Install(); return TRUE;
-            case IDCANCEL: DestroyWindow(Hwnd()); return TRUE;
-            }
-            return FALSE;
-        case WM_DESTROY:
-            SetClassLongPtrA(Hwnd(), GCLP_HICON, reinterpret_cast<LONG_PTR>(oldIcon_));
-            TerminateDDE();
-            PostQuitMessage(0);
-            return TRUE;
-        case WM_DDE_ACK: OnAck(reinterpret_cast<HWND>(wp), lp); return TRUE;
-        case WM_DDE_TERMINATE: OnTerminate(reinterpret_cast<HWND>(wp)); return TRUE;
-        case WM_TIMER:
-            if (wp == kIconTimer) IconTick();
-            return TRUE;
+            case WM_INITDIALOG:
+                SetDlgItemTextA(Hwnd(), kTargetEdit, in_.data.TargetDir.c_str());
+                SetWindowTextA(Hwnd(), in_.data.Title.c_str());
+                oldIcon_ = reinterpret_cast<HICON>(GetClassLongPtrA(Hwnd(), GCLP_HICON));
+                SetClassLongPtrA(
+                    Hwnd(), GCLP_HICON,
+                    reinterpret_cast<LONG_PTR>(LoadIconA(GetModuleHandleA(nullptr), "ICON")));
+                return TRUE;
+            case WM_COMMAND:
+                switch (LOWORD(wp)) {
+                    case kBrowseButton:
+                        Browse();
+                        return TRUE;
+                    case IDOK:
+                        Install();
+                        return TRUE;
+                    case IDCANCEL:
+                        DestroyWindow(Hwnd());
+                        return TRUE;
+                }
+                return FALSE;
+            case WM_DESTROY:
+                SetClassLongPtrA(Hwnd(), GCLP_HICON, reinterpret_cast<LONG_PTR>(oldIcon_));
+                TerminateDDE();
+                PostQuitMessage(0);
+                return TRUE;
+            case WM_DDE_ACK:
+                OnAck(reinterpret_cast<HWND>(wp), lp);
+                return TRUE;
+            case WM_DDE_TERMINATE:
+                OnTerminate(reinterpret_cast<HWND>(wp));
+                return TRUE;
+            case WM_TIMER:
+                if (wp == kIconTimer) IconTick();
+                return TRUE;
         }
         return FALSE;
     }
@@ -86,8 +96,7 @@ class MainDialog : public Dialog {
         if (in_.data.TotalFiles > 0 && RunCopyDialog(in_, Hwnd()) != IDOK) {
             ShowWindow(Hwnd(), SW_HIDE);
             in_.shell.Beep(MB_ICONHAND);
-            in_.shell.Message(Hwnd(), "Installation aborted.", in_.data.Title,
-                              MB_ICONSTOP | MB_OK);
+            in_.shell.Message(Hwnd(), "Installation aborted.", in_.data.Title, MB_ICONSTOP | MB_OK);
             in_.shell.Quit();
             return;
         }
@@ -104,8 +113,7 @@ class MainDialog : public Dialog {
         ddeState_ = WM_DDE_INITIATE;
         ATOM application = GlobalAddAtomA("PROGMAN");
         ATOM topic = GlobalAddAtomA("PROGMAN");
-        SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(Hwnd()),
-                     MAKELPARAM(application, topic));
+        in_.shell.BroadcastInitiate(Hwnd(), application, topic);
         GlobalDeleteAtom(application);
         GlobalDeleteAtom(topic);
         ddeState_ = 0;

@@ -26,23 +26,27 @@ HICON ApplicationIcon() {
 TAboutDlg::TAboutDlg() {
     const SIZE outer = OuterSizeForClient(298, 245, kAboutStyle, kAboutExStyle);
     const FontDef small = {"MS Sans Serif", 11, FW_NORMAL, RGB(0, 0, 0)};
-    const FontDef large = {"MS Sans Serif", 24, FW_BOLD, RGB(0, 0, 0)};
+    // The design gives the product name's cell height (internal leading included).
+    const FontDef large = {
+        .face = "MS Sans Serif", .height = 24, .weight = FW_BOLD, .cellHeight = true};
     const ControlHandlers ok = {
         .onClick = Bind(&TAboutDlg::BitBtn1Click),
         .onDrawItem = [](Control& c, int, HDC dc, const RECT& r, UINT state) {
             PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
         }};
     const DWORD icon = SS_ICON | SS_REALSIZECONTROL;
-    // clang-format off
     const ControlDef controls[] = {
-        // kind               name           caption left top width height style
-        {ControlKind::Label,  "ProgramIcon", "",     24,  24, 32,  32, icon},
-        {ControlKind::Label,  "ProductName", "",     72,  28, 210, 28, 0, {}, {}, 0, {}, large},
-        {ControlKind::Label,  "Version",     "",     72,  66, 210, 16, 0, {}, {}, 0, {}, small},
-        {ControlKind::Label,  "Copyright",   "",     24, 110, 258, 16, 0, {}, {}, 0, {}, small},
-        {ControlKind::Button, "BitBtn1",     "OK",  111, 208, 77,  28, kPictureButtonStyle, ok},
+        {.kind = ControlKind::Label, .name = "ProgramIcon",
+         .x = 24, .y = 24, .w = 32, .h = 32, .style = icon},
+        {.kind = ControlKind::Label, .name = "ProductName",
+         .x = 72, .y = 28, .w = 210, .h = 28, .font = large},
+        {.kind = ControlKind::Label, .name = "Version",
+         .x = 72, .y = 66, .w = 210, .h = 16, .font = small},
+        {.kind = ControlKind::Label, .name = "Copyright",
+         .x = 24, .y = 110, .w = 258, .h = 16, .font = small},
+        {.kind = ControlKind::Button, .name = "BitBtn1", .caption = "OK",
+         .x = 111, .y = 208, .w = 77, .h = 28, .style = kPictureButtonStyle, .handlers = ok},
     };
-    // clang-format on
     Create({.className = "TAboutDlg",
             .caption = "About",
             .style = kAboutStyle,
@@ -61,22 +65,11 @@ TAboutDlg::TAboutDlg() {
 }
 
 void TAboutDlg::FormCreate(Component&) {
-    // The design gives the product name's cell height (internal leading included), which a
-    // positive font height asks for.
-    productFont_ = CreateFontA(24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
-    FindControl("ProductName").Send(WM_SETFONT, reinterpret_cast<WPARAM>(productFont_), FALSE);
     okBtn_ = FindControl("BitBtn1").Handle();
     focus_.Set(okBtn_);
 }
 
-TAboutDlg::~TAboutDlg() {
-    // A window never made has no font to take back (asking for the control would make it).
-    if (!productFont_) return;
-    if (Control* name = TryFindControl("ProductName")) name->Send(WM_SETFONT, 0, FALSE);
-    DeleteObject(productFont_);
-}
+TAboutDlg::~TAboutDlg() = default;
 
 LRESULT TAboutDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;

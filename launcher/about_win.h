@@ -35,7 +35,6 @@ class TAboutDlg : public Form {
     void BitBtn1Click(Component& sender);
 
   private:
-    HFONT productFont_ = nullptr;
     HWND okBtn_ = nullptr;
     FocusKeeper focus_;
 };

@@ -47,36 +47,31 @@ TMainForm::TMainForm() {
         CalcBtnMouseDown(s, b, shift, x, y);
     };
     auto button = [&](const char* name, const char* glyph, int slot, NotifyEvent onClick) {
-        ControlDef d{ControlKind::SpeedButton,
-                     name,
-                     "",
-                     slot * kBarButtonPitch,
-                     0,
-                     kButtonSize,
-                     kButtonSize};
-        d.handlers.onClick = std::move(onClick);
-        d.handlers.onMouseDown = mouseDown;
-        d.glyph = glyph;
-        return d;
+        return ControlDef{.kind = ControlKind::SpeedButton,
+                          .name = name,
+                          .x = slot * kBarButtonPitch,
+                          .w = kButtonSize,
+                          .h = kButtonSize,
+                          .handlers = {.onClick = std::move(onClick), .onMouseDown = mouseDown},
+                          .glyph = glyph};
     };
-    ControlDef resFree{ControlKind::SpeedButton,
-                       "ResFreeBtn",
-                       "99",
-                       4 * kBarButtonPitch,
-                       0,
-                       kButtonSize,
-                       kButtonSize};
-    resFree.handlers = {.onClick = click(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown};
-    resFree.font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)};
-    ControlDef resFree2{ControlKind::SpeedButton,
-                        "ResFree2Btn",
-                        "",
-                        6 * kBarButtonPitch,
-                        0,
-                        kButtonSize,
-                        kButtonSize};
-    resFree2.glyph = "RESOURCES_GLYPH";
-    resFree2.hidden = true;
+    const ControlDef resFree{
+        .kind = ControlKind::SpeedButton,
+        .name = "ResFreeBtn",
+        .caption = "99",
+        .x = 4 * kBarButtonPitch,
+        .w = kButtonSize,
+        .h = kButtonSize,
+        .handlers = {.onClick = click(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown},
+        .font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)}};
+    // The resources' picture, shown in the setup dialog's button lists; never on the bar.
+    const ControlDef resFree2{.kind = ControlKind::SpeedButton,
+                              .name = "ResFree2Btn",
+                              .x = 6 * kBarButtonPitch,
+                              .w = kButtonSize,
+                              .h = kButtonSize,
+                              .glyph = "RESOURCES_GLYPH",
+                              .hidden = true};
     const ControlDef controls[] = {
         button("CalcBtn", "CALC_GLYPH", 0, click(&TMainForm::CalcBtnClick)),
         button("CalenBtn", "CALENDAR_GLYPH", 1, click(&TMainForm::CalenBtnClick)),

@@ -21,6 +21,7 @@
 #include "launcher/res_info_win.h"
 #include "launcher/startup_trace_win.h"
 #include "phonelist/address_table.h"
+#include "phonelist/phone_list_win.h"
 #include "phonelist/import5_phonebook.h"
 #include "settings/setup_dlg_win.h"
 #include "settings/setup_import_win.h"
@@ -54,6 +55,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         TSetupDlg::ConnectTables(
             {.createBlankCalendar = [](const std::string& path) { CreateBlankCalendar(path); },
              .createBlankPhonebook = [](const std::string& path) { CreateBlankPhonebook(path); }});
+        tools.showPhoneList = ShowPhoneList;
         // Its version-5 imports.
         ConnectSetupImports(
             {.calendar5 = [](const std::string& from,

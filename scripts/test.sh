@@ -4,7 +4,7 @@
 # then the same core tests and the Win32 tests, built with mingw-w64, under Wine on Xvfb.
 set -eu
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))  # the machine is shared: six at most
 scripts/deps.sh
 
 cmake -S . -B build/native -DZK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

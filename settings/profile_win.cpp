@@ -82,9 +82,8 @@ void WriteSettingsFile(const std::string& path, const GlobalSettings& settings,
             written = writer.Count();
         }
         if (beforeWrite) beforeWrite(written + 1);
-        if (!FlushToDisk(temp) ||
-            !MoveFileExA(temp.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!FlushToDisk(temp) || !MoveFileExA(temp.c_str(), path.c_str(),
+                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw ProfileWriteError(path);
     } catch (const ProfileWriteError&) {
         DeleteFileA(temp.c_str());

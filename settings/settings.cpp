@@ -143,6 +143,14 @@ double ParseTime(std::string_view original) {
     const int minute = (text[pos] - '0') * 10 + (text[pos + 1] - '0');
     pos += 2;
     if (minute > 59) return fail();
+    // Seconds may follow (":ss", 00 to 59); a time of day here is kept to the minute.
+    if (pos < text.size() && text[pos] == ':') {
+        ++pos;
+        if (pos + 2 > text.size() || !IsDigit(text[pos]) || !IsDigit(text[pos + 1]) ||
+            text[pos] > '5')
+            return fail();
+        pos += 2;
+    }
 
     std::string_view rest = TrimBlanks(text.substr(pos));
     if (rest.empty()) {

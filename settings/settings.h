@@ -72,8 +72,9 @@ const char* BoolToProfileText(bool value);
 // Parses a time of day and returns it in days (0.5 = noon). Accepts the 12-hour form "h:mm" or
 // "hh:mm" followed by "am" or "pm" in either case, with blanks allowed before the letters (hour
 // 1 to 12; 12am is midnight, 12pm noon), and the 24-hour form "h:mm"/"hh:mm" without letters
-// (hour 0 to 23). Minutes are two digits, 00 to 59. Blanks before and after the whole text are
-// ignored, so the setup dialog's " 7:05pm" is read.
+// (hour 0 to 23). Minutes are two digits, 00 to 59; two-digit seconds (00 to 59) may follow
+// the minutes (":ss", before the letters), and are not used. Blanks before and after the whole
+// text are ignored, so the setup dialog's " 7:05pm" is read.
 // Throws ConvertError "'<text>' is not a valid time" for anything else.
 double ParseTime(std::string_view text);
 

@@ -1,7 +1,5 @@
 #include "settings/setup_dlg_win.h"
 
-#include <algorithm>
-
 #include <stdexcept>
 
 #include "forms/cursor_win.h"
@@ -68,7 +66,8 @@ constexpr const char* kClockRadios[] = {"RadioButton1", "RadioButton2", "RadioBu
 void PaintSaveGlyph(HDC dc, int x, int y, bool enabled) {
     // A floppy disk: its case, the label and the shutter.
     FillBox(dc, x + 1, y + 1, x + 15, y + 15, GlyphShade(RGB(0, 0, 128), enabled));
-    FillBox(dc, x + 3, y + 2, x + 13, y + 8, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
+    FillBox(dc, x + 3, y + 2, x + 13, y + 8,
+            enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
     FillBox(dc, x + 5, y + 10, x + 12, y + 15, GlyphShade(RGB(192, 192, 192), enabled));
     FillBox(dc, x + 9, y + 11, x + 11, y + 14, GlyphShade(RGB(0, 0, 128), enabled));
 }
@@ -110,6 +109,9 @@ void RunBarCaptionClock() {
     if (g_bar) g_bar->RunCaptionClock();
 }
 
+// The record's texts are short strings: at most 255 characters are kept.
+std::string ShortText(const Control& edit) { return edit.Text().substr(0, kMaxTextLength); }
+
 std::string Quoted(const std::string& path) {
     if (path.find(' ') == std::string::npos) return path;
     return "\"" + path + "\"";
@@ -118,7 +120,8 @@ std::string Quoted(const std::string& path) {
 }  // namespace
 
 TSetupDlg::TSetupDlg() {
-    const SIZE outer = OuterSizeForClient(kClientWidth, kClientHeight, kDialogStyle, kDialogExStyle);
+    const SIZE outer =
+        OuterSizeForClient(kClientWidth, kClientHeight, kDialogStyle, kDialogExStyle);
     const DWORD picture = kPictureButtonStyle;
     auto mouseDown = [this](void (TSetupDlg::*m)(Component&, MouseButton, UINT, int, int)) {
         return [this, m](Component& s, MouseButton b, UINT shift, int x, int y) {
@@ -136,6 +139,7 @@ TSetupDlg::TSetupDlg() {
     const char* imports = "ImportPage";
     const char* alarms = "AlarmsPage";
 
+    // clang-format off
     std::vector<ControlDef> c = {
         // The notebook and its pages fill the dialog above the tab set.
         {.kind = ControlKind::Panel, .name = "Notebook1", .w = kClientWidth, .h = 252,
@@ -252,6 +256,7 @@ TSetupDlg::TSetupDlg() {
     c.push_back({.kind = ControlKind::Button, .name = "BitBtn1", .caption = "&Save", .x = 18,
                  .y = 208, .w = 100, .h = 30, .style = picture,
                  .handlers = PictureButton(save, PaintSaveGlyph), .parent = alarms});
+    // clang-format on
 
     const FileDialogDef dialogs[] = {
         {.name = "OpenDialog1",
@@ -481,8 +486,8 @@ void TSetupDlg::Browse1Click(Component& sender) {
 
 void TSetupDlg::SaveBntClick(Component&) {
     GlobalSettings& g = Globals();
-    g.DefaultPhone = FindControl("DefaultPhone").Text();
-    g.DefaultCalendar = FindControl("DefaultCalendar").Text();
+    g.DefaultPhone = ShortText(FindControl("DefaultPhone"));
+    g.DefaultCalendar = ShortText(FindControl("DefaultCalendar"));
     for (int n = 0; n < kAlarmCount; ++n)
         g.Alarms[n].Enabled = FindControl(kAlarmControls[n].enabled).Checked();
     // A time that does not parse stops the save here, before the file is touched.
@@ -491,9 +496,9 @@ void TSetupDlg::SaveBntClick(Component&) {
     for (int n = 0; n < kAlarmCount; ++n)
         g.Alarms[n].Action = FindControl(kAlarmControls[n].message).Checked() ? 0 : 1;
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Message = FindControl(kAlarmControls[n].messageEdit).Text();
+        g.Alarms[n].Message = ShortText(FindControl(kAlarmControls[n].messageEdit));
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Run = FindControl(kAlarmControls[n].runEdit).Text();
+        g.Alarms[n].Run = ShortText(FindControl(kAlarmControls[n].runEdit));
     ScopedHourglass hourglass;
     SaveGlobalSettings(CustomMenuCodes());
 }

@@ -62,14 +62,9 @@ class CalcFormTest : public ::testing::Test {
     FakeUi ui;
 };
 
-TEST_F(CalcFormTest, WindowHasItsDesignedFrameControlsFontsAndTabOrder) {
+// The client size, caption and fonts, read back from the live window: window_facts_test.
+TEST_F(CalcFormTest, WindowHasItsDesignedFrameControlsAndTabOrder) {
     HWND form = CalcForm->Handle();
-    char caption[64] = {};
-    GetWindowTextA(form, caption, sizeof caption);
-    EXPECT_STREQ(caption, "Calculator");
-    RECT client = CalcForm->ClientRect();
-    EXPECT_EQ(client.right, 247);
-    EXPECT_EQ(client.bottom, 302);
     EXPECT_EQ(CalcForm->Left(), 200);
     EXPECT_EQ(CalcForm->Top(), 97);
     LONG style = GetWindowLongA(form, GWL_STYLE);
@@ -107,10 +102,6 @@ TEST_F(CalcFormTest, WindowHasItsDesignedFrameControlsFontsAndTabOrder) {
         EXPECT_EQ((GetWindowLongA(control.Handle(), GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop);
     }
 
-    LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Edit(), WM_GETFONT, 0, 0)), sizeof font, &font);
-    EXPECT_STREQ(font.lfFaceName, "System");
-    EXPECT_EQ(font.lfHeight, -13);
     EXPECT_EQ(SendMessageA(Tape(), LB_GETITEMHEIGHT, 0, 0), 16);
 
     // The edit line is first in the tab order and has the focus; Tab goes to the tape and back.
@@ -422,6 +413,27 @@ TEST_F(CalcFormTest, FunctionsButtonRunsTheHelpModallyAndEscapeClosesItFromEvery
     EXPECT_TRUE(IsWindowEnabled(CalcForm->Handle()));
     Compute("2*3");
     EXPECT_EQ(Lines().back(), "  6");
+}
+
+// Alt+F and Alt+T press buttons outside the tab order: when the help or the tips box is closed,
+// the focus is back on the edit line, so what is typed next is computed.
+TEST_F(CalcFormTest, AfterAltFOrAltTTheFocusIsBackOnTheEditLine) {
+    for (char letter : {'f', 't'}) {
+        SCOPED_TRACE(letter);
+        CalcForm->Edit1().SetFocus();
+        ModalProbe::escapeTarget = CalcHelpDlg->FindControl("ListBox1").Handle();
+        UINT_PTR look = SetTimer(nullptr, 0, 1, ModalProbe::Look);
+        PostMessageA(Edit(), WM_SYSCHAR, static_cast<WPARAM>(letter), 1 | (1 << 29));
+        Pump();
+        KillTimer(nullptr, look);
+        EXPECT_FALSE(CalcHelpDlg->Visible());
+        EXPECT_EQ(GetFocus(), Edit());
+        const std::size_t before = Lines().size();
+        Compute("1+2");
+        EXPECT_EQ(Lines().back(), "  3");
+        EXPECT_EQ(Lines().size(), before);  // the tape keeps its 14 lines
+    }
+    EXPECT_EQ(ui.boxes.size(), 1u);  // the tips
 }
 
 }  // namespace

@@ -253,6 +253,27 @@ TEST_F(CalenDlgTest, EscapeDestroysTheWindowAndTheNextRequestMakesANewOne) {
     EXPECT_EQ(Header(), "March, 1995");
 }
 
+TEST_F(CalenDlgTest, ARequestRightAfterTheCloseMakesANewWindowNotTheDyingOne) {
+    CreateBlankCalendar(dir + "CAL.DBF");
+    ShowCalenDlg();
+    TCalenDlg* first = CalenDlg;
+    first->Close();  // destroyed at the next turn of the loop
+    ShowCalenDlg();
+    ASSERT_NE(CalenDlg, nullptr);
+    EXPECT_NE(CalenDlg, first);
+    EXPECT_TRUE(CalenDlg->Table1().Active());
+    Pump();  // the first is destroyed: the second keeps the flag
+    EXPECT_TRUE(CalendarOpen);
+    ASSERT_NE(CalenDlg, nullptr);
+    EXPECT_TRUE(CalenDlg->Visible());
+    ShowCalenDlg();
+    int windows = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "TCalenDlg", nullptr); w;
+         w = FindWindowExA(nullptr, w, "TCalenDlg", nullptr))
+        windows += GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId();
+    EXPECT_EQ(windows, 1);
+}
+
 TEST_F(CalenDlgTest, OpenReplacesTheTableAndAFailedOpenLeavesDateChangesQuiet) {
     CreateBlankCalendar(dir + "CAL.DBF");
     CreateBlankCalendar(dir + "WORK");  // a calendar file without extension

@@ -51,7 +51,7 @@ class CalendarNotesTest : public ::testing::Test {
     MemEnv env_;
     dbase::Table table_{&env_};
     Grid grid_{{1995, 3, 7}};
-    CalendarNotes notes_{table_, grid_};
+    CalendarNotes notes_{table_, grid_, &env_};
 };
 
 TEST_F(CalendarNotesTest, TheFirstDayShownGetsAnEmptyRecordOnce) {

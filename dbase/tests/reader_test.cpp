@@ -390,3 +390,37 @@ TEST(OtherWriters, DBaseFourMemosOfOtherBlockSizes) {
 
 }  // namespace
 }  // namespace zk::dbase
+
+namespace zk::dbase {
+namespace {
+
+// A dBase III memo without its end marker in a sparse memo file far larger than the limit:
+// reading and checking stop at the limit with a fault naming the file and the record.
+TEST(OtherWriters, DBaseThreeMemoWithoutEndInASparseFile) {
+    Bytes dbt(512 * 2, 0);
+    PutU32(dbt.data(), 2);
+    std::memcpy(&dbt[512], "no end", 6);
+    MemEnv mem;
+    WriteForeign(mem, 0x83, {"         1", "          "}, dbt);
+    testing::TempDir dir;
+    for (const char* name : {"OLD.DBF", "old.dbt"}) {
+        const Bytes& bytes = *mem.Contents(name);
+        auto f = Env::Default()->Open(dir.Path(name), OpenMode::kCreate);
+        f->WriteAt(0, bytes.data(), bytes.size());
+        if (name[0] == 'o') f->Truncate(80u << 20);
+    }
+    CheckReport report = CheckTable(dir.Path("OLD.DBF"));
+    ASSERT_EQ(report.faults.size(), 1u);
+    EXPECT_NE(report.faults[0].find("memo at block 1 (record 1): the memo has no end marker "
+                                    "within the limit of 64 MiB"),
+              std::string::npos)
+        << report.faults[0];
+    Table t;
+    t.Open(dir.Path(), "OLD.DBF");
+    EXPECT_THROW(t.FieldByName("NOTES").AsString(), FormatError);
+    ASSERT_TRUE(t.GoTo(2));
+    EXPECT_EQ(t.FieldByName("NOTES").AsString(), "");
+}
+
+}  // namespace
+}  // namespace zk::dbase

@@ -279,3 +279,119 @@ TEST_F(ControlHooksTest, TheHourglassIsRestoredAlsoWhenTheHandlerEndsInAnExcepti
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// A dialog-like form: the message loop gives Tab and Enter their dialog meaning.
+class DialogForm : public Form {
+  public:
+    explicit DialogForm(std::vector<ControlDef> controls) {
+        Create({.className = "TDialogForm",
+                .caption = "Dialog",
+                .style = WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                .exStyle = WS_EX_CONTROLPARENT,
+                .x = 40,
+                .y = 40,
+                .w = 300,
+                .h = 200},
+               controls);
+    }
+    // Enter with no focused push button presses OKBtn, as a dialog's default button.
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == DM_GETDEFID)
+            return MAKELRESULT(GetDlgCtrlID(FindControl("OKBtn").Handle()), DC_HASDEFID);
+        return Form::WndProc(msg, wp, lp);
+    }
+};
+
+void PostKeyTo(HWND target, WORD vk) {
+    const LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16);
+    PostMessageA(target, WM_KEYDOWN, vk, data);
+    PostMessageA(target, WM_KEYUP, vk, data | 0xC0000000);
+}
+
+TEST_F(ControlHooksTest, EnterPressesTheFocusedPictureButtonAndOtherwiseTheDefaultOne) {
+    std::vector<std::string> clicks;
+    auto click = [&](const char* what) {
+        return ControlHandlers{.onClick = [&clicks, what](Component&) { clicks.push_back(what); },
+                               .onDrawItem = [](Control& c, int, HDC dc, const RECT& r,
+                                                UINT state) {
+                                   PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
+                               }};
+    };
+    DialogForm f({{.kind = ControlKind::Button, .name = "OKBtn", .caption = "OK", .x = 10,
+                   .y = 10, .w = 80, .h = 26, .style = kPictureButtonStyle,
+                   .handlers = click("ok")},
+                  {.kind = ControlKind::Button, .name = "Refresh", .caption = "Refresh",
+                   .x = 100, .y = 10, .w = 80, .h = 26, .style = kPictureButtonStyle,
+                   .handlers = click("refresh")},
+                  {.kind = ControlKind::Edit, .name = "Ed", .x = 10, .y = 50, .w = 100, .h = 22}});
+    f.Show();
+    App().ProcessMessages();
+    const struct {
+        const char* focused;
+        const char* pressed;
+    } cases[] = {{"Refresh", "refresh"}, {"OKBtn", "ok"}, {"Ed", "ok"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        clicks.clear();
+        HWND target = f.FindControl(c.focused).Handle();
+        SetFocus(target);
+        PostKeyTo(target, VK_RETURN);
+        App().ProcessMessages();
+        EXPECT_EQ(clicks, std::vector<std::string>{c.pressed});
+    }
+}
+
+// Presses a non-tab-stop button by its letter: the handler may run a modal form, which gives the
+// activation back to the form at its end.
+TEST_F(ControlHooksTest, AButtonOutOfTheTabOrderPressedByItsLetterLeavesTheFocusWhereItWas) {
+    class Modal : public Form {
+      public:
+        Modal() {
+            Create({.className = "TModalForm", .caption = "Modal", .style = WS_POPUP | WS_CAPTION,
+                    .x = 80, .y = 80, .w = 120, .h = 80},
+                   {});
+        }
+    };
+    static Modal* modal = nullptr;
+    static std::string focusedInside;
+    std::vector<std::string> clicks;
+    const bool runModal[] = {false, true};
+    for (bool withModal : runModal) {
+        SCOPED_TRACE(withModal ? "a modal form in between" : "nothing in between");
+        Modal m;
+        modal = &m;
+        DialogForm f(
+            {{.kind = ControlKind::Edit, .name = "Ed", .x = 10, .y = 10, .w = 100, .h = 22},
+             {.kind = ControlKind::Button, .name = "OKBtn", .caption = "OK", .x = 10, .y = 50,
+              .w = 60, .h = 24},
+             {.kind = ControlKind::Button, .name = "Tips", .caption = "&Tips", .x = 100, .y = 50,
+              .w = 60, .h = 24,
+              .handlers = {.onClick = [&clicks, withModal](Component&) {
+                  clicks.push_back("tips");
+                  if (!withModal) return;
+                  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+                      KillTimer(nullptr, id);
+                      modal->SetModalResult(IDOK);
+                  });
+                  modal->ShowModal();
+              }}}});
+        RemoveTabStop(f.FindControl("Tips"));
+        f.Show();
+        App().ProcessMessages();
+        HWND edit = f.FindControl("Ed").Handle();
+        SetFocus(edit);
+        clicks.clear();
+        EXPECT_TRUE(f.PressMnemonic('t'));
+        App().ProcessMessages();
+        EXPECT_EQ(clicks, std::vector<std::string>{"tips"});
+        EXPECT_EQ(GetFocus(), edit);
+        // A button in the tab order keeps the focus as a dialog gives it.
+        modal = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace zk

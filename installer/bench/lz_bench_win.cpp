@@ -2,6 +2,8 @@
 // does (open by handle, LZInit, LZCopy), ROUNDS times, into OUT_DIR; prints the time taken.
 //   lz_bench.exe FOLDER ROUNDS OUT_DIR
 #include <windows.h>
+
+// Needs <windows.h> before it.
 #include <lzexpand.h>
 
 #include <cstdio>
@@ -33,8 +35,8 @@ int main(int argc, char** argv) {
         for (const std::string& f : files) {
             HANDLE in = CreateFileA((folder + f).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
-            HANDLE o = CreateFileA((out + f).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   0, nullptr);
+            HANDLE o = CreateFileA((out + f).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                   nullptr);
             INT lz = LZInit(static_cast<HFILE>(reinterpret_cast<INT_PTR>(in)));
             LONG n = LZCopy(lz, static_cast<HFILE>(reinterpret_cast<INT_PTR>(o)));
             LZClose(lz);

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ControlData d = ParseControlFile(text, "A:\\", {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"});
     std::size_t files = 0;
     for (const DiskGroup& g : d.Disks) files += g.files.size();
-    if (files != d.TotalFiles || d.Title.empty() || d.TargetDir.size() > kMaxLine)
-        std::abort();
+    if (files != d.TotalFiles || d.Title.empty() || d.TargetDir.size() > kMaxLine) std::abort();
     d.TargetDir += "\\";
     for (const IconEntry& icon : d.Icons) (void)ExecuteCommand(d, icon);
     for (const std::string& c : d.Commands) {

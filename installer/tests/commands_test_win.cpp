@@ -23,13 +23,13 @@ ControlData Commands(std::vector<std::string> lines) {
 
 TEST(RunCommands, LaunchWithQuotedPathThenSayDone) {
     FakeShell shell;
-    Installer in{Commands({"LAUNCH (\\)TOOL.EXE", "LAUNCH=NOTEPAD.EXE (/)README.TXT", "SAYDONE",
-                           "ignored"}),
-                 shell};
+    Installer in{
+        Commands({"LAUNCH (\\)TOOL.EXE", "LAUNCH=NOTEPAD.EXE (/)README.TXT", "SAYDONE", "ignored"}),
+        shell};
     RunCommands(in);
-    EXPECT_EQ(shell.launched, (std::vector<std::string>{
-                                  "\"C:\\Program Files (x86)\\Tool\\TOOL.EXE\"",
-                                  "NOTEPAD.EXE A:\\README.TXT"}));
+    EXPECT_EQ(shell.launched,
+              (std::vector<std::string>{"\"C:\\Program Files (x86)\\Tool\\TOOL.EXE\"",
+                                        "NOTEPAD.EXE A:\\README.TXT"}));
     ASSERT_EQ(shell.boxes.size(), 1u);
     EXPECT_EQ(shell.boxes[0].text, kDone);
     EXPECT_EQ(shell.boxes[0].caption, "Tool Setup");

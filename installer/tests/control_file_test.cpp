@@ -1,10 +1,10 @@
 // ParseControlFile: every section rule, as tables of control files and the control data they
 // give (written out by Describe so a case reads as its expectation).
+#include "installer/control_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "installer/control_file.h"
 
 namespace zk::install {
 namespace {
@@ -67,8 +67,8 @@ TEST(ControlFileSections, MarkersAndSingleValues) {
         {"values kept as written", "[Group]\r\n  My  Group ; x\r\n", "Group=<  My  Group ; x>"},
         {"last value of a repeated section", "[Path]\r\nC:\\A\r\n[Path]\r\nC:\\B\r\n",
          "Path=<C:\\B>"},
-        {"value holding a marker starts that section",
-         "[Title]\r\nTool [Group]\r\nG\r\n", "Title=<Tool [Group]> Group=<G>"},
+        {"value holding a marker starts that section", "[Title]\r\nTool [Group]\r\nG\r\n",
+         "Title=<Tool [Group]> Group=<G>"},
         {"[Path] is tested before [Title]", "[Title][Path]\r\nC:\\P\r\n", "Path=<C:\\P>"},
         {"marker on the last line gives none", "[Path]\r\nC:\\A\r\n[Path]", ""},
         {"lines outside sections ignored", "hello\r\nMEMORYSPACE=5\r\nA,B\r\n", ""},
@@ -87,14 +87,15 @@ TEST(ControlFileSections, LinesAreCutTo255Characters) {
 
 TEST(ControlFileSections, IconsAndProfileLists) {
     const Case cases[] = {
-        {"three parts", "[Icons]\r\nTOOL.EXE,My Tool,TOOL.EXE\r\n", "Icon=<TOOL.EXE|My Tool|TOOL.EXE>"},
+        {"three parts", "[Icons]\r\nTOOL.EXE,My Tool,TOOL.EXE\r\n",
+         "Icon=<TOOL.EXE|My Tool|TOOL.EXE>"},
         {"single comma: caption and icon none, rest dropped", "[Icons]\r\nPROG.EXE,My Tool\r\n",
          "Icon=<PROG.EXE||>"},
         {"icon file keeps later commas", "[Icons]\r\nP,C,I,J,K\r\n", "Icon=<P|C|I,J,K>"},
         {"ends at a line without a comma, which is examined again",
          "[Icons]\r\nA,B,C\r\n[Group]\r\nG\r\nD,E,F\r\n", "Group=<G> Icon=<A|B|C>"},
-        {"a line with a comma and a marker is still an icon",
-         "[Icons]\r\n[Path],x,y\r\nC:\\Z\r\n", "Icon=<[Path]|x|y>"},
+        {"a line with a comma and a marker is still an icon", "[Icons]\r\n[Path],x,y\r\nC:\\Z\r\n",
+         "Icon=<[Path]|x|y>"},
         {"empty icons section", "[Icons]\r\n[Path]\r\nC:\\P\r\n", "Path=<C:\\P>"},
         {"list appends when repeated", "[Icons]\r\nA,B,C\r\nend\r\n[Icons]\r\nD,E,F\r\n",
          "Icon=<A|B|C> Icon=<D|E|F>"},
@@ -110,8 +111,9 @@ TEST(ControlFileSections, IconsAndProfileLists) {
 
 TEST(ControlFileSections, Requirements) {
     const Case cases[] = {
-        {"all three", "[Requirements]\r\nMEMORYSPACE=4194304\r\nDISKSPACE=1500000\r\n"
-                      "MINCOLORBITS=8\r\n",
+        {"all three",
+         "[Requirements]\r\nMEMORYSPACE=4194304\r\nDISKSPACE=1500000\r\n"
+         "MINCOLORBITS=8\r\n",
          "Mem=4194304 Disk=1500000 Color=8"},
         {"header with anything after the marker", "[Requirements 2]\r\nMINCOLORBITS=4\r\n",
          "Color=4"},
@@ -135,14 +137,22 @@ TEST(ControlFileSections, RequirementNumbers) {
         bool ok;
         std::int32_t value;
     } cases[] = {
-        {"0", true, 0},           {"2147483647", true, 2147483647},
-        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-        {"+7", true, 7},          {"  12", true, 12},
-        {"12 ", false, 0},        {"", false, 0},
-        {"-", false, 0},          {"$", false, 0},
-        {"$ff", true, 255},       {"$FFFFFFFF", true, -1},
-        {"$100000000", false, 0}, {"-$10", true, -16},
-        {"0x10", false, 0},       {"1e3", false, 0},
+        {"0", true, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"+7", true, 7},
+        {"  12", true, 12},
+        {"12 ", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"$ff", true, 255},
+        {"$FFFFFFFF", true, -1},
+        {"$100000000", false, 0},
+        {"-$10", true, -16},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -158,8 +168,9 @@ TEST(ControlFileSections, DiskGroups) {
     const Case cases[] = {
         {"files of one disk", "[Disk1]\r\nA.EX_,A.EXE\r\nB.TX_,SUB\\B.TXT\r\n",
          "D1={<A.EX_>A.EXE<><B.TX_>SUB\\B.TXT<>} Files=2"},
-        {"append flag anywhere after the first comma", "[Disk1]\r\nR.TX_,README.TXT,+\r\n"
-                                                       "S.TX_,S.TXT,x+y\r\nT.TX_,T+.TXT\r\n",
+        {"append flag anywhere after the first comma",
+         "[Disk1]\r\nR.TX_,README.TXT,+\r\n"
+         "S.TX_,S.TXT,x+y\r\nT.TX_,T+.TXT\r\n",
          "D1={<R.TX_>README.TXT<+><S.TX_>S.TXT<+><T.TX_>T+.TXT<+>} Files=3"},
         {"line without a comma ignored and does not end the disk",
          "[Disk1]\r\nA,B\r\nnothing here\r\nC,D\r\n", "D1={<A>B<><C>D<>} Files=2"},
@@ -175,8 +186,8 @@ TEST(ControlFileSections, DiskGroups) {
          "Path=<C:\\P> D1={<A>A<>} Files=1"},
         {"a line with [ ends the disk even without a marker", "[Disk1]\r\nA,A\r\n[x\r\nB,B\r\n",
          "D1={<A>A<>} Files=1"},
-        {"a file line holding [ is taken and ends the disk",
-         "[Disk1]\r\nA,A[Disk2]\r\nB,B\r\n", "D1={<A>A[Disk2]<>} D2={<B>B<>} Files=2"},
+        {"a file line holding [ is taken and ends the disk", "[Disk1]\r\nA,A[Disk2]\r\nB,B\r\n",
+         "D1={<A>A[Disk2]<>} D2={<B>B<>} Files=2"},
         {"disks separated by another section stay in file order",
          "[Disk1]\r\nA,A\r\n[Group]\r\nG\r\n[Disk2]\r\nB,B\r\nC,C\r\n",
          "Group=<G> D1={<A>A<>} D2={<B>B<><C>C<>} Files=3"},
@@ -187,8 +198,9 @@ TEST(ControlFileSections, DiskGroups) {
 
 TEST(ControlFileSections, Commands) {
     const Case cases[] = {
-        {"commands up to the next section", "[Commands]\r\nLAUNCH (\\)TOOL.EXE\r\nSAYDONE\r\n"
-                                            "[Group]\r\nG\r\n",
+        {"commands up to the next section",
+         "[Commands]\r\nLAUNCH (\\)TOOL.EXE\r\nSAYDONE\r\n"
+         "[Group]\r\nG\r\n",
          "Group=<G> Cmd=<LAUNCH (\\)TOOL.EXE> Cmd=<SAYDONE>"},
         {"a final command that ends the file is kept", "[Commands]\r\nRESTART\r\nSAYDONE",
          "Cmd=<RESTART> Cmd=<SAYDONE>"},

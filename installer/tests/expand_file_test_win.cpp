@@ -37,7 +37,9 @@ void Write(const std::string& path, const std::string& text) {
                                          << ", first difference at offset " << i;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 int CountTempFiles() {
     char dir[MAX_PATH];

@@ -2,6 +2,8 @@
 // answers the boxes from a script, and never blocks, starts or restarts anything.
 #pragma once
 
+#include <dde.h>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -40,6 +42,15 @@ class FakeShell : public Shell {
     }
     void Launch(const std::string& commandLine) override { launched.push_back(commandLine); }
     bool ChooseFolder(HWND, std::string&) override { return false; }
+    // No Program Manager unless a test names a window that answers the initiate.
+    HWND ddePartner = nullptr;
+    int initiates = 0;
+    void BroadcastInitiate(HWND sender, ATOM application, ATOM topic) override {
+        ++initiates;
+        if (ddePartner)
+            SendMessageA(ddePartner, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(sender),
+                         MAKELPARAM(application, topic));
+    }
     void Quit() override {
         ++quits;
         if (quitEndsLoop) PostQuitMessage(0);

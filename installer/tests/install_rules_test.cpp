@@ -1,10 +1,10 @@
 // The installer's portable rules, one group per function, as tables of cases.
+#include "installer/install_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "installer/install_rules.h"
 
 namespace zk::install {
 namespace {
@@ -42,7 +42,8 @@ TEST(PathMacros, QuotesInsertedPathsThatHoldBlanksCommasOrParentheses) {
         {"NOTEPAD.EXE (\\)README.TXT", kSpaced,
          "NOTEPAD.EXE \"C:\\Program Files (x86)\\Zel kit\\README.TXT\""},
         {"(\\)A.EXE /x (\\)B.TXT", kSpaced,
-         "\"C:\\Program Files (x86)\\Zel kit\\A.EXE\" /x \"C:\\Program Files (x86)\\Zel kit\\B.TXT\""},
+         "\"C:\\Program Files (x86)\\Zel kit\\A.EXE\" /x \"C:\\Program Files (x86)\\Zel "
+         "kit\\B.TXT\""},
         {"(\\)TOOL.EXE", "C:\\A,B\\", "\"C:\\A,B\\TOOL.EXE\""},
         {"(\\)TOOL.EXE", T, "C:\\TOOL\\TOOL.EXE"},
         {"\"(\\)TOOL.EXE\"", kSpaced, "\"C:\\Program Files (x86)\\Zel kit\\TOOL.EXE\""},
@@ -56,7 +57,8 @@ TEST(MakeDirs, PrefixesBeforeEachBackslashThenThePath) {
     EXPECT_EQ(DirsToMake("C:\\A\\B", false), (V{"C:", "C:\\A", "C:\\A\\B"}));
     EXPECT_EQ(DirsToMake("C:\\A\\B", true), (V{"C:", "C:\\A"}));
     EXPECT_EQ(DirsToMake("C:\\A\\SUB\\FILE.DAT", true), (V{"C:", "C:\\A", "C:\\A\\SUB"}));
-    EXPECT_EQ(DirsToMake("\\\\srv\\share\\x", false), (V{"\\\\srv", "\\\\srv\\share", "\\\\srv\\share\\x"}));
+    EXPECT_EQ(DirsToMake("\\\\srv\\share\\x", false),
+              (V{"\\\\srv", "\\\\srv\\share", "\\\\srv\\share\\x"}));
     EXPECT_EQ(DirsToMake("", false), V{});
 }
 
@@ -88,11 +90,7 @@ TEST(Progress, PercentAndBarRoundHalvesUp) {
 
 TEST(CopyOrderTest, DiskByDiskPassingEmptyGroupsButCountingThem) {
     std::vector<DiskGroup> disks = {
-        {},
-        {{{"A", "A", false}, {"B", "B", false}}},
-        {},
-        {{{"C", "C", true}}},
-        {},
+        {}, {{{"A", "A", false}, {"B", "B", false}}}, {}, {{{"C", "C", true}}}, {},
     };
     CopyOrder c(disks);
     std::string visited;
@@ -146,7 +144,8 @@ TEST(Requirements, MessageListsEveryShortfallInOrder) {
     // An invalid drive (-1 free bytes) fails even a requirement of 0.
     EXPECT_EQ(RequirementsMessage(none, {0, -1, 0}),
               "Not enough disk space to install application.\rThis application requires 0 MB "
-              "of disk space.\r\r" + question);
+              "of disk space.\r\r" +
+                  question);
 }
 
 TEST(ProgramManager, ExecuteCommandPerIcon) {

@@ -1,6 +1,8 @@
 // The main dialog in-process: its caption and target text from the control data, the class
 // icon "ICON" while it exists and the previous one back afterwards, the target edit's text made
-// into TargetDir (trailing "\" removed, the directory created), and Cancel ending the loop.
+// into TargetDir (trailing "\" removed, the directory created), the profile entries written
+// before the Program Manager conversation, the message when no partner answers the initiate
+// (the broadcast goes through the test's shell), and Cancel ending the loop without a message.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,16 +42,17 @@ TEST(MainDialog, CaptionTargetAndClassIconWhileItExists) {
     in.data.TargetDir = "C:\\TOOL";
     std::string target, caption;
     HICON icon = nullptr;
-    RunWith(in,
-            [&](HWND d) {
-                char buf[300];
-                GetDlgItemTextA(d, 101, buf, sizeof buf);
-                target = buf;
-                GetWindowTextA(d, buf, sizeof buf);
-                caption = buf;
-                icon = reinterpret_cast<HICON>(GetClassLongPtrA(d, GCLP_HICON));
-            },
-            IDCANCEL);
+    RunWith(
+        in,
+        [&](HWND d) {
+            char buf[300];
+            GetDlgItemTextA(d, 101, buf, sizeof buf);
+            target = buf;
+            GetWindowTextA(d, buf, sizeof buf);
+            caption = buf;
+            icon = reinterpret_cast<HICON>(GetClassLongPtrA(d, GCLP_HICON));
+        },
+        IDCANCEL);
     EXPECT_EQ(target, "C:\\TOOL");
     EXPECT_EQ(caption, "Main Dialog Test");
     EXPECT_NE(icon, nullptr);
@@ -61,7 +64,7 @@ TEST(MainDialog, CaptionTargetAndClassIconWhileItExists) {
     EXPECT_EQ(shell.quits, 0);
 }
 
-TEST(MainDialog, InstallWithoutFilesMakesTheTargetDirectory) {
+TEST(MainDialog, InstallWithoutFilesMakesTheTargetAndEndsWithoutProgramManager) {
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);
     std::string dir = std::string(tmp) + "zk main (" + std::to_string(GetCurrentProcessId()) + ")";
@@ -71,9 +74,12 @@ TEST(MainDialog, InstallWithoutFilesMakesTheTargetDirectory) {
     shell.quitEndsLoop = true;
     Installer in{ControlData{}, shell};
     in.data.Title = "Main Dialog Test";
-    // No files and no Program Manager for this title: the installer ends after the DDE step,
-    // which the fake shell records instead of ending the process.
-    RunWith(in, [&](HWND d) { SetDlgItemTextA(d, 101, (dir + "\\SUB\\\\\\").c_str()); }, IDOK);
+    in.data.ProfileEntries = {{"ZkMainDialogTest", "Written", "1"}};
+    WriteProfileStringA("ZkMainDialogTest", nullptr, nullptr);
+    // No files and no Program Manager: after the profile entries the installer ends with the
+    // DDE message, which the fake shell records instead of ending the process.
+    RunWith(
+        in, [&](HWND d) { SetDlgItemTextA(d, 101, (dir + "\\SUB\\\\\\").c_str()); }, IDOK);
     // The steps leave the dialog hidden: destroy it, and drop the quit message it posts.
     if (HWND d = FindWindowA("#32770", "Main Dialog Test")) DestroyWindow(d);
     MSG m;
@@ -81,7 +87,16 @@ TEST(MainDialog, InstallWithoutFilesMakesTheTargetDirectory) {
     }
     EXPECT_EQ(in.data.TargetDir, dir + "\\SUB\\");
     EXPECT_NE(GetFileAttributesA((dir + "\\SUB").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_GE(shell.quits, 1);
+    EXPECT_EQ(shell.initiates, 1);
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, "DDE link to Program Manager\rcan not be established.");
+    EXPECT_EQ(shell.boxes[0].caption, "Main Dialog Test");
+    EXPECT_EQ(shell.boxes[0].type, UINT(MB_ICONSTOP | MB_OK));
+    EXPECT_EQ(shell.quits, 1);
+    char value[8] = {};
+    GetProfileStringA("ZkMainDialogTest", "Written", "", value, sizeof value);
+    EXPECT_STREQ(value, "1") << "the profile entries come before the conversation";
+    WriteProfileStringA("ZkMainDialogTest", nullptr, nullptr);
     RemoveDirectoryA((dir + "\\SUB").c_str());
     RemoveDirectoryA(dir.c_str());
 }

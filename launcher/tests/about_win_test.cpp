@@ -108,27 +108,7 @@ TEST_F(AboutDlgTest, ClosingFromTheSystemMenuEndsTheRunAndTheDialogLivesOn) {
     EXPECT_EQ(AboutProbe::Run(false), IDOK);
 }
 
-TEST_F(AboutDlgTest, DialogHasItsSizeAndFonts) {
-    RECT client = AboutDlg->ClientRect();
-    EXPECT_EQ(client.right, 298);
-    EXPECT_EQ(client.bottom, 245);
-    const struct {
-        const char* name;
-        int cellHeight;
-        int weight;
-    } labels[] = {
-        {"ProductName", 24, FW_BOLD}, {"Version", 0, FW_NORMAL}, {"Copyright", 0, FW_NORMAL}};
-    for (const auto& l : labels) {
-        SCOPED_TRACE(l.name);
-        auto font = reinterpret_cast<HFONT>(AboutDlg->FindControl(l.name).Send(WM_GETFONT));
-        LOGFONTA lf = {};
-        GetObjectA(font, sizeof lf, &lf);
-        EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
-        EXPECT_EQ(lf.lfWeight, l.weight);
-        // A positive height asks for the cell height, a negative one for the character height.
-        EXPECT_EQ(lf.lfHeight, l.cellHeight ? l.cellHeight : -11);
-    }
-}
+// Its size, texts and fonts, as read back from the live window: window_facts_test.
 
 }  // namespace
 }  // namespace zk

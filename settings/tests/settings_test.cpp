@@ -97,6 +97,15 @@ TEST(ValueForms, ParseTime) {
         {"23:59", 23 * 60 + 59},
         {"9:15", 9 * 60 + 15},
         {"07:05pm ", 19 * 60 + 5},
+        // Seconds are read and dropped.
+        {"19:05:30", 19 * 60 + 5},
+        {"7:05:59pm", 19 * 60 + 5},
+        {"12:00:00 am", 0},
+        {"0:00:00", 0},
+        {"19:05:60", kInvalid},
+        {"19:05:3", kInvalid},
+        {"19:05:", kInvalid},
+        {"19:05:30:00", kInvalid},
         {"", kInvalid},
         {"  :  ", kInvalid},  // an emptied time edit
         {"abc", kInvalid},
@@ -262,6 +271,11 @@ TEST(ReadDefaultOptions, FileContents) {
              s.Alarms[1].Enabled = false;
          }},
         {"three time forms", "[Alarms]\nTime1=7:05pm\nTime2=07:05PM\nTime3=19:05\n",
+         [](GlobalSettings& s) {
+             for (auto& a : s.Alarms) a.Time = (19 * 60 + 5) * kMinute;
+         }},
+        {"times with seconds keep their minute", "[Alarms]\nTime1=19:05:30\nTime2=7:05:30pm\n"
+         "Time3=07:05:00 PM\n",
          [](GlobalSettings& s) {
              for (auto& a : s.Alarms) a.Time = (19 * 60 + 5) * kMinute;
          }},

@@ -173,11 +173,25 @@ class CalendarWindow : public ::testing::Test {
         EXPECT_NE(out.find(": OK"), std::string::npos) << out;
     }
 
+    // Types `text` into the control, a posted character each ('\n': the Enter key's
+    // character, so that it stays in order with the others).
+    void Type(HWND control, const std::string& text) {
+        for (char c : text) PostChar(control, c == '\n' ? '\r' : c);
+    }
+
+    // Types `text` into the memo of 7 March (today) and waits until the memo shows it.
+    void TypeMemo(const std::string& text, const std::string& shown) {
+        memo = FindChildByName(dlg, "DBMemo1");
+        ASSERT_NE(memo, nullptr);
+        Type(memo, text);
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(memo) == shown; }, kWait)) << TextOf(memo);
+    }
+
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<Process> process;
     std::string table, unixTable;
     int rc = -1;
-    HWND bar = nullptr, dlg = nullptr, grid = nullptr, header = nullptr;
+    HWND bar = nullptr, dlg = nullptr, grid = nullptr, header = nullptr, memo = nullptr;
 };
 
 TEST_F(CalendarWindow, OnABlankCalendarLOpensItAndArrowsAppendOneRecordPerDayVisited) {
@@ -265,6 +279,97 @@ TEST_F(CalendarWindow, NotesOfAnotherProgramsTableShowInEveryYearAndF8ClearsThem
     EXPECT_EQ(perl.at("03/05"), "\t");
     EXPECT_EQ(perl.at("02/29"), "Leap\t");
     EXPECT_EQ(ZdbRecords().count("03/05"), 1u);
+    ExpectTableChecks();
+}
+
+TEST_F(CalendarWindow, AShortNoteTypedOnFiveMarchShowsUnderTheFifthInEveryYear) {
+    CreateBlankTable();
+    Open();
+    ASSERT_TRUE(Press(VK_LEFT, "6"));
+    ASSERT_TRUE(Press(VK_LEFT, "5"));
+    HWND edit = FindChildByName(dlg, "DBEdit1");
+    ASSERT_NE(edit, nullptr);
+    PostKey(grid, VK_F4);  // to the small-note edit
+    Type(edit, "Dentist");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == "Dent"; }, kWait)) << TextOf(edit);
+    PostKey(edit, VK_F4);  // back to the grid: the note shows at once
+    ASSERT_TRUE(WaitUntil([&] { return HasCell(grid, ">5:Dent"); }, kWait)) << TextOf(grid);
+    // Drawn in fuchsia under the day number (the current cell's is on the highlight colour).
+    {
+        const RECT client = ClientRectOnScreen(grid);
+        const int cw = (client.right - client.left - 6) / 7;
+        const int rh = (client.bottom - client.top - 6) / 7;
+        const int left = client.left, top = client.top + 2 * (rh + 1);  // 5 March: (0, 2)
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (int y = top + rh / 2; y < top + rh; ++y)
+                    for (int x = left; x < left + cw; ++x)
+                        if (ScreenPixel(x, y) == RGB(255, 0, 255)) return true;
+                return false;
+            },
+            kWait));
+    }
+    ASSERT_TRUE(Press(VK_PRIOR, "5"));
+    EXPECT_EQ(TextOf(header), "February, 1995");
+    EXPECT_TRUE(HasCell(grid, "~5:Dent"));
+    for (int i = 0; i < 12; ++i) PostKey(grid, VK_NEXT);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(header) == "February, 1996"; }, kWait));
+    EXPECT_TRUE(HasCell(grid, "~5:Dent"));
+    ASSERT_TRUE(Press(VK_NEXT, "5:Dent"));
+    EXPECT_EQ(TextOf(header), "March, 1996");
+    ASSERT_TRUE(Press(VK_NEXT, "5"));  // April: March's last days only
+    EXPECT_FALSE(HasCell(grid, "~5:Dent"));
+    Escape();
+    EXPECT_EQ(PerlRecords()["03/05"], "Dent\t");
+    EXPECT_NE(ZdbRecords()["03/05"].find("SMALL_NOTE=Dent"), std::string::npos);
+    ExpectTableChecks();
+}
+
+TEST_F(CalendarWindow, AMemoTypedRightBeforeEscIsInTheTable) {
+    CreateBlankTable();
+    Unix("perl " + Q(ZK_CALENDAR_XBASE_PL) + " write " + Q(unixTable) +
+         " 03/07 '' 'written by XBase'");
+    ASSERT_EQ(rc, 0);
+    Open();
+    memo = FindChildByName(dlg, "DBMemo1");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(memo) == "written by XBase"; }, kWait));
+    PostMessageW(memo, EM_SETSEL, 0, -1);
+    TypeMemo("first line\nsecond line", "first line\r\nsecond line");
+    PostKey(memo, VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, kWait));
+    EXPECT_EQ(PerlRecords()["03/07"], "\tfirst line\\r\\nsecond line");
+    EXPECT_NE(ZdbRecords()["03/07"].find("NOTES=first line\\r\\nsecond line"), std::string::npos);
+    ExpectTableChecks();
+}
+
+TEST_F(CalendarWindow, AMemoPendingWhenTheBarsExitEndsTheProgramIsWritten) {
+    CreateBlankTable();
+    Open();
+    TypeMemo("typed before Exit", "typed before Exit");
+    PostChar(bar, 'X');  // the bar's menu, then its Exit
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(process->Id()))
+                if (ClassOf(w) == "#32768" && IsWindowVisible(w)) menu = w;
+            return menu != nullptr;
+        },
+        kWait));
+    PostChar(bar, 'x');
+    EXPECT_EQ(process->WaitForExit(kWait), 0);
+    EXPECT_EQ(PerlRecords()["03/07"], "\ttyped before Exit");
+    ExpectTableChecks();
+}
+
+TEST_F(CalendarWindow, AMemoPendingWhenWindowsEndsTheSessionIsWritten) {
+    CreateBlankTable();
+    Open();
+    TypeMemo("typed before shutdown", "typed before shutdown");
+    PostMessageW(bar, WM_ENDSESSION, TRUE, 0);
+    // The process may be ended at any moment after the message: the record is on disk by then.
+    EXPECT_TRUE(WaitUntil([&] { return PerlRecords()["03/07"] == "\ttyped before shutdown"; },
+                          kWait));
+    process->Kill();
     ExpectTableChecks();
 }
 

@@ -282,12 +282,6 @@ HWND WaitForMessageBox(DWORD pid, DWORD ms) {
     return box;
 }
 
-std::string MessageBoxText(HWND box) {
-    // The message text of a message box is its static control with the identifier 0xFFFF.
-    HWND text = GetDlgItem(box, 0xFFFF);
-    return text ? TextOf(text) : std::string();
-}
-
 void AnswerDialog(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, id, 0); }
 
 std::string UnixPath(const std::string& windowsPath) {
@@ -351,6 +345,62 @@ std::string RunUnixShell(const std::string& command, int* exitCode, DWORD ms) {
     return text.substr(0, at);
 }
 
+// --- real input and the system's dialogs ------------------------------------------------------
+
+namespace {
+
+void SendMouse(DWORD flags, POINT at = {}) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        in.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+void MouseMoveTo(POINT at) {
+    SetCursorPos(at.x, at.y);
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, at);
+    Sleep(40);
+}
+
+void MouseClick(POINT at) {
+    MouseMoveTo(at);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(80);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(80);
+}
+
+void MouseDrag(POINT from, POINT to) {
+    MouseMoveTo(from);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(80);
+    MouseMoveTo({from.x + 8, from.y + 2});
+    for (int step = 1; step <= 4; ++step)
+        MouseMoveTo({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+    Sleep(40);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(80);
+}
+
+HWND WaitForSystemDialog(DWORD pid, const std::string& caption, DWORD ms) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(pid))
+                if (ClassOf(w) == "#32770" && IsWindowVisible(w) && TextOf(w) == caption)
+                    found = w;
+            return found != nullptr;
+        },
+        ms);
+    return found;
+}
+
 void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::string& title,
@@ -368,6 +418,70 @@ HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::str
         },
         ms);
     return found;
+}
+
+std::string MessageBoxText(HWND box) {
+    // The text is the static control with id 0xFFFF; take the longest static text otherwise.
+    std::string text;
+    for (HWND c = FindWindowExW(box, nullptr, L"Static", nullptr); c;
+         c = FindWindowExW(box, c, L"Static", nullptr)) {
+        const std::string t = TextOf(c);
+        if (GetDlgCtrlID(c) == 0xFFFF) return t;
+        if (t.size() > text.size()) text = t;
+    }
+    return text;
+}
+
+bool AnswerFileDialog(HWND dialog, const std::string& fileName) {
+    // The file name box (control 0x47C, an edit or the edit of a combo box).
+    HWND name = GetDlgItem(dialog, 0x47C);
+    if (name && ClassOf(name) != "Edit") name = FindWindowExW(name, nullptr, nullptr, nullptr);
+    if (name && ClassOf(name) != "Edit") name = FindWindowExW(name, nullptr, L"Edit", nullptr);
+    if (!name) name = GetDlgItem(dialog, 0x480);
+    if (!name) return false;
+    std::wstring w(fileName.begin(), fileName.end());
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return true;
+}
+
+void CancelSystemDialog(HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }
+
+long RunAndWait(const std::string& commandLine, DWORD ms, std::string* output) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::string cmd = commandLine;
+    const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return -1;
+    }
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+    CloseHandle(readEnd);
+    long code = -1;
+    if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0) {
+        DWORD c = 0;
+        GetExitCodeProcess(pi.hProcess, &c);
+        code = static_cast<long>(c);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (output) *output = text;
+    return code;
 }
 
 HWND FirstChildOfClass(HWND parent, const std::string& className) {

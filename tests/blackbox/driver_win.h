@@ -130,8 +130,6 @@ COLORREF ScreenPixel(int x, int y);
 // Waits up to `ms` for a visible message box (or other dialog of class #32770) of `pid`;
 // nullptr when none comes.
 HWND WaitForMessageBox(DWORD pid, DWORD ms);
-// Returns the message text of a message box (its static text control).
-std::string MessageBoxText(HWND box);
 // Answers a dialog as a click of its button `id` (IDOK, IDYES, IDNO, ...) would.
 void AnswerDialog(HWND dialog, int id);
 
@@ -143,5 +141,29 @@ std::string UnixPath(const std::string& windowsPath);
 // gets its exit status (-1 when it could not be run or did not end). For the Unix tools that
 // check the files a program left (zdb, Perl's XBase).
 std::string RunUnixShell(const std::string& command, int* exitCode = nullptr, DWORD ms = 30000);
+// --- real input and the system's dialogs ------------------------------------------------------
+
+// Real mouse input (SendInput): the pointer moved to screen point `at`; a left click there, the
+// button held for a moment as a hand holds it.
+void MouseMoveTo(POINT at);
+void MouseClick(POINT at);
+// A left-button drag from screen point `from` to `to`: pressed, moved a few pixels, moved to
+// `to` in a few steps and released there.
+void MouseDrag(POINT from, POINT to);
+
+// Waits up to `ms` for a visible dialog of the system (class #32770: a message box or a common
+// file dialog) of process `pid` whose caption is `caption`; nullptr when none appears.
+HWND WaitForSystemDialog(DWORD pid, const std::string& caption, DWORD ms);
+// The text of a message box (its static text control).
+std::string MessageBoxText(HWND box);
+// Types `fileName` into a common file dialog's file-name box and confirms it (IDOK).
+// Returns false when the dialog has no file-name box.
+bool AnswerFileDialog(HWND dialog, const std::string& fileName);
+// Closes a system dialog with Cancel (IDCANCEL).
+void CancelSystemDialog(HWND dialog);
+
+// Runs `commandLine` and waits up to `ms` for it to end; returns its exit code, or -1 when it
+// could not be started or did not end in time. Its output goes to `output` when given.
+long RunAndWait(const std::string& commandLine, DWORD ms, std::string* output = nullptr);
 
 }  // namespace zk::blackbox

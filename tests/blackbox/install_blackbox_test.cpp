@@ -4,6 +4,7 @@
 // shortcut per icon, zelkit is launched and the completion is announced.
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include "tests/blackbox/installer_driver_win.h"
 
@@ -23,6 +24,26 @@ int CountShortcuts(const std::string& dir) {
     for (const std::string& f : FilesBelow(dir))
         if (f.size() > 4 && f.substr(f.size() - 4) == ".lnk") ++n;
     return n;
+}
+
+// The program a shortcut starts ("" when it cannot be read).
+std::string ShortcutTarget(const std::string& lnk) {
+    std::string result;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return result;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        std::wstring w(lnk.begin(), lnk.end());
+        char path[MAX_PATH * 2] = {};
+        if (SUCCEEDED(file->Load(w.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, sizeof path, nullptr, 0)))
+            result = path;
+        file->Release();
+    }
+    link->Release();
+    return result;
 }
 
 // The visible top-level windows titled `title`.
@@ -74,9 +95,12 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     // LAUNCH ran before SAYDONE: the installed zelkit shows its bar.
     DWORD zelkit = 0;
     HWND bar = nullptr;
-    WaitUntil([&] { return (bar = FindWindowOfProgram("TMainForm", target + "\\ZELKIT.EXE",
-                                                      &zelkit)) != nullptr; },
-              kWait);
+    WaitUntil(
+        [&] {
+            return (bar = FindWindowOfProgram("TMainForm", target + "\\ZELKIT.EXE", &zelkit)) !=
+                   nullptr;
+        },
+        kWait);
     EXPECT_NE(bar, nullptr) << "zelkit started from the target";
     PressButton(done, IDOK);
     long exitCode = installer.WaitForExit(kWait);
@@ -104,14 +128,38 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     WriteProfileStringA("Zelkit", nullptr, nullptr);
 
     int shortcuts = 0;
-    WaitUntil([&] { return (shortcuts = CountShortcuts(group) + CountShortcuts(commonGroup)) >= 2; },
-              5000);
+    WaitUntil(
+        [&] { return (shortcuts = CountShortcuts(group) + CountShortcuts(commonGroup)) >= 2; },
+        5000);
     std::string found;
     for (const std::string& f : FilesBelow(group)) found += " " + f;
     EXPECT_EQ(shortcuts, 2) << "one per icon in " << group << ":" << found;
+    // The quoted paths of the commands arrive whole.
+    CoInitialize(nullptr);
+    EXPECT_EQ(ShortcutTarget(group + "Zelkit.lnk"), target + "\\ZELKIT.EXE");
+    EXPECT_EQ(ShortcutTarget(group + "Welcome to Zelkit.lnk"), target + "\\NOTES\\WELCOME.DOC");
+    CoUninitialize();
     CloseGroupWindow("Zelkit");
     RemoveTree(group);
     RemoveTree(commonGroup);
+}
+
+// Both programs on the disk run as the user who starts them: Windows guesses elevation from a
+// name like "install" unless the manifest says asInvoker.
+TEST(ZelkitDisk, BothProgramsEmbedAnAsInvokerManifest) {
+    for (const std::string& exe :
+         {ZelkitDisk() + "INSTALL.EXE", ZelkitOriginals() + "ZELKIT.EXE"}) {
+        SCOPED_TRACE(exe);
+        HMODULE image = LoadLibraryExA(exe.c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(image, nullptr);
+        HRSRC res = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+        ASSERT_NE(res, nullptr) << "no manifest";
+        const char* text = static_cast<const char*>(LockResource(LoadResource(image, res)));
+        std::string manifest(text, SizeofResource(image, res));
+        EXPECT_NE(manifest.find("requestedExecutionLevel level=\"asInvoker\""), std::string::npos);
+        FreeLibrary(image);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // a missing second disk (prompt, retry, cancel), a target that cannot be created, a corrupt
 // compressed file, requirements not met, an empty target, the main dialog's Cancel and folder
 // picker, and a Program Manager that never answers (a stand-in DDE server in this process).
-#include <gtest/gtest.h>
 #include <dde.h>
-
+#include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <atomic>
@@ -27,19 +26,20 @@ class SmallDisk : public ::testing::Test {
         CopyFileA(InstallExe().c_str(), (disk->Path() + "INSTALL.EXE").c_str(), FALSE);
         CopyFileA((ZelkitDisk() + "ZELKIT.IN_").c_str(), (disk->Path() + "ZELKIT.IN_").c_str(),
                   FALSE);
-        CopyFileA((ZelkitDisk() + "WELCOME.DO_").c_str(),
-                  (disk->Path() + "WELCOME.DO_").c_str(), FALSE);
+        CopyFileA((ZelkitDisk() + "WELCOME.DO_").c_str(), (disk->Path() + "WELCOME.DO_").c_str(),
+                  FALSE);
         target = std::make_unique<TempFolder>(" target (1)");
     }
 
     // Starts the installer with `ini` as its control file ([Title] Fault Setup and [Path] the
     // target folder come first unless `bare`).
     void Start(const std::string& ini, bool bare = false) {
-        std::string head = bare ? "" : std::string("[Title]\r\n") + kTitle + "\r\n[Path]\r\n" +
-                                           TargetDir() + "\r\n";
+        std::string head =
+            bare ? ""
+                 : std::string("[Title]\r\n") + kTitle + "\r\n[Path]\r\n" + TargetDir() + "\r\n";
         disk->WriteFile("INSTALL.INI", head + ini);
-        process = std::make_unique<Process>(
-            Process::Start(disk->Path() + "INSTALL.EXE", disk->Path()));
+        process =
+            std::make_unique<Process>(Process::Start(disk->Path() + "INSTALL.EXE", disk->Path()));
     }
     std::string TargetDir() const {
         std::string t = target->Path();
@@ -76,8 +76,9 @@ TEST_F(SmallDisk, NoControlFile) {
 }
 
 TEST_F(SmallDisk, SecondDiskMissingPromptsRetriesThenContinuesWhenInserted) {
-    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nWELCOME.DO_,NOTES\\WELCOME.DOC\r\n"
-          "[Commands]\r\nSAYDONE\r\n");
+    Start(
+        "[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nWELCOME.DO_,NOTES\\WELCOME.DOC\r\n"
+        "[Commands]\r\nSAYDONE\r\n");
     MoveFileA((disk->Path() + "WELCOME.DO_").c_str(), (disk->Path() + "WELCOME.SAV").c_str());
     Install();
     Answer("Disk exchange", "Please insert disk 2", IDOK);
@@ -94,8 +95,9 @@ TEST_F(SmallDisk, SecondDiskMissingPromptsRetriesThenContinuesWhenInserted) {
 }
 
 TEST_F(SmallDisk, SecondDiskMissingCancelAbortsTheInstallation) {
-    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nNOSUCH.DO_,NOTES\\NOSUCH.DOC\r\n"
-          "[WinProfile]\r\nZkFaultTest,Written,1\r\n[Commands]\r\nSAYDONE\r\n");
+    Start(
+        "[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nNOSUCH.DO_,NOTES\\NOSUCH.DOC\r\n"
+        "[WinProfile]\r\nZkFaultTest,Written,1\r\n[Commands]\r\nSAYDONE\r\n");
     WriteProfileStringA("ZkFaultTest", nullptr, nullptr);
     Install();
     Answer("Disk exchange", "Please insert disk 2", IDCANCEL);
@@ -184,8 +186,9 @@ TEST_F(SmallDisk, BrowseChoosesAFolderForTheTargetEdit) {
     HWND edit = FindWindowExW(picker, nullptr, L"Edit", nullptr);
     if (!edit) {
         HWND combo = FindWindowExW(picker, nullptr, L"ComboBoxEx32", nullptr);
-        if (combo) edit = FindWindowExW(FindWindowExW(combo, nullptr, L"ComboBox", nullptr),
-                                        nullptr, L"Edit", nullptr);
+        if (combo)
+            edit = FindWindowExW(FindWindowExW(combo, nullptr, L"ComboBox", nullptr), nullptr,
+                                 L"Edit", nullptr);
     }
     ASSERT_NE(edit, nullptr) << "the picker's name field";
     std::string chosen = TargetDir();
@@ -201,8 +204,7 @@ TEST_F(SmallDisk, BrowseChoosesAFolderForTheTargetEdit) {
 TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
     // Seven entries: the copy takes seven ticks of 200 ms, time to read the percentages.
     std::string files;
-    for (int i = 0; i < 7; ++i)
-        files += "ZELKIT.IN_,COPY" + std::to_string(i) + ".INI\r\n";
+    for (int i = 0; i < 7; ++i) files += "ZELKIT.IN_,COPY" + std::to_string(i) + ".INI\r\n";
     Start("[Disk1]\r\n" + files);
     Install();
     HWND copy = WaitForDialog(process->Id(), "Copying and expanding", 0, kWait);
@@ -219,7 +221,8 @@ TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
     Answer(kTitle, "Installation aborted.");
     ExpectEnd();
     std::vector<std::string> expected = {"0%", "14%", "29%", "43%"};
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + std::min<std::size_t>(seen.size(), 4)),
+    EXPECT_EQ(std::vector<std::string>(seen.begin(),
+                                       seen.begin() + std::min<std::size_t>(seen.size(), 4)),
               expected);
     EXPECT_TRUE(target->Exists("COPY0.INI") && target->Exists("COPY2.INI"));
     EXPECT_FALSE(target->Exists("COPY6.INI")) << "stopped before the next file";
@@ -282,47 +285,51 @@ class StandInServer {
     static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<StandInServer*>(GetWindowLongPtrW(w, GWLP_USERDATA));
         switch (msg) {
-        case WM_DDE_INITIATE: {
-            wchar_t app[64] = {};
-            GlobalGetAtomNameW(LOWORD(lp), app, 64);
-            if (lstrcmpiW(app, L"PROGMAN") != 0) return 0;
-            ATOM a = GlobalAddAtomW(L"PROGMAN"), t = GlobalAddAtomW(L"PROGMAN");
-            SendMessageW(reinterpret_cast<HWND>(wp), WM_DDE_ACK, reinterpret_cast<WPARAM>(w),
-                         MAKELPARAM(a, t));
-            return 0;
-        }
-        case WM_DDE_EXECUTE:
-            ++self->executes_;
-            if (self->mode_ == TerminateOnExecute)
-                PostMessageW(reinterpret_cast<HWND>(wp), WM_DDE_TERMINATE,
-                             reinterpret_cast<WPARAM>(w), 0);
-            if (self->mode_ == Acknowledge) {
-                auto memory = reinterpret_cast<HGLOBAL>(lp);
-                if (const char* text = static_cast<const char*>(GlobalLock(memory))) {
-                    std::lock_guard<std::mutex> lock(self->mutex_);
-                    self->commands_.push_back(text);
-                    GlobalUnlock(memory);
-                }
-                // Acknowledged 300 ms later, so the installer's ticks meet a pending command.
-                if (self->pendingMemory_) self->overlapped_ = true;
-                self->pendingClient_ = reinterpret_cast<HWND>(wp);
-                self->pendingMemory_ = memory;
-                SetTimer(w, 1, 300, nullptr);
+            case WM_DDE_INITIATE: {
+                wchar_t app[64] = {};
+                GlobalGetAtomNameW(LOWORD(lp), app, 64);
+                if (lstrcmpiW(app, L"PROGMAN") != 0) return 0;
+                ATOM a = GlobalAddAtomW(L"PROGMAN"), t = GlobalAddAtomW(L"PROGMAN");
+                SendMessageW(reinterpret_cast<HWND>(wp), WM_DDE_ACK, reinterpret_cast<WPARAM>(w),
+                             MAKELPARAM(a, t));
+                return 0;
             }
-            return 0;
-        case WM_TIMER:
-            KillTimer(w, 1);
-            if (self->pendingMemory_)
-                PostMessageW(self->pendingClient_, WM_DDE_ACK, reinterpret_cast<WPARAM>(w),
-                             PackDDElParam(WM_DDE_ACK, 0x8000,
-                                           reinterpret_cast<UINT_PTR>(self->pendingMemory_)));
-            self->pendingMemory_ = nullptr;
-            return 0;
-        case WM_DDE_TERMINATE:
-            if (self->executes_ == 0) self->letGo_ = true;
-            return 0;
-        case WM_CLOSE: DestroyWindow(w); return 0;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
+            case WM_DDE_EXECUTE:
+                ++self->executes_;
+                if (self->mode_ == TerminateOnExecute)
+                    PostMessageW(reinterpret_cast<HWND>(wp), WM_DDE_TERMINATE,
+                                 reinterpret_cast<WPARAM>(w), 0);
+                if (self->mode_ == Acknowledge) {
+                    auto memory = reinterpret_cast<HGLOBAL>(lp);
+                    if (const char* text = static_cast<const char*>(GlobalLock(memory))) {
+                        std::lock_guard<std::mutex> lock(self->mutex_);
+                        self->commands_.push_back(text);
+                        GlobalUnlock(memory);
+                    }
+                    // Acknowledged 300 ms later, so the installer's ticks meet a pending command.
+                    if (self->pendingMemory_) self->overlapped_ = true;
+                    self->pendingClient_ = reinterpret_cast<HWND>(wp);
+                    self->pendingMemory_ = memory;
+                    SetTimer(w, 1, 300, nullptr);
+                }
+                return 0;
+            case WM_TIMER:
+                KillTimer(w, 1);
+                if (self->pendingMemory_)
+                    PostMessageW(self->pendingClient_, WM_DDE_ACK, reinterpret_cast<WPARAM>(w),
+                                 PackDDElParam(WM_DDE_ACK, 0x8000,
+                                               reinterpret_cast<UINT_PTR>(self->pendingMemory_)));
+                self->pendingMemory_ = nullptr;
+                return 0;
+            case WM_DDE_TERMINATE:
+                if (self->executes_ == 0) self->letGo_ = true;
+                return 0;
+            case WM_CLOSE:
+                DestroyWindow(w);
+                return 0;
+            case WM_DESTROY:
+                PostQuitMessage(0);
+                return 0;
         }
         return DefWindowProcW(w, msg, wp, lp);
     }
@@ -332,8 +339,8 @@ class StandInServer {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"ZkStandInProgman";
         RegisterClassW(&wc);
-        HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Program Manager",
-                                 WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+        HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Program Manager", WS_POPUP, 0,
+                                 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         window_ = w;
         MSG msg;
@@ -356,9 +363,10 @@ class StandInServer {
 
 TEST_F(SmallDisk, ProgramManagerGetsOneExecutePerIconEachAfterTheLastAcknowledgement) {
     StandInServer server(StandInServer::Acknowledge);
-    Start("[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,Tool A,A.EXE\r\n"
-          "()NOTEPAD.EXE (\\)README.TXT,Read Me,()NOTEPAD.EXE\r\n(/)SETUP.EXE,Setup\r\n"
-          "[Commands]\r\nSAYDONE\r\n");
+    Start(
+        "[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,Tool A,A.EXE\r\n"
+        "()NOTEPAD.EXE (\\)README.TXT,Read Me,()NOTEPAD.EXE\r\n(/)SETUP.EXE,Setup\r\n"
+        "[Commands]\r\nSAYDONE\r\n");
     Install();
     Answer(kTitle, "Installation has been successfully completed.");
     ExpectEnd();
@@ -380,8 +388,9 @@ TEST_F(SmallDisk, ProgramManagerGetsOneExecutePerIconEachAfterTheLastAcknowledge
 
 TEST_F(SmallDisk, ProgramManagerEndingTheConversationWhileAnExecuteWaits) {
     StandInServer server(StandInServer::TerminateOnExecute);
-    Start("[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,A,A.EXE\r\nB.EXE,B,B.EXE\r\n"
-          "[Commands]\r\nSAYDONE\r\n");
+    Start(
+        "[Group]\r\nZk Fault\r\n[Icons]\r\nA.EXE,A,A.EXE\r\nB.EXE,B,B.EXE\r\n"
+        "[Commands]\r\nSAYDONE\r\n");
     Install();
     Answer(kTitle, "DDE link to Program Manager interrupted.");
     ExpectEnd();

@@ -16,7 +16,8 @@ std::string Folder(std::string p) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(tolower(c)); });
     return s;
 }
 
@@ -116,8 +117,7 @@ HWND WaitForDialog(DWORD pid, const std::string& title, int withControl, DWORD m
     WaitUntil(
         [&] {
             for (HWND w : TopWindows(pid)) {
-                if (ClassOf(w) != "#32770" || !IsWindowVisible(w) || TextOf(w) != title)
-                    continue;
+                if (ClassOf(w) != "#32770" || !IsWindowVisible(w) || TextOf(w) != title) continue;
                 if (withControl && !GetDlgItem(w, withControl)) continue;
                 // The main dialog's group box has id -1 too, but no message box has an edit.
                 if (withControl == 0xFFFF && GetDlgItem(w, 101)) continue;

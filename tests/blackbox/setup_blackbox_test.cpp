@@ -1,0 +1,294 @@
+// The setup dialog of zelkit.exe from outside, with real mouse input: T opens it, "Time Only"
+// changes the bar's caption at once, Save writes exactly the settings file for the state shown,
+// a time that does not parse is refused with the file unchanged, dragging reorders and removes
+// the custom buttons and the hidden dialog lays the bar out anew, and "New Calendar" / "New
+// Phonebook" make tables that the engine's strict check passes (copies are left for the
+// interoperability check of other readers, setup_tables_interop). Cancelling a save dialog
+// leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "tests/blackbox/driver_win.h"
+
+namespace zk::blackbox {
+namespace {
+
+constexpr DWORD kWait = 10000;
+
+// ZELKIT.INI as Save writes it for the program folder `dir` (ending in "\"), clock mode
+// `caption` and the custom list `buttons`: the three default directories, the default files,
+// stay-on-top, ten button keys, three enabled alarms at midnight.
+std::string SettingsFile(const std::string& dir, int caption,
+                         const std::vector<std::string>& buttons) {
+    std::string s = "[Dirs]\r\nPhoneDir=" + dir + "PHONE\\\r\nCalendarDir=" + dir +
+                    "CALENDAR\\\r\nNotesDir=" + dir +
+                    "NOTES\\\r\n[DefaultFile]\r\nPhone=PHONE.DBF\r\nCalendar=CALENDAR.DBF\r\n"
+                    "[MainMenu]\r\nStayOnTop=1\r\nCaption=" +
+                    std::to_string(caption) + "\r\n";
+    for (std::size_t k = 1; k <= 10; ++k)
+        s += "Buttons" + std::to_string(k) + "=" + (k <= buttons.size() ? buttons[k - 1] : "") +
+             "\r\n";
+    s += "[Alarms]\r\n";
+    for (int n = 1; n <= 3; ++n) {
+        const std::string i = std::to_string(n);
+        s += "Enabled" + i + "=1\r\nTime" + i + "=12:00am\r\nAction" + i + "=0\r\nMessage" + i +
+             "=Alarm #" + i + "\r\nRun" + i + "=\r\n";
+    }
+    return s;
+}
+
+const std::vector<std::string> kFour = {"CALCU", "CALEN", "PHONE", "SETUP"};
+
+POINT Centre(HWND hwnd) {
+    const RECT r = WindowRectOf(hwnd);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The files of `dir` (relative to the program folder) with their contents.
+std::map<std::string, std::string> Snapshot(const ProgramFolder& folder, const std::string& dir) {
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder.Path() + dir + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files[dir + fd.cFileName] = folder.ReadFile(dir + fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return files;
+}
+
+class SetupDialogFromOutside : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::make_unique<ProgramFolder>(ZelkitExe(), "[MainMenu]\r\n");
+        original = SettingsFile(folder->Path(), 3, kFour);
+        folder->WriteFile("ZELKIT.INI", original);
+        process = std::make_unique<Process>(Process::Start(
+            folder->ExePath(), folder->Path(), {{"ZK_TEST_NOW", "1995-03-07 19:05"}}));
+        bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
+        ASSERT_NE(bar, nullptr);
+        // The slide has ended when the bar is 96 wide at the right edge of the work area.
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const RECT r = WindowRectOf(bar);
+                return r.right == work.right && r.right - r.left == 96;
+            },
+            15000));
+        PostChar(bar, 't');
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                setup = FindTopWindow(process->Id(), "TSetupDlg");
+                return setup && IsWindowVisible(setup);
+            },
+            kWait));
+        // Nothing of an earlier test's program lies over it.
+        ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(Centre(setup)) != nullptr &&
+                                           GetAncestor(WindowFromPoint(Centre(setup)),
+                                                       GA_ROOT) == setup; },
+                              kWait));
+    }
+    void TearDown() override {
+        if (process) process->Kill();
+    }
+
+    HWND Child(const char* name) { return FindChildByName(setup, name); }
+
+    // Shows the page holding `control` by clicking along the tab set until it is visible.
+    bool ShowPageOf(const char* control) {
+        HWND tabs = Child("TabSet1");
+        HWND target = Child(control);
+        if (!tabs || !target) return false;
+        const RECT r = WindowRectOf(tabs);
+        for (int x = r.left + 10; x < r.right && !IsWindowVisible(target); x += 20) {
+            MouseClick({x, (r.top + r.bottom) / 2});
+            WaitUntil([&] { return IsWindowVisible(target) != FALSE; }, 300);
+        }
+        return IsWindowVisible(target) != FALSE;
+    }
+
+    // The centre of item `index` of an owner-drawn button list on the screen: items are 24
+    // pixels apart in one row, 26 high.
+    static POINT Item(HWND list, int index) {
+        const RECT c = ClientRectOnScreen(list);
+        return {c.left + index * 24 + 12, c.top + 13};
+    }
+
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<Process> process;
+    std::string original;
+    HWND bar = nullptr;
+    HWND setup = nullptr;
+};
+
+TEST_F(SetupDialogFromOutside, TimeOnlyChangesTheCaptionAtOnceAndSaveWritesTheFileForThatState) {
+    EXPECT_EQ(TextOf(setup), "Zelkit Setup");
+    // The clock shows time and date, two blanks apart, until "Time Only" is chosen.
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(bar).find("  ") != std::string::npos; }, kWait));
+    const std::string both = TextOf(bar);
+    const std::string timeOnly = both.substr(0, both.find("  "));
+    HWND radio = Child("RadioButton2");
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(TextOf(radio), "Time Only");
+    MouseClick(Centre(radio));
+    // Sooner than the clock's own 3-second tick.
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(bar).find("  ") == std::string::npos; }, 1500))
+        << TextOf(bar);
+    EXPECT_EQ(TextOf(bar).substr(0, 2), timeOnly.substr(0, 2));
+
+    MouseClick(Centre(Child("SaveBnt")));
+    const std::string expected = SettingsFile(folder->Path(), 1, kFour);
+    EXPECT_TRUE(WaitUntil([&] { return folder->ReadFile("ZELKIT.INI") == expected; }, kWait))
+        << folder->ReadFile("ZELKIT.INI");
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI.new"), "");  // no temporary left beside it
+    EXPECT_TRUE(IsWindowVisible(setup));               // Save does not close the dialog
+}
+
+TEST_F(SetupDialogFromOutside, UncheckingStayOnTopTakesEffectOnlyWhenTheDialogCloses) {
+    ASSERT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    HWND check = Child("StayTopChk");
+    ASSERT_NE(check, nullptr);
+    MouseClick(Centre(check));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, kWait));
+    Sleep(300);
+    EXPECT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    MouseClick(Centre(Child("CloseBtn")));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0; }, kWait));
+    EXPECT_FALSE(IsWindowVisible(setup));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);  // not saved
+}
+
+TEST_F(SetupDialogFromOutside, ATimeThatDoesNotParseIsRefusedAndTheFileStaysAsItWas) {
+    ASSERT_TRUE(ShowPageOf("MaskEdit1"));
+    HWND time = Child("MaskEdit1");
+    EXPECT_EQ(TextOf(time), "12:00am");
+    // Typed into the mask: the separator stands, letters go in lower case.
+    MouseClick({WindowRectOf(time).left + 3, Centre(time).y});
+    SendMessageW(time, EM_SETSEL, 0, 0);
+    for (char c : std::string("1300PM")) PostChar(time, c);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(time) == "13:00pm"; }, kWait)) << TextOf(time);
+    MouseClick(Centre(Child("BitBtn1")));
+    HWND box = WaitForSystemDialog(process->Id(), "Zelkit", kWait);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), "'13:00pm' is not a valid time");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI.new"), "");
+}
+
+TEST_F(SetupDialogFromOutside, DraggingReordersAndRemovesCustomButtonsAndTheBarFollowsAtClose) {
+    HWND avail = Child("AvailButtons");
+    HWND custom = Child("CustomMenu");
+    ASSERT_TRUE(avail && custom);
+    ASSERT_EQ(ListBoxItems(custom), kFour);
+    struct {
+        const char* what;
+        HWND from;
+        int item;
+        HWND onto;
+        POINT at;  // -1 x: the item `item` of `onto`, else this point of its client area
+        std::vector<std::string> after;
+    } steps[] = {
+        {"CALCU behind PHONE", custom, 0, custom, {-1, 2},
+         {"CALEN", "PHONE", "CALCU", "SETUP"}},
+        {"NOTES in front", avail, 3, custom, {-1, 0},
+         {"NOTES", "CALEN", "PHONE", "CALCU", "SETUP"}},
+        {"SETUP removed", custom, 4, avail, {200, 14}, {"NOTES", "CALEN", "PHONE", "CALCU"}},
+        {"CALEN removed onto an item", custom, 1, avail, {-1, 2}, {"NOTES", "PHONE", "CALCU"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        POINT to = Item(s.onto, s.at.y);
+        if (s.at.x >= 0) {
+            const RECT c = ClientRectOnScreen(s.onto);
+            to = {c.left + s.at.x, c.top + s.at.y};
+        }
+        MouseDrag(Item(s.from, s.item), to);
+        EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(custom) == s.after; }, kWait))
+            << ListBoxItems(custom).size();
+        EXPECT_EQ(ListBoxItems(avail).size(), 6u);
+    }
+    // Closing hides the dialog, and the bar takes the three buttons at the new width.
+    MouseClick(Centre(Child("CloseBtn")));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }, kWait));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const RECT r = WindowRectOf(bar);
+            return r.right - r.left == 72;
+        },
+        kWait));
+    const RECT client = ClientRectOnScreen(bar);
+    struct {
+        const char* button;
+        int x;
+    } places[] = {{"NotesBtn", 0},   {"PhoneBtn", 24},  {"CalcBtn", 48},
+                  {"CalenBtn", -26}, {"SetupBtn", -26}, {"ResFreeBtn", -26}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.button);
+        EXPECT_EQ(WindowRectOf(FindChildByName(bar, p.button)).left - client.left, p.x);
+    }
+}
+
+TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheStrictCheck) {
+    ASSERT_TRUE(ShowPageOf("NewCal"));
+    struct {
+        const char* button;
+        const char* title;
+        const char* dir;
+        const char* name;
+    } cases[] = {
+        {"NewCal", "Save New Calendar To", "CALENDAR\\", "NEWCAL"},
+        {"NewPhone", "Save New Phonebook To", "PHONE\\", "NEWPHONE"},
+    };
+    const std::string out = WindowsPath(ZK_SETUP_TABLES_OUT);  // made by the build
+    for (const char* name : {"NEWCAL", "NEWPHONE"})
+        for (const char* ext : {".DBF", ".DBT", ".MDX"})
+            DeleteFileA((out + "\\" + name + ext).c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        HWND button = Child(c.button);
+        ASSERT_NE(button, nullptr);
+        // Cancelled: every file stays as it was.
+        const auto before = Snapshot(*folder, c.dir);
+        const auto beforeTop = Snapshot(*folder, "");
+        MouseClick(Centre(button));
+        HWND dlg = WaitForSystemDialog(process->Id(), c.title, kWait);
+        ASSERT_NE(dlg, nullptr);
+        CancelSystemDialog(dlg);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, kWait));
+        Sleep(300);
+        EXPECT_EQ(Snapshot(*folder, c.dir), before);
+        EXPECT_EQ(Snapshot(*folder, ""), beforeTop);
+
+        // A name without extension, in the folder the dialog opens in.
+        MouseClick(Centre(button));
+        dlg = WaitForSystemDialog(process->Id(), c.title, kWait);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(AnswerFileDialog(dlg, c.name));
+        const std::string dbf = folder->Path() + c.dir + c.name + ".DBF";
+        ASSERT_TRUE(WaitUntil(
+            [&] { return GetFileAttributesA(dbf.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWait));
+        Sleep(300);
+        std::string report;
+        EXPECT_EQ(RunAndWait("\"" + WindowsPath(ZK_ZDB_EXE) + "\" check \"" + dbf + "\"", 30000,
+                             &report),
+                  0)
+            << report;
+        for (const char* ext : {".DBF", ".DBT", ".MDX"}) {
+            const std::string file = folder->Path() + c.dir + c.name + ext;
+            EXPECT_TRUE(CopyFileA(file.c_str(), (out + "\\" + c.name + ext).c_str(), FALSE))
+                << file;
+        }
+    }
+    EXPECT_TRUE(IsWindowVisible(setup));
+}
+
+}  // namespace
+}  // namespace zk::blackbox
