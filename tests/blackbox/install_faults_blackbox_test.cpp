@@ -61,6 +61,8 @@ class SmallDisk : public ::testing::Test {
         ASSERT_NE(box, nullptr) << "no message box " << caption << " (" << text << ")";
         EXPECT_EQ(MessageText(box), text);
         PressButton(box, button);
+        // Gone before the next box is looked for, so that one is never taken for the next.
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
     }
     void ExpectEnd() { EXPECT_EQ(process->WaitForExit(kWait), 0) << "the installer ends"; }
 
