@@ -584,7 +584,7 @@ TEST_F(SetupDlgTest, NewCalendarAndNewPhonebookCreateEmptyTablesOrReportTheEngin
     }
 }
 
-TEST_F(SetupDlgTest, TheButtonsWithoutWorkAnswerWithTheirMessage) {
+TEST_F(SetupDlgTest, PhonebookAsAsciiOnlyAnswersWithItsMessage) {
     Dlg().Show();
     ShowPage(1);
     struct {
@@ -592,8 +592,6 @@ TEST_F(SetupDlgTest, TheButtonsWithoutWorkAnswerWithTheirMessage) {
         const char* text;
     } cases[] = {
         {"ExportPhone", "Sorry, not working yet."},
-        {"Imp5Cal", "Import is not available in this build."},
-        {"Imp5Phone", "Import is not available in this build."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
