@@ -8,8 +8,8 @@
 #include "calendar/calendar_table.h"
 #include "dbforms/data_controls_win.h"
 #include "forms/edit_menu_win.h"
-#include "forms/status_panel_win.h"
 #include "forms/shutdown_win.h"
+#include "forms/status_panel_win.h"
 #include "settings/global_settings.h"
 
 namespace zk {
@@ -52,7 +52,7 @@ void PaintTodayGlyph(HDC dc, int x, int y, bool enabled) {
 void PaintFolderGlyph(HDC dc, int x, int y, bool enabled) {
     ScopedPen pen(dc, GlyphShade(RGB(0, 0, 0), enabled));
     ScopedBrush folder(dc, GlyphShade(RGB(255, 255, 0), enabled));
-    const POINT p[] = {{x + 1, y + 3},  {x + 6, y + 3},  {x + 7, y + 5},
+    const POINT p[] = {{x + 1, y + 3},  {x + 6, y + 3},   {x + 7, y + 5},
                        {x + 14, y + 5}, {x + 14, y + 13}, {x + 1, y + 13}};
     Polygon(dc, p, 6);
 }
@@ -77,10 +77,11 @@ TCalenDlg::TCalenDlg() {
     };
     const DWORD picture = kPictureButtonStyle;
     const FontDef bold = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD};
-    ControlDef grid = {.kind = ControlKind::Custom, .name = "Calendar1",
-                       .x = 8, .y = 72, .w = 281, .h = 185,
-                       .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
-                       .font = bold, .make = Make<TNoteCalendar>()};
+    // clang-format off
+    const ControlDef grid = {.kind = ControlKind::Custom, .name = "Calendar1",
+                             .x = 8, .y = 72, .w = 281, .h = 185,
+                             .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
+                             .font = bold, .make = Make<TNoteCalendar>()};
     const FontDef regular = {.face = "MS Sans Serif", .height = 13, .weight = FW_NORMAL};
     const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
@@ -114,22 +115,23 @@ TCalenDlg::TCalenDlg() {
          .bevel = Bevel::Lowered},
         {.kind = ControlKind::Label, .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 13,
          .style = SS_CENTER, .parent = "Bevel1"},
+        // One line, cut at its edge where the face is wider than the design's.
         {.kind = ControlKind::Label, .name = "Label1", .caption = "Daily Notes:",
-         .x = 296, .y = 70, .w = 70, .h = 13},
+         .x = 296, .y = 70, .w = 70, .h = 13, .style = SS_LEFTNOWORDWRAP},
     };
+    const StatusPanelDef status = {
+        .name = "Panel1", .x = 0, .y = 261, .w = 487, .h = 22,
+        .bevel = Bevel::Raised, .separator = Bevel::Raised, .font = regular,
+        .labels = {{"Label2", "Delete: F8", 8, 90},
+                   {"Label3", "Move: F6", 110, 90},
+                   {"Label4", "Notes/Calendar: F4", 210}}};
+    // clang-format on
     std::vector<ControlDef> controls(std::begin(designed), std::end(designed));
-    for (ControlDef& d : StatusPanelControls({.name = "Panel1", .x = 0, .y = 261, .w = 487,
-                                               .h = 22, .bevel = Bevel::Raised,
-                                               .separator = Bevel::Raised, .font = regular,
-                                               .labels = {{"Label2", "Delete: F8", 8, 90},
-                                                          {"Label3", "Move: F6", 110, 90},
-                                                          {"Label4", "Notes/Calendar: F4", 210}}}))
-        controls.push_back(std::move(d));
-    const PopupMenuDef menus[] = {
-        {"DayNotePopMenu", EditMenuItems([this] {
-             Control* memo = TryFindControl("DBMemo1");
-             return memo ? memo->Handle() : nullptr;
-         })}};
+    for (ControlDef& d : StatusPanelControls(status)) controls.push_back(std::move(d));
+    const PopupMenuDef menus[] = {{"DayNotePopMenu", EditMenuItems([this] {
+                                       Control* memo = TryFindControl("DBMemo1");
+                                       return memo ? memo->Handle() : nullptr;
+                                   })}};
     const FileDialogDef dialogs[] = {{"OpenDialog1", "Open Calendar", "dbf",
                                       "Calendar(*.dbf)|*.dbf", "",
                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
@@ -141,12 +143,12 @@ TCalenDlg::TCalenDlg() {
             .w = outer.cx,
             .h = outer.cy,
             .position = FormPosition::ScreenCenter,
-            .handlers = {.onCreate = Bind(&TCalenDlg::FormCreate),
-                         .onShow = Bind(&TCalenDlg::FormShow),
-                         .onDestroy = Bind(&TCalenDlg::FormDestroy),
-                         .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); },
-                         .onKeyDown = [this](Component& s, WORD& k,
-                                             UINT sh) { FormKeyDown(s, k, sh); }},
+            .handlers = {
+                .onCreate = Bind(&TCalenDlg::FormCreate),
+                .onShow = Bind(&TCalenDlg::FormShow),
+                .onDestroy = Bind(&TCalenDlg::FormDestroy),
+                .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); },
+                .onKeyDown = [this](Component& s, WORD& k, UINT sh) { FormKeyDown(s, k, sh); }},
             .font = bold,
             .keyPreview = true},
            controls, {}, menus, dialogs);

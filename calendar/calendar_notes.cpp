@@ -17,9 +17,7 @@ std::string DateHeaderText(int year, int month) {
 }
 
 namespace {
-size_t LastDirectorySeparator(const std::string& path) {
-    return path.find_last_of("\\/:");
-}
+size_t LastDirectorySeparator(const std::string& path) { return path.find_last_of("\\/:"); }
 }  // namespace
 
 std::string CalendarCaption(const std::string& path) {

@@ -17,7 +17,7 @@ std::vector<dbase::IndexDef> CalendarIndexDefs() {
 std::string DayKey(int month, int day) {
     if (month < 1 || month > 12 || day < 1 || day > 31) {
         throw dbase::UsageError("no day key for month " + std::to_string(month) + ", day " +
-                         std::to_string(day));
+                                std::to_string(day));
     }
     std::string key = "00/00";
     key[0] = static_cast<char>('0' + month / 10);

@@ -24,9 +24,9 @@ int MonthLength(int year, int month) {
 long DateToDays(const CalendarDate& date) {
     const long y = date.year - (date.month <= 2 ? 1 : 0);
     const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;                                        // 0..399
+    const long yoe = y - era * 400;  // 0..399
     const long doy = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                // 0..146096
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;  // 0..146096
     return era * 146097 + doe - 719468;
 }
 
@@ -73,10 +73,14 @@ void NoteCalendar::SetSelectedDate(const CalendarDate& date) {
 
 int NoteCalendar::DatePart(int which) const {
     switch (which) {
-        case 1: return selectedDate_.year;
-        case 2: return selectedDate_.month;
-        case 3: return selectedDate_.day;
-        default: return -1;
+        case 1:
+            return selectedDate_.year;
+        case 2:
+            return selectedDate_.month;
+        case 3:
+            return selectedDate_.day;
+        default:
+            return -1;
     }
 }
 
@@ -96,7 +100,8 @@ void NoteCalendar::SetDatePart(int which, int value) {
             if (value > ShownMonthLength() || value == d.day) return;
             d.day = value;
             break;
-        default: return;
+        default:
+            return;
     }
     selectedDate_ = EncodeDate(d.year, d.month, d.day);
     Relayout();
@@ -121,9 +126,11 @@ void NoteCalendar::MonthForward() {
 
 void NoteCalendar::StepMonth(int delta) {
     const CalendarDate sel = selectedDate_;
-    const CalendarDate from = {sel.year, sel.month, delta > 0 ? MonthLength(sel.year, sel.month) : 1};
+    const CalendarDate from = {sel.year, sel.month,
+                               delta > 0 ? MonthLength(sel.year, sel.month) : 1};
     const CalendarDate to = DaysToDate(DateToDays(from) + delta);
-    SetSelectedDate(EncodeDate(to.year, to.month, std::min(sel.day, MonthLength(to.year, to.month))));
+    SetSelectedDate(
+        EncodeDate(to.year, to.month, std::min(sel.day, MonthLength(to.year, to.month))));
 }
 
 int NoteCalendar::ShownMonthLength() const {
@@ -193,10 +200,14 @@ const std::string& NoteCalendar::DayNote(int day, int which) const {
     static const std::string kNone;
     if (day < 1 || day > 31) return kNone;
     switch (which) {
-        case -1: return prevMonthNotes_[day];
-        case 0: return monthNotes_[day];
-        case 1: return nextMonthNotes_[day];
-        default: return kNone;
+        case -1:
+            return prevMonthNotes_[day];
+        case 0:
+            return monthNotes_[day];
+        case 1:
+            return nextMonthNotes_[day];
+        default:
+            return kNone;
     }
 }
 
@@ -223,7 +234,8 @@ bool NoteCalendar::KeyDown(CalendarKey key) {
         case CalendarKey::Home:
             SetSelectedDate(Today());
             return true;
-        case CalendarKey::End: return true;
+        case CalendarKey::End:
+            return true;
         case CalendarKey::Up:
             if (d <= 7) {
                 --m;
@@ -256,7 +268,8 @@ bool NoteCalendar::KeyDown(CalendarKey key) {
             m += key == CalendarKey::PageUp ? -1 : 1;
             d = std::min(d, MonthLength(y, m));
             break;
-        case CalendarKey::Other: return false;
+        case CalendarKey::Other:
+            return false;
     }
     if (m > 12) {
         m = 1;

@@ -75,15 +75,32 @@ void TNoteCalendar::Click() {
 void TNoteCalendar::KeyDown(WORD& key, UINT shift) {
     CalendarKey k = CalendarKey::Other;
     switch (key) {
-        case VK_HOME: k = CalendarKey::Home; break;
-        case VK_END: k = CalendarKey::End; break;
-        case VK_UP: k = CalendarKey::Up; break;
-        case VK_DOWN: k = CalendarKey::Down; break;
-        case VK_LEFT: k = CalendarKey::Left; break;
-        case VK_RIGHT: k = CalendarKey::Right; break;
-        case VK_PRIOR: k = CalendarKey::PageUp; break;
-        case VK_NEXT: k = CalendarKey::PageDown; break;
-        default: break;
+        case VK_HOME:
+            k = CalendarKey::Home;
+            break;
+        case VK_END:
+            k = CalendarKey::End;
+            break;
+        case VK_UP:
+            k = CalendarKey::Up;
+            break;
+        case VK_DOWN:
+            k = CalendarKey::Down;
+            break;
+        case VK_LEFT:
+            k = CalendarKey::Left;
+            break;
+        case VK_RIGHT:
+            k = CalendarKey::Right;
+            break;
+        case VK_PRIOR:
+            k = CalendarKey::PageUp;
+            break;
+        case VK_NEXT:
+            k = CalendarKey::PageDown;
+            break;
+        default:
+            break;
     }
     // Taken first: a date error of the move (beyond the year 9999) still swallows the key.
     if (k != CalendarKey::Other) {

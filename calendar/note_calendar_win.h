@@ -21,9 +21,9 @@ namespace zk {
 class TNoteCalendar : public DrawGrid, public NoteCalendar {
   public:
     // The colours of the painting.
-    static constexpr COLORREF kTodayColor = RGB(0, 255, 255);    // aqua
-    static constexpr COLORREF kGreyedColor = RGB(192, 192, 192); // silver
-    static constexpr COLORREF kNoteColor = RGB(255, 0, 255);     // fuchsia
+    static constexpr COLORREF kTodayColor = RGB(0, 255, 255);     // aqua
+    static constexpr COLORREF kGreyedColor = RGB(192, 192, 192);  // silver
+    static constexpr COLORREF kNoteColor = RGB(255, 0, 255);      // fuchsia
 
     // The table's onChange handler is the grid's OnChange (every change of the selected date).
     TNoteCalendar(Form& owner, const ControlDef& def);

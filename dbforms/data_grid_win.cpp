@@ -17,7 +17,15 @@ DataGrid::DataGrid(Form& owner, const ControlDef& def, DataSource& source, DataG
     rows_ = std::make_unique<GridRows>(
         source, options_.field,
         [this] {
-            if (Handle()) InvalidateRect(Handle(), nullptr, FALSE);
+            if (!Handle()) return;
+            InvalidateRect(Handle(), nullptr, FALSE);
+            // The window's text is the current row's, for screen readers and other programs.
+            const int row = rows_->CurrentRow();
+            const std::string text = row >= 0 ? rows_->Texts()[row] : std::string();
+            if (text != shownText_) {
+                shownText_ = text;
+                SetWindowTextA(Handle(), text.c_str());
+            }
         },
         options_.env);
 }

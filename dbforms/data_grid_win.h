@@ -1,7 +1,8 @@
 // The read-only data grid: one column (a field) of a DataSource's cursor, one row per record
 // in the cursor's order, with a row indicator at the current record and lines between the
 // rows and the columns, no title row. Only the rows that fit are read (GridRows). A click on a
-// row and the cursor keys (Up, Down, PgUp, PgDn, Ctrl+Home, Ctrl+End) move the cursor.
+// row and the cursor keys (Up, Down, PgUp, PgDn, Ctrl+Home, Ctrl+End) move the cursor. The
+// window's text is the current row's text.
 //
 //     {.kind = zk::ControlKind::Custom, .name = "DBGrid1", .x = 365, .y = 5, .w = 120, .h = 57,
 //      .font = {"MS Sans Serif", 8}, .make = zk::DataGrid::Bind(DataSource2, {.field = "LNAME"})},
@@ -49,6 +50,7 @@ class DataGrid : public Control {
     HFONT font_ = nullptr;  // the one WM_SETFONT gave (not owned)
     HBRUSH background_ = nullptr;
     int rowHeight_ = 16;
+    std::string shownText_;  // the window text: the current row's text
 };
 
 }  // namespace zk

@@ -100,7 +100,8 @@ bool CustomControl::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             MouseDown(MouseButton::Left, static_cast<UINT>(wp), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
             return false;
         case WM_RBUTTONDOWN:
-            MouseDown(MouseButton::Right, static_cast<UINT>(wp), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            MouseDown(MouseButton::Right, static_cast<UINT>(wp), GET_X_LPARAM(lp),
+                      GET_Y_LPARAM(lp));
             return false;
         case WM_LBUTTONUP:
             if (GetCapture() == Handle()) ReleaseCapture();

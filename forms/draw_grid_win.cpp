@@ -95,11 +95,20 @@ bool DrawGrid::MoveBy(int dc, int dr) {
 void DrawGrid::KeyDown(WORD& key, UINT) {
     bool moved = false;
     switch (key) {
-        case VK_LEFT: moved = MoveBy(-1, 0); break;
-        case VK_RIGHT: moved = MoveBy(1, 0); break;
-        case VK_UP: moved = MoveBy(0, -1); break;
-        case VK_DOWN: moved = MoveBy(0, 1); break;
-        default: return;
+        case VK_LEFT:
+            moved = MoveBy(-1, 0);
+            break;
+        case VK_RIGHT:
+            moved = MoveBy(1, 0);
+            break;
+        case VK_UP:
+            moved = MoveBy(0, -1);
+            break;
+        case VK_DOWN:
+            moved = MoveBy(0, 1);
+            break;
+        default:
+            return;
     }
     if (moved) Click();
 }

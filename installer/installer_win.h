@@ -107,7 +107,8 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
 bool AppendFile(const std::string& target, const std::string& source);
 
 // Runs the copy dialog modally over `parent`; IDOK when every file is expanded, IDCANCEL when
-// the user cancelled (the dialog or a disk prompt). A failure has already ended the installer.
+// the user cancelled (the dialog or a disk prompt). A failure ends the installer inside (with a
+// test's shell, whose Quit returns, the dialog then ends with IDABORT).
 INT_PTR RunCopyDialog(Installer& in, HWND parent);
 
 // Writes every complete [WinProfile] entry into WIN.INI.

@@ -93,7 +93,9 @@ class MainDialog : public Dialog {
         }
         MakeDirs(*target, false);
         in_.data.TargetDir = *target + "\\";
-        if (in_.data.TotalFiles > 0 && RunCopyDialog(in_, Hwnd()) != IDOK) {
+        INT_PTR copied = in_.data.TotalFiles > 0 ? RunCopyDialog(in_, Hwnd()) : IDOK;
+        if (copied == IDABORT) return;  // a failure already ended the installer
+        if (copied != IDOK) {
             ShowWindow(Hwnd(), SW_HIDE);
             in_.shell.Beep(MB_ICONHAND);
             in_.shell.Message(Hwnd(), "Installation aborted.", in_.data.Title, MB_ICONSTOP | MB_OK);

@@ -41,7 +41,11 @@ double Median(std::vector<double> v) {
 class BenchMainForm : public Form {
   public:
     BenchMainForm() {
-        Create({.className = "TBenchMainForm", .caption = "Zelkit", .x = 10, .y = 10, .w = 200,
+        Create({.className = "TBenchMainForm",
+                .caption = "Zelkit",
+                .x = 10,
+                .y = 10,
+                .w = 200,
                 .h = 60},
                {});
     }
@@ -71,7 +75,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);
-    const std::string dir = std::string(tmp) + "zkcalbench" + std::to_string(GetCurrentProcessId()) + "\\";
+    const std::string dir =
+        std::string(tmp) + "zkcalbench" + std::to_string(GetCurrentProcessId()) + "\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     FullCalendar(dir);
     Globals().CalendarDir = dir;

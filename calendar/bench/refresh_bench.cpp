@@ -49,9 +49,8 @@ void BM_RefreshDayNotes(benchmark::State& state) {
         notes.RefreshDayNotes();
         benchmark::DoNotOptimize(grid.DayNote(7, 0));
     }
-    state.counters["lookups/s"] =
-        benchmark::Counter(53.0 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["lookups/s"] = benchmark::Counter(53.0 * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RefreshDayNotes)->Unit(benchmark::kMicrosecond);
 

@@ -116,10 +116,14 @@ TEST_F(CalenDlgTest, OpensABlankDefaultCalendarOnTodayWithItsRecordAppended) {
     RECT client = CalenDlg->ClientRect();
     EXPECT_EQ(client.right - client.left, 487);
     EXPECT_EQ(client.bottom - client.top, 283);
-    // A second request shows the same window.
+    // A second request shows the same window, restored when it was minimized.
     TCalenDlg* first = CalenDlg;
+    ShowWindow(first->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(first->Iconic());
     ShowCalenDlg();
     EXPECT_EQ(CalenDlg, first);
+    EXPECT_FALSE(first->Iconic());
+    EXPECT_TRUE(first->Visible());
     CalenDlg->Close();
     Pump();
     EXPECT_EQ(CalenDlg, nullptr);
@@ -227,8 +231,8 @@ TEST_F(CalenDlgTest, F8AndYesEmptiesTheDayF8AndNoChangesNothingF6Informs) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Delete this day's notes?");
     EXPECT_EQ(ui.boxes[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO));
-    EXPECT_EQ(Records(dir + "CAL.DBF")["03/07"], (std::pair<std::string, std::string>{
-                                                     "Dent", "line 1\r\nline 2"}));
+    EXPECT_EQ(Records(dir + "CAL.DBF")["03/07"],
+              (std::pair<std::string, std::string>{"Dent", "line 1\r\nline 2"}));
     ui.boxAnswers.push_back(IDYES);
     Key(VK_F8);
     EXPECT_EQ(CalenDlg->Calendar1().DayNote(7, 0), "");
@@ -365,8 +369,8 @@ TEST_F(CalenDlgTest, TheMemoIsYellowWithTheEditMenuAndTheStatusBarNamesTheKeys) 
     std::vector<std::string> items;
     for (const auto& item : CalenDlg->FindMenu("DayNotePopMenu").Items())
         items.push_back(item->Caption());
-    EXPECT_EQ(items, (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-                                                "&Paste\tCtrl+V", "&Delete\tCtrl+Del"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                                               "&Delete\tCtrl+Del"}));
     // Delete removes the selection, and the change is the day's
     for (char c : std::string("abc")) PostMessageA(memo.Handle(), WM_CHAR, c, 1);
     Pump();

@@ -48,9 +48,9 @@ TEST(CalendarArithmetic, LeapYears) {
     const struct {
         int year;
         bool leap;
-    } cases[] = {{1995, false}, {1996, true},  {1900, false}, {2000, true}, {2100, false},
-                 {2400, true},  {2004, true},  {1, false},    {4, true},    {100, false},
-                 {400, true},   {9996, true},  {1800, false}, {1600, true}};
+    } cases[] = {{1995, false}, {1996, true}, {1900, false}, {2000, true}, {2100, false},
+                 {2400, true},  {2004, true}, {1, false},    {4, true},    {100, false},
+                 {400, true},   {9996, true}, {1800, false}, {1600, true}};
     for (const auto& c : cases) EXPECT_EQ(LeapYear(c.year), c.leap) << c.year;
 }
 
@@ -58,12 +58,12 @@ TEST(CalendarArithmetic, MonthLengthsAndMonthsMovedIntoRangeByOneYear) {
     const struct {
         int year, month, length;
     } cases[] = {
-        {1995, 1, 31},  {1995, 2, 28},  {1995, 3, 31},  {1995, 4, 30}, {1995, 5, 31},
-        {1995, 6, 30},  {1995, 7, 31},  {1995, 8, 31},  {1995, 9, 30}, {1995, 10, 31},
-        {1995, 11, 30}, {1995, 12, 31}, {1996, 2, 29},  {2000, 2, 29}, {1900, 2, 28},
-        {1996, 0, 31},   // December 1995
-        {1997, 14, 28},  // February 1998
-        {1995, 14, 29},  // February 1996
+        {1995, 1, 31},  {1995, 2, 28},  {1995, 3, 31},  {1995, 4, 30},
+        {1995, 5, 31},  {1995, 6, 30},  {1995, 7, 31},  {1995, 8, 31},
+        {1995, 9, 30},  {1995, 10, 31}, {1995, 11, 30}, {1995, 12, 31},
+        {1996, 2, 29},  {2000, 2, 29},  {1900, 2, 28},  {1996, 0, 31},  // December 1995
+        {1997, 14, 28},                                                 // February 1998
+        {1995, 14, 29},                                                 // February 1996
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MonthLength(c.year, c.month), c.length) << c.year << "-" << c.month;
@@ -149,7 +149,7 @@ TEST(NoteCalendarLayout, MonthsStartingOnTheFirstAndTheLastWeekday) {
         {{1995, 4, 10}, 0, -5, 6, 1, "26"},  // 1 April 1995: a Saturday
         {{1995, 5, 10}, 1, -6, 0, 2, "24"},  // 1 May 1995: a Monday, weeks from Monday
         {{1995, 5, 10}, 0, 0, 1, 1, "30"},
-        {{1995, 3, 7}, 0, -2, 3, 1, "26"},   // 1 March 1995: a Wednesday
+        {{1995, 3, 7}, 0, -2, 3, 1, "26"},  // 1 March 1995: a Wednesday
     };
     for (const auto& c : cases) {
         TestCalendar cal(c.date, c.startOfWeek);
@@ -219,8 +219,8 @@ TEST(NoteCalendarKeys, MovesAcrossMonthAndYearBoundaries) {
         {{1995, 3, 7}, CalendarKey::Home, {1990, 6, 1}},  // today of this fixture
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from.year << "-" << c.from.month << "-"
-                                        << c.from.day << " key " << static_cast<int>(c.key));
+        SCOPED_TRACE(testing::Message() << c.from.year << "-" << c.from.month << "-" << c.from.day
+                                        << " key " << static_cast<int>(c.key));
         TestCalendar cal({1990, 6, 1});
         cal.SetSelectedDate(c.from);
         cal.changes = 0;
@@ -279,12 +279,10 @@ TEST(NoteCalendarDateParts, ChangesOnlyWhatFormsAnotherDate) {
         CalendarDate to;
         bool reported;
     } cases[] = {
-        {1, 1996, {1996, 3, 7}, true}, {1, 1995, {1995, 3, 7}, false},
-        {2, 4, {1995, 4, 7}, true},    {2, 13, {1995, 3, 7}, false},
-        {2, 3, {1995, 3, 7}, false},   {3, 31, {1995, 3, 31}, true},
-        {3, 32, {1995, 3, 7}, false},  {3, 7, {1995, 3, 7}, false},
-        {3, 0, {1995, 3, 7}, false},   {1, -5, {1995, 3, 7}, false},
-        {4, 2, {1995, 3, 7}, false},
+        {1, 1996, {1996, 3, 7}, true}, {1, 1995, {1995, 3, 7}, false}, {2, 4, {1995, 4, 7}, true},
+        {2, 13, {1995, 3, 7}, false},  {2, 3, {1995, 3, 7}, false},    {3, 31, {1995, 3, 31}, true},
+        {3, 32, {1995, 3, 7}, false},  {3, 7, {1995, 3, 7}, false},    {3, 0, {1995, 3, 7}, false},
+        {1, -5, {1995, 3, 7}, false},  {4, 2, {1995, 3, 7}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.which << " := " << c.value);
@@ -347,10 +345,10 @@ TEST(NoteCalendarClicks, AGreyedDaySelectsThatDayInItsMonth) {
         CalendarDate to;
         int changes;
     } cases[] = {
-        {1, 6, {1995, 4, 3}, 3},    // next month: MonthForward (2), the day (1)
-        {0, 1, {1995, 2, 26}, 3},   // previous month
-        {4, 3, {1995, 3, 16}, 1},   // a day of the month
-        {2, 2, {1995, 3, 7}, 0},    // the selected day itself
+        {1, 6, {1995, 4, 3}, 3},   // next month: MonthForward (2), the day (1)
+        {0, 1, {1995, 2, 26}, 3},  // previous month
+        {4, 3, {1995, 3, 16}, 1},  // a day of the month
+        {2, 2, {1995, 3, 7}, 0},   // the selected day itself
     };
     for (const auto& c : cases) {
         TestCalendar cal({1995, 3, 7});

@@ -20,13 +20,22 @@ void Pump() { App().ProcessMessages(); }
 class CalendarForm : public Form {
   public:
     CalendarForm() {
-        ControlDef grid{.kind = ControlKind::Custom, .name = "Calendar1", .x = 8, .y = 8,
-                        .w = 281, .h = 185,
+        ControlDef grid{.kind = ControlKind::Custom,
+                        .name = "Calendar1",
+                        .x = 8,
+                        .y = 8,
+                        .w = 281,
+                        .h = 185,
                         .font = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD}};
         grid.make = Make<TNoteCalendar>();
         grid.handlers.onChange = [this](Component&) { ++changes; };
-        Create({.className = "TCalTestForm", .caption = "Grid", .style = WS_POPUP | WS_CAPTION,
-                .x = 50, .y = 50, .w = 310, .h = 240},
+        Create({.className = "TCalTestForm",
+                .caption = "Grid",
+                .style = WS_POPUP | WS_CAPTION,
+                .x = 50,
+                .y = 50,
+                .w = 310,
+                .h = 240},
                std::vector<ControlDef>{grid});
     }
     TNoteCalendar& Grid() { return FindControlAs<TNoteCalendar>("Calendar1"); }
@@ -99,7 +108,8 @@ TEST_F(NoteCalendarWinTest, StartsOnTodayWithTheWeekdaysAboveAndTheCellsFillingT
     EXPECT_EQ(g.DefaultRowHeight(), (client.bottom - 6) / 7);
     auto cells = Cells(g.Handle());
     ASSERT_EQ(cells.size(), 7u);
-    EXPECT_EQ(cells[0], (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+    EXPECT_EQ(cells[0],
+              (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
     EXPECT_EQ(cells[1][0], "~26");  // 1 March 1995 is a Wednesday
     EXPECT_EQ(cells[1][3], "1");
     EXPECT_EQ(cells[2][2], "*>7");
@@ -157,6 +167,28 @@ TEST_F(NoteCalendarWinTest, PaintsTodayAquaNotesFuchsiaAndNeighbourMonthsSilver)
     // today's month in another year is not marked
     g.SetSelectedDate({1996, 3, 7});
     EXPECT_FALSE(CellHasColour(4, 2, TNoteCalendar::kTodayColor));
+}
+
+TEST_F(NoteCalendarWinTest, TheCurrentCellHasADashedOutlineWhileTheGridHasTheFocus) {
+    TNoteCalendar& g = form->Grid();
+    HWND h = g.Handle();
+    // Black pixels on the top edge of the current cell (the 7th, on the highlight colour).
+    auto outlinePixels = [&] {
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const RECT r = g.CellRect(g.Col(), g.Row());
+        HDC dc = GetDC(h);
+        int black = 0, other = 0;
+        for (int x = r.left; x < r.right; ++x)
+            (GetPixel(dc, x, r.top) == RGB(0, 0, 0) ? black : other)++;
+        ReleaseDC(h, dc);
+        return std::pair{black, other};
+    };
+    SetFocus(h);
+    auto [black, other] = outlinePixels();
+    EXPECT_GT(black, 3);
+    EXPECT_GT(other, 3);  // dashed, not solid
+    SetFocus(form->Handle());
+    EXPECT_EQ(outlinePixels().first, 0);
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ TEST_F(GridNavigatorTest, GridShowsTheRowsThatFitAndMovesItsCursorByClickAndKeys
         EXPECT_EQ(f.list.FieldByName("LNAME").AsString(), c.current);
         ASSERT_EQ(grid.Rows().CurrentRow(), c.row);
         EXPECT_EQ(grid.Rows().Texts().at(c.row), c.current);
+        EXPECT_EQ(grid.Text(), c.current);
         EXPECT_EQ(listMoves, c.moves);
     }
     EXPECT_EQ(static_cast<int>(grid.Rows().Texts().size()), rows);

@@ -1,13 +1,12 @@
 // The self-drawn grid under Wine: its window class and 3-D border, cell geometry, the default
 // backgrounds and state flags handed to DrawCell, the mouse and the arrow keys making another
 // cell current only where SelectCell allows, and keys it leaves to the table's handler.
-#include "forms/draw_grid_win.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "forms/draw_grid_win.h"
 #include "forms/tests/fake_ui_win.h"
 
 namespace zk {
@@ -50,7 +49,9 @@ class RecordingGrid : public DrawGrid {
     void DrawCell(HDC dc, int col, int row, const RECT&, UINT state) override {
         drawn.push_back({col, row, state, GetBkColor(dc)});
     }
-    bool SelectCell(int col, int row) override { return col != 3 && DrawGrid::SelectCell(col, row); }
+    bool SelectCell(int col, int row) override {
+        return col != 3 && DrawGrid::SelectCell(col, row);
+    }
     void Click() override {
         ++clicks;
         DrawGrid::Click();
@@ -60,13 +61,18 @@ class RecordingGrid : public DrawGrid {
 class GridForm : public Form {
   public:
     GridForm() {
-        ControlDef grid{.kind = ControlKind::Custom, .name = "Grid1", .x = 10, .y = 10, .w = 120,
-                        .h = 70};
+        ControlDef grid{
+            .kind = ControlKind::Custom, .name = "Grid1", .x = 10, .y = 10, .w = 120, .h = 70};
         grid.make = Make<RecordingGrid>();
         grid.handlers.onKeyDown = [this](Component&, WORD& key, UINT) { keys.push_back(key); };
         grid.handlers.onClick = [this](Component&) { ++onClicks; };
-        Create({.className = "TGridForm", .caption = "Grid", .style = WS_OVERLAPPEDWINDOW,
-                .x = 40, .y = 40, .w = 300, .h = 200},
+        Create({.className = "TGridForm",
+                .caption = "Grid",
+                .style = WS_OVERLAPPEDWINDOW,
+                .x = 40,
+                .y = 40,
+                .w = 300,
+                .h = 200},
                std::vector<ControlDef>{grid});
     }
     RecordingGrid& Grid() { return FindControlAs<RecordingGrid>("Grid1"); }
@@ -151,7 +157,8 @@ TEST_F(DrawGridTest, AClickMakesASelectableCellCurrentAndTakesTheFocus) {
     EXPECT_EQ(form.onClicks, 1);
     // the header and the refused column stay as they are; the click still comes
     for (const RECT& other : {g.CellRect(1, 0), g.CellRect(3, 1)}) {
-        SendMessageA(g.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(other.left + 2, other.top + 2));
+        SendMessageA(g.Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(other.left + 2, other.top + 2));
         SendMessageA(g.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(other.left + 2, other.top + 2));
         EXPECT_EQ(g.Col(), 2);
         EXPECT_EQ(g.Row(), 2);

@@ -282,6 +282,27 @@ TEST_F(CalendarWindow, NotesOfAnotherProgramsTableShowInEveryYearAndF8ClearsThem
     ExpectTableChecks();
 }
 
+TEST_F(CalendarWindow, AClickOnAGreyedDayOfTheNextMonthSelectsItThere) {
+    CreateBlankTable();
+    Open();
+    RECT client;
+    GetClientRect(grid, &client);
+    const int cw = (client.right - 6) / 7, rh = (client.bottom - 6) / 7;
+    // Week row 6, column 1 of March 1995: 3 April, greyed.
+    ASSERT_TRUE(HasCell(grid, "~3"));
+    const int x = 1 * (cw + 1) + cw / 2, y = 6 * (rh + 1) + rh / 2;
+    PostMouse(grid, WM_LBUTTONDOWN, x, y);
+    PostMouse(grid, WM_LBUTTONUP, x, y);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(header) == "April, 1995"; }, kWait));
+    EXPECT_EQ(CurrentCell(grid), "3");
+    Escape();
+    // The click moves a month on (to 7 April) and then to the day clicked: both were selected.
+    const auto records = ZdbRecords();
+    EXPECT_EQ(records.size(), 3u);
+    for (const char* key : {"03/07", "04/07", "04/03"}) EXPECT_EQ(records.count(key), 1u) << key;
+    ExpectTableChecks();
+}
+
 TEST_F(CalendarWindow, AShortNoteTypedOnFiveMarchShowsUnderTheFifthInEveryYear) {
     CreateBlankTable();
     Open();
@@ -367,8 +388,8 @@ TEST_F(CalendarWindow, AMemoPendingWhenWindowsEndsTheSessionIsWritten) {
     TypeMemo("typed before shutdown", "typed before shutdown");
     PostMessageW(bar, WM_ENDSESSION, TRUE, 0);
     // The process may be ended at any moment after the message: the record is on disk by then.
-    EXPECT_TRUE(WaitUntil([&] { return PerlRecords()["03/07"] == "\ttyped before shutdown"; },
-                          kWait));
+    EXPECT_TRUE(
+        WaitUntil([&] { return PerlRecords()["03/07"] == "\ttyped before shutdown"; }, kWait));
     process->Kill();
     ExpectTableChecks();
 }

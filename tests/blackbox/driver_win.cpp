@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -244,6 +245,30 @@ void PostKey(HWND hwnd, UINT vk) {
 void PostMouse(HWND hwnd, UINT msg, int x, int y) {
     WPARAM keys = msg == WM_LBUTTONDOWN ? MK_LBUTTON : msg == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
     PostMessageW(hwnd, msg, keys, MAKELPARAM(x, y));
+}
+
+HWND FocusOf(HWND hwnd) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+HWND WaitForOtherTopWindow(DWORD pid, const std::string& className, const std::vector<HWND>& except,
+                           DWORD ms) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : TopWindows(pid)) {
+                if (ClassOf(w) != className || !IsWindowVisible(w)) continue;
+                if (std::find(except.begin(), except.end(), w) != except.end()) continue;
+                found = w;
+                return true;
+            }
+            return false;
+        },
+        ms);
+    return found;
 }
 
 RECT WindowRectOf(HWND hwnd) {

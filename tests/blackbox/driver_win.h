@@ -121,6 +121,13 @@ HWND FileNameField(HWND fileDialog);
 void ConfirmFileDialog(HWND fileDialog, const std::string& fileName = "");
 // Presses the button `id` (IDOK, IDCANCEL, IDYES, ...) of a dialog or message box.
 void PressDialogButton(HWND dialog, int id);
+// Returns the window that has the keyboard focus in the thread of `hwnd` (GetGUIThreadInfo),
+// nullptr when none has.
+HWND FocusOf(HWND hwnd);
+// Returns the first visible top-level window of `pid` of class `className` other than those
+// in `except`, waiting up to `ms`; nullptr when none appears.
+HWND WaitForOtherTopWindow(DWORD pid, const std::string& className, const std::vector<HWND>& except,
+                           DWORD ms);
 
 RECT WindowRectOf(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);

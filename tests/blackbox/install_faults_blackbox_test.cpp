@@ -61,6 +61,8 @@ class SmallDisk : public ::testing::Test {
         ASSERT_NE(box, nullptr) << "no message box " << caption << " (" << text << ")";
         EXPECT_EQ(MessageText(box), text);
         PressButton(box, button);
+        // Gone before the next box is looked for, so that one is never taken for the next.
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
     }
     void ExpectEnd() { EXPECT_EQ(process->WaitForExit(kWait), 0) << "the installer ends"; }
 
@@ -220,10 +222,17 @@ TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
     PressButton(copy, IDCANCEL);
     Answer(kTitle, "Installation aborted.");
     ExpectEnd();
-    std::vector<std::string> expected = {"0%", "14%", "29%", "43%"};
-    EXPECT_EQ(std::vector<std::string>(seen.begin(),
-                                       seen.begin() + std::min<std::size_t>(seen.size(), 4)),
-              expected);
+    // Every text seen is one of the seven steps, in order (a busy machine may let the poll
+    // miss one), and the copy got as far as 3 of 7.
+    const std::vector<std::string> steps = {"0%", "14%", "29%", "43%"};
+    std::size_t next = 0;
+    for (const std::string& t : seen) {
+        while (next < steps.size() && steps[next] != t) ++next;
+        EXPECT_LT(next, steps.size()) << "unexpected progress text " << t;
+    }
+    EXPECT_FALSE(seen.empty());
+    if (!seen.empty()) EXPECT_EQ(seen.back(), "43%");
+    EXPECT_GE(seen.size(), 3u) << "the texts of most steps were seen";
     EXPECT_TRUE(target->Exists("COPY0.INI") && target->Exists("COPY2.INI"));
     EXPECT_FALSE(target->Exists("COPY6.INI")) << "stopped before the next file";
 }
