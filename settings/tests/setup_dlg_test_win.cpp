@@ -584,7 +584,7 @@ TEST_F(SetupDlgTest, NewCalendarAndNewPhonebookCreateEmptyTablesOrReportTheEngin
     }
 }
 
-TEST_F(SetupDlgTest, TheButtonsWithoutWorkAnswerWithTheirMessage) {
+TEST_F(SetupDlgTest, PhonebookAsAsciiOnlyAnswersWithItsMessage) {
     Dlg().Show();
     ShowPage(1);
     struct {
