@@ -33,6 +33,8 @@ void DataEdit::SetBackground(std::optional<COLORREF> color) {
 }
 
 void DataEdit::Created() {
+    // Narrow margins, as edits had them: a two-letter field of the design fits its two letters.
+    Send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
     SetBackground(options_.background);
     link_->Reload();
 }

@@ -89,7 +89,6 @@ std::string PhoneBook::ListLastName() {
 
 void PhoneBook::LookForChange(const std::string& text) {
     if (PhoneSyncState != psIdle) return;  // the window itself changed the text
-    if (!Table1.Active()) return;
     PhoneSyncState = psSearching;
     struct Reset {
         ~Reset() { PhoneSyncState = psIdle; }
@@ -143,22 +142,15 @@ void PhoneBook::EditLNAMEExit() {
     }
 }
 
-void PhoneBook::MovePrior() {
-    if (Table1.Active()) Table1.Prior();
-}
+void PhoneBook::MovePrior() { Table1.Prior(); }
 
-void PhoneBook::MoveNext() {
-    if (Table1.Active()) Table1.Next();
-}
+void PhoneBook::MoveNext() { Table1.Next(); }
 
 void PhoneBook::AddBlankRecord() {
-    if (!Table1.Active()) return;
     Table1.Append();  // saves a pending change of the record left first
     Table1.Post();
 }
 
-void PhoneBook::DeleteCurrent() {
-    if (Table1.Active()) Table1.Delete();
-}
+void PhoneBook::DeleteCurrent() { Table1.Delete(); }
 
 }  // namespace zk

@@ -62,7 +62,8 @@ class PhoneBook {
     // Writes a pending change of the record shown (posts a modified one, drops an unchanged).
     void PostPending();
 
-    // The search box's text changed to text.
+    // The search box's text changed to text. Throws the engine's error while no phonebook is
+    // open (as every table operation then does).
     void LookForChange(const std::string& text);
     // The data-change events of the two sources (both are bound to these by the constructor).
     void DataSource1DataChange();
@@ -73,7 +74,8 @@ class PhoneBook {
 
     // The keys. PgUp: the prior record; PgDn: the next; F3: an empty record appended and posted
     // at once (a pending change is saved first); F8 (confirmed by the window): the current
-    // record deleted. Each does nothing while no phonebook is open.
+    // record deleted. The engine refuses what cannot be done (no phonebook open, no record to
+    // delete) with its error.
     void MovePrior();
     void MoveNext();
     void AddBlankRecord();

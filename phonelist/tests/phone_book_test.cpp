@@ -185,10 +185,13 @@ TEST_F(PhoneBookTest, APhonebookThatIsNoTableLeavesBothClosedAndIsNotWritten) {
     EXPECT_FALSE(env.FileExists("data/JUNK.MDX"));
     EXPECT_FALSE(env.FileExists("data/JUNK.DBT"));
     EXPECT_EQ(PhoneSyncState, psIdle);
-    // Moves and keys do nothing while closed; another phonebook can be opened.
-    book.MoveNext();
-    book.AddBlankRecord();
-    book.LookForChange("A");
+    // Moves, keys and the search are refused by the engine while closed; the search leaves the
+    // state idle. Another phonebook can be opened.
+    EXPECT_THROW(book.MoveNext(), dbase::UsageError);
+    EXPECT_THROW(book.AddBlankRecord(), dbase::UsageError);
+    EXPECT_THROW(book.DeleteCurrent(), dbase::UsageError);
+    EXPECT_THROW(book.LookForChange("A"), dbase::UsageError);
+    EXPECT_EQ(PhoneSyncState, psIdle);
     book.Open("data", "PHONE.DBF");
     EXPECT_EQ(book.MainLastName(), "ADAMS");
     // A table without the LNAME index is refused as well.

@@ -186,6 +186,14 @@ TEST_F(PhoneListTest, APickedPhonebookSetsTheFlagAndACancelClosesTheWindow) {
     EXPECT_EQ(ui.fileDialogStartNames[0], "MISSING.DBF");
     EXPECT_TRUE(PhoneListOpen);  // so the bar's next command shows this window
     EXPECT_EQ(w.Caption(), "Phonebook: CLIENTS");
+    // Delete on the empty phonebook: confirmed, then refused with the engine's message.
+    w.FindControl("LookFor").SetFocus();
+    ui.boxAnswers.push_back(IDYES);
+    Key(VK_F8);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "Delete Record?");
+    EXPECT_NE(ui.boxes[1].text.find("no current record"), std::string::npos) << ui.boxes[1].text;
+    ui.boxes.clear();
     w.Close();
     App().ProcessMessages();
     App().ProcessMessages();
@@ -215,9 +223,12 @@ TEST_F(PhoneListTest, APhonebookThatIsNoTableIsReportedAndTheWindowStaysUsable) 
     EXPECT_EQ(Text("EditLNAME"), "");
     EXPECT_EQ(*env.Contents("C:\\phones\\JUNK.DBF"), junk);
     EXPECT_FALSE(env.FileExists("C:\\phones\\JUNK.MDX"));
-    Key(VK_NEXT);  // keys do nothing while no phonebook is open
+    // Keys are refused by the engine while no phonebook is open, in the error box.
+    Key(VK_NEXT);
     Key(VK_F3);
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_NE(ui.boxes[1].text.find("not open"), std::string::npos) << ui.boxes[1].text;
+    EXPECT_EQ(PhoneList, &w);
     // Another phonebook can be chosen.
     ui.fileAnswers.push_back("C:\\phones\\PHONE.DBF");
     SendMessageA(w.FindControl("OpenPhoneBtn").Handle(), BM_CLICK, 0, 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dbase/table.h"
+#include "phonelist/address_table.h"
 #include "tests/blackbox/driver_win.h"
 
 namespace zk::blackbox {
@@ -245,6 +246,56 @@ TEST_F(PhoneBlackbox, TheBarsExitPostsTheEditOfTheOpenWindow) {
     PostChar(bar, 'x');
     ASSERT_EQ(process->WaitForExit(10000), 0);
     EXPECT_EQ(Column("CITY").at(2), "Bergen");
+    expectedRecords = 10000;
+}
+
+// A second zelkit whose phone list opened another phonebook tries to open the one the first holds:
+// the engine's error in the error box, the window left usable with empty fields, nothing
+// written to the phonebook in use.
+TEST_F(PhoneBlackbox, APhonebookInUseByAnotherProgramIsReportedAndNotWritten) {
+    ASSERT_TRUE(Shows("EditLNAME", names.front()));
+    const std::string held = folder->Path() + "PHONE\\PHONE.DBF";
+    auto bytes = [&] {
+        std::string all;
+        for (const char* f : {"PHONE.DBF", "PHONE.DBT", "PHONE.MDX"}) {
+            all += folder->ReadFile(std::string("PHONE\\") + f);
+            all += '|';
+        }
+        return all;
+    };
+    const std::string before = bytes();
+    ProgramFolder other(ZelkitExe(),
+                        "[MainMenu]\r\nButtons1=PHONE\r\n[DefaultFile]\r\nPhone=OTHER.DBF\r\n");
+    CreateBlankPhonebook(other.Path() + "PHONE\\OTHER.DBF");
+    Process second = Process::Start(other.ExePath(), other.Path());
+    HWND bar2 = WaitForTopWindow(second.Id(), "TMainForm", 15000);
+    ASSERT_NE(bar2, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        RECT r = WindowRectOf(bar2);
+        return IsWindowVisible(bar2) && r.right - r.left == 24;
+    }, 15000));
+    PostChar(bar2, 'p');
+    HWND phone2 = WaitForOtherTopWindow(second.Id(), "TPhoneList", {}, 20000);
+    ASSERT_NE(phone2, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(phone2) == "Phonebook: OTHER"; }, 10000));
+    ClickButton(FindChildByName(phone2, "OpenPhoneBtn"));
+    HWND dialog = WaitForTitledWindow(second.Id(), "#32770", "Open Phone List", 10000);
+    ASSERT_NE(dialog, nullptr);
+    ConfirmFileDialog(dialog, held);
+    HWND box = WaitForTitledWindow(second.Id(), "#32770", "Zelkit", 10000);
+    ASSERT_NE(box, nullptr);
+    std::string message;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ClassOf(c) == "Static") message += TextOf(c);
+    EXPECT_NE(message.find("in use by another program"), std::string::npos) << message;
+    PressDialogButton(box, IDOK);
+    // The window stays, with empty fields, and can go on.
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(phone2) == "Phone List"; }, 5000)) << TextOf(phone2);
+    EXPECT_TRUE(IsWindow(phone2));
+    EXPECT_EQ(TextOf(FindChildByName(phone2, "EditLNAME")), "");
+    PostMessageW(bar2, WM_CLOSE, 0, 0);
+    EXPECT_EQ(second.WaitForExit(10000), 0);
+    EXPECT_EQ(bytes(), before);
     expectedRecords = 10000;
 }
 

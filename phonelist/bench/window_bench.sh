@@ -4,7 +4,7 @@
 # opening the phonebook with the bytes read; then, under Wine, opening
 # the window (time, bytes read of each file) and one keystroke to the repainted window (goal
 # one frame, 16 ms).
-#   phonelist/bench/run.sh [NATIVE_BUILD_DIR] [WIN_BUILD_DIR] [ROUNDS]
+#   phonelist/bench/window_bench.sh [NATIVE_BUILD_DIR] [WIN_BUILD_DIR] [ROUNDS]
 #   (defaults build/native-bench, build/win-bench, 5 rounds)
 set -eu
 cd "$(dirname "$0")/../.."
