@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         char buf[64];
         for (uint32_t i = 1; i <= n; ++i) {
             t.Append();
-            fname.SetAsString("F" + std::to_string(i));
+            fname.SetAsString(std::string("F").append(std::to_string(i)));
             lname.SetAsString(LastName(i));
             company.SetAsString("COMPANY " + std::to_string(i % 100));
             addr1.SetAsString(std::to_string(i) + " MAIN STREET");
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     double findSeconds = Seconds(start);
     std::printf("find_key %.0f finds/s (%u of %u found)\n", finds / findSeconds, found, finds);
 
-    for (std::string& k : keys) k = "L" + std::to_string(random() % 50021).substr(0, 3);
+    for (std::string& k : keys)
+        k = std::string("L").append(std::to_string(random() % 50021).substr(0, 3));
     start = Clock::now();
     for (const std::string& k : keys) t.FindNearest(k);
     double nearestSeconds = Seconds(start);

@@ -328,7 +328,8 @@ TEST(InterruptedWrites, TagNamesSurviveEveryStopOfFlushAndClose) {
                 Table t(&fault);
                 t.Open("db", "T.DBF", "BYNAME");
                 for (int i = 0; i < 40; ++i) {
-                    testing::AddRecord(t, {{"LNAME", "N" + std::to_string(i)}, {"VAL", "V"}});
+                    testing::AddRecord(
+                        t, {{"LNAME", std::string("N").append(std::to_string(i))}, {"VAL", "V"}});
                     if (!fault.Stopped()) ++posted;
                     if (i == 20) t.Flush();
                 }

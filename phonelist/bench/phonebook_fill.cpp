@@ -6,10 +6,10 @@
 namespace zk::bench {
 
 void WritePhonebook(const std::string& path, int records, Env* env) {
-    static const char* const first[] = {"AB", "BA", "CA", "DA", "EL", "FA", "GA", "HA",
-                                        "JO", "KA", "LA", "MA", "NE", "OL", "PA", "RA",
+    static const char* const first[] = {"AB", "BA", "CA",  "DA", "EL", "FA", "GA", "HA",
+                                        "JO", "KA", "LA",  "MA", "NE", "OL", "PA", "RA",
                                         "SA", "SM", "SMI", "TA", "VA", "WA", "ZE"};
-    static const char* const second[] = {"BER", "CK",  "DER", "GAN",  "LL",   "MITH", "NES",
+    static const char* const second[] = {"BER", "CK",  "DER", "GAN", "LL",   "MITH", "NES",
                                          "RIS", "SON", "TH",  "TON", "WELL", "ZEL",  "ART"};
     CreateBlankPhonebook(path, env);
     dbase::Table t(env);
@@ -23,7 +23,7 @@ void WritePhonebook(const std::string& path, int records, Env* env) {
         std::string last = std::string(first[next() % 23]) + second[next() % 14];
         if (i % 3 == 0) last += static_cast<char>('A' + i % 26);
         t.Append();
-        t.FieldByName("FNAME").SetAsString("F" + std::to_string(i));
+        t.FieldByName("FNAME").SetAsString(std::string("F").append(std::to_string(i)));
         t.FieldByName("LNAME").SetAsString(last);
         t.FieldByName("COMPANY").SetAsString("COMPANY " + std::to_string(i % 100));
         t.FieldByName("ADDR1").SetAsString(std::to_string(i) + " MAIN STREET");

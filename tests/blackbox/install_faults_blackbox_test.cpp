@@ -231,7 +231,9 @@ TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
         EXPECT_LT(next, steps.size()) << "unexpected progress text " << t;
     }
     EXPECT_FALSE(seen.empty());
-    if (!seen.empty()) EXPECT_EQ(seen.back(), "43%");
+    if (!seen.empty()) {
+        EXPECT_EQ(seen.back(), "43%");
+    }
     EXPECT_GE(seen.size(), 3u) << "the texts of most steps were seen";
     EXPECT_TRUE(target->Exists("COPY0.INI") && target->Exists("COPY2.INI"));
     EXPECT_FALSE(target->Exists("COPY6.INI")) << "stopped before the next file";

@@ -66,8 +66,8 @@ class SetupDialogFromOutside : public ::testing::Test {
         folder = std::make_unique<ProgramFolder>(ZelkitExe(), "[MainMenu]\r\n");
         original = SettingsFile(folder->Path(), 3, kFour);
         folder->WriteFile("ZELKIT.INI", original);
-        process = std::make_unique<Process>(Process::Start(
-            folder->ExePath(), folder->Path(), {{"ZK_TEST_NOW", "1995-03-07 19:05"}}));
+        process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path(),
+                                                           {{"ZK_TEST_NOW", "1995-03-07 19:05"}}));
         bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
         ASSERT_NE(bar, nullptr);
         // The slide has ended when the bar is 96 wide at the right edge of the work area.
@@ -87,10 +87,12 @@ class SetupDialogFromOutside : public ::testing::Test {
             },
             kWait));
         // Nothing of an earlier test's program lies over it.
-        ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(Centre(setup)) != nullptr &&
-                                           GetAncestor(WindowFromPoint(Centre(setup)),
-                                                       GA_ROOT) == setup; },
-                              kWait));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return WindowFromPoint(Centre(setup)) != nullptr &&
+                       GetAncestor(WindowFromPoint(Centre(setup)), GA_ROOT) == setup;
+            },
+            kWait));
     }
     void TearDown() override {
         if (process) process->Kill();
@@ -145,7 +147,7 @@ TEST_F(SetupDialogFromOutside, TimeOnlyChangesTheCaptionAtOnceAndSaveWritesTheFi
     EXPECT_TRUE(WaitUntil([&] { return folder->ReadFile("ZELKIT.INI") == expected; }, kWait))
         << folder->ReadFile("ZELKIT.INI");
     EXPECT_EQ(folder->ReadFile("ZELKIT.INI.new"), "");  // no temporary left beside it
-    EXPECT_TRUE(IsWindowVisible(setup));               // Save does not close the dialog
+    EXPECT_TRUE(IsWindowVisible(setup));                // Save does not close the dialog
 }
 
 TEST_F(SetupDialogFromOutside, UncheckingStayOnTopTakesEffectOnlyWhenTheDialogCloses) {
@@ -153,13 +155,13 @@ TEST_F(SetupDialogFromOutside, UncheckingStayOnTopTakesEffectOnlyWhenTheDialogCl
     HWND check = Child("StayTopChk");
     ASSERT_NE(check, nullptr);
     MouseClick(Centre(check));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, kWait));
+    ASSERT_TRUE(
+        WaitUntil([&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, kWait));
     Sleep(300);
     EXPECT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     MouseClick(Centre(Child("CloseBtn")));
-    EXPECT_TRUE(WaitUntil(
-        [&] { return (GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0; }, kWait));
+    EXPECT_TRUE(
+        WaitUntil([&] { return (GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0; }, kWait));
     EXPECT_FALSE(IsWindowVisible(setup));
     EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);  // not saved
 }
@@ -196,9 +198,12 @@ TEST_F(SetupDialogFromOutside, DraggingReordersAndRemovesCustomButtonsAndTheBarF
         POINT at;  // -1 x: the item `item` of `onto`, else this point of its client area
         std::vector<std::string> after;
     } steps[] = {
-        {"CALCU behind PHONE", custom, 0, custom, {-1, 2},
-         {"CALEN", "PHONE", "CALCU", "SETUP"}},
-        {"NOTES in front", avail, 3, custom, {-1, 0},
+        {"CALCU behind PHONE", custom, 0, custom, {-1, 2}, {"CALEN", "PHONE", "CALCU", "SETUP"}},
+        {"NOTES in front",
+         avail,
+         3,
+         custom,
+         {-1, 0},
          {"NOTES", "CALEN", "PHONE", "CALCU", "SETUP"}},
         {"SETUP removed", custom, 4, avail, {200, 14}, {"NOTES", "CALEN", "PHONE", "CALCU"}},
         {"CALEN removed onto an item", custom, 1, avail, {-1, 2}, {"NOTES", "PHONE", "CALCU"}},
@@ -277,10 +282,10 @@ TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheSt
             [&] { return GetFileAttributesA(dbf.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWait));
         Sleep(300);
         std::string report;
-        EXPECT_EQ(RunAndWait("\"" + WindowsPath(ZK_ZDB_EXE) + "\" check \"" + dbf + "\"", 30000,
-                             &report),
-                  0)
-            << report;
+        const std::string check =
+            std::string("\"").append(WindowsPath(ZK_ZDB_EXE)).append("\" check \"").append(dbf) +
+            "\"";
+        EXPECT_EQ(RunAndWait(check, 30000, &report), 0) << report;
         for (const char* ext : {".DBF", ".DBT", ".MDX"}) {
             const std::string file = folder->Path() + c.dir + c.name + ext;
             EXPECT_TRUE(CopyFileA(file.c_str(), (out + "\\" + c.name + ext).c_str(), FALSE))
