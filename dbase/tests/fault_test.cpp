@@ -341,7 +341,8 @@ TEST(InterruptedWrites, TagNamesSurviveEveryStopOfFlushAndClose) {
             EXPECT_EQ(t.IndexNames(), (std::vector<std::string>{"BYNAME", "BYVAL"}));
             EXPECT_GE(static_cast<int>(t.RecordCount()), posted);
             t.SetIndex("BYNAME");
-            for (int i = 0; i < posted; ++i) EXPECT_TRUE(t.FindKey("N" + std::to_string(i))) << i;
+            for (int i = 0; i < posted; ++i)
+                EXPECT_TRUE(t.FindKey(std::string("N").append(std::to_string(i)))) << i;
             t.Close();
             CheckReport r = CheckTable("db/T.DBF", &mem);
             EXPECT_TRUE(r.ok()) << r.faults[0];
