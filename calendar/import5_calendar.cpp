@@ -61,6 +61,13 @@ std::string Calendar5MonthFile(const std::string& source, int month) {
 }
 
 uint32_t ImportCalendar5(const std::string& source, const std::string& destination, Env* env) {
+    // The new table replaces whatever has its name: never one of the month files to be read.
+    for (int month = 1; month <= 12; ++month) {
+        if (EqualsNoCase(Calendar5MonthFile(source, month), destination)) {
+            throw Error(destination +
+                        ": the new calendar cannot replace a month file it is imported from");
+        }
+    }
     CreateBlankCalendar(destination, env);
     dbase::Table table(env);
     table.Open("", destination);

@@ -48,7 +48,8 @@ std::string Calendar5MonthFile(const std::string& source, int month);
 // order, without looking for an existing key. A missing month file is skipped; its name is
 // matched ignoring letter case. `source` may be any file of the set, or any name with the
 // set's base name. Returns the number of records imported.
-// Throws the table engine's errors when the table cannot be created or written, IoError when a
+// Throws zk::Error, before anything is written, when `destination` names a file the import
+// reads; the table engine's errors when the table cannot be created or written, IoError when a
 // month file cannot be opened or read, and IoError "Read beyond end of file" when a month
 // file ends inside a record. The records posted before an error stay in the table; the month
 // file and the table are closed before the error leaves.

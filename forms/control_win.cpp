@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -29,11 +30,13 @@ void RemoveNameProp(HWND hwnd) {
 }
 
 HFONT MakeFont(const FontDef& f) {
-    if (f.face.empty() && f.height == 0) return nullptr;
-    if (f.face == "System" && f.height == 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    const bool noFace = f.face[0] == '\0';
+    if (noFace && f.height == 0) return nullptr;
+    if (std::strcmp(f.face, "System") == 0 && f.height == 0)
+        return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     return CreateFontA(f.cellHeight ? f.height : -f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, f.face.empty() ? nullptr : f.face.c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, noFace ? nullptr : f.face);
 }
 
 void DeleteFontIfOwned(HFONT font) {

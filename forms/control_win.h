@@ -24,9 +24,11 @@ struct ControlDef;
 
 // A font as the design gives it: face name, character height in pixels (0: the face's default),
 // weight (FW_NORMAL, FW_BOLD) and colour of the text. With `cellHeight` the height is the
-// character cell's, internal leading included (a positive LOGFONT height).
+// character cell's, internal leading included (a positive LOGFONT height). The face name is
+// held as LOGFONT holds it (at most 31 characters; "": none asked for), which also keeps the
+// design rows free of a string that needs destroying.
 struct FontDef {
-    std::string face = {};
+    char face[LF_FACESIZE] = {};
     int height = 0;
     int weight = FW_NORMAL;
     COLORREF color = RGB(0, 0, 0);

@@ -15,15 +15,15 @@ class Form;
 
 // One pop-up menu item; a caption of "-" is a separator. "&" marks the accelerator letter.
 struct MenuItemDef {
-    std::string name;
-    std::string caption;
+    std::string name = {};
+    std::string caption = {};
     NotifyEvent onClick = {};
     bool checked = false;
 };
 
 struct PopupMenuDef {
-    std::string name;
-    std::vector<MenuItemDef> items;
+    std::string name = {};
+    std::vector<MenuItemDef> items = {};
 };
 
 class MenuItem : public Component {

@@ -13,10 +13,10 @@ namespace zk {
 // `filter` is written "Description|pattern|Description|pattern" ("Document (*.doc)|*.DOC|Any
 // File (*.*)|*.*"); `options` are OFN_* flags; `fileName` is the file chosen.
 struct FileDialogDef {
-    std::string name;
-    std::string title;
-    std::string defaultExt;
-    std::string filter;
+    std::string name = {};
+    std::string title = {};
+    std::string defaultExt = {};
+    std::string filter = {};
     std::string initialDir = {};
     DWORD options = 0;
     bool save = false;

@@ -12,10 +12,10 @@ namespace zk {
 class Form;
 
 struct TimerDef {
-    std::string name;
+    std::string name = {};
     UINT interval = 1000;  // milliseconds
     bool enabled = true;
-    NotifyEvent onTimer;
+    NotifyEvent onTimer = {};
 };
 
 // A timer of a form, run by the system (SetTimer on the form's window) unless timers are in

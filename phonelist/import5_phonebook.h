@@ -51,7 +51,8 @@ void Phonebook5Notes(const Phonebook5Record& record, std::string& notes);
 // Creates the address table `destination` (replacing one of that name) and imports into it
 // every live record of the version-5 phonebook `source`, in file order. An empty source gives
 // an empty table. Returns the number of records imported.
-// Throws the table engine's errors when the table cannot be created or written, IoError when
+// Throws zk::Error, before anything is written, when `destination` names a file the import
+// reads; the table engine's errors when the table cannot be created or written, IoError when
 // the source cannot be opened or read, and IoError "Read beyond end of file" when it ends
 // inside a record (after every complete record before it was imported). The records posted
 // before an error stay in the table; the source and the table are closed before the error

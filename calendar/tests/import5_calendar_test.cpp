@@ -277,6 +277,20 @@ TEST(Calendar5ImportTest, ReplacesAnExistingTable) {
     EXPECT_EQ(ReadCalendar(&env, "B.DBF"), (std::vector<Row>{{"01/02", "b", "second\r\n"}}));
 }
 
+// The new table would replace a month file of the set: refused before anything is written,
+// whichever member was chosen.
+TEST(Calendar5ImportTest, RefusesToReplaceAMonthFileOfItsSet) {
+    MemEnv env;
+    const Bytes march = DayRecord({5, "m", {"kept"}});
+    for (const char* destination : {"B.C03", "b.c03", "B.C11"}) {
+        SCOPED_TRACE(destination);
+        env.SetContents("B.C03", march);
+        EXPECT_THROW(ImportCalendar5("B.C07", destination, &env), Error);
+        EXPECT_EQ(*env.Contents("B.C03"), march);
+        EXPECT_FALSE(env.FileExists("B.DBT"));
+    }
+}
+
 // Failures: the error leaves after the month file and the table were closed, with every record
 // posted before it in the table, and nothing of later months.
 TEST(Calendar5ImportTest, FailuresKeepWhatWasPostedAndCloseEverything) {

@@ -13,11 +13,6 @@
 #include "forms/form_win.h"
 #include "forms/tests/fake_ui_win.h"
 
-// GCC 12 warns that FontDef::face "may be used uninitialized" on the exception cleanup of the
-// designated ControlDef rows below that set fields after `font`; every member has its default
-// initializer, so the cleanup only destroys constructed strings: a false alarm.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 namespace zk {
 namespace {
 

@@ -243,6 +243,19 @@ TEST(Phonebook5ImportTest, ReplacesAnExistingPhonebook) {
     ExpectRows(ReadPhonebook(&env, "A.DBF"), {Expect({{"LNAME", "THREE"}})});
 }
 
+// The new table would replace the file it is read from: refused before anything is written.
+TEST(Phonebook5ImportTest, RefusesToReplaceItsOwnSource) {
+    MemEnv env;
+    const Bytes old = Record({{"LNAME", "KEPT"}});
+    for (const char* destination : {"A.PHO", "a.pho"}) {
+        SCOPED_TRACE(destination);
+        env.SetContents("A.PHO", old);
+        EXPECT_THROW(ImportPhonebook5("A.PHO", destination, &env), Error);
+        EXPECT_EQ(*env.Contents("A.PHO"), old);
+        EXPECT_FALSE(env.FileExists("A.DBT"));
+    }
+}
+
 // Many records: the source is read in blocks; every record arrives, in file order, with the
 // dead ones left out, and the index orders them by last name.
 TEST(Phonebook5ImportTest, ManyRecordsInFileOrder) {

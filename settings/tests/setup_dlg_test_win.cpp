@@ -584,24 +584,15 @@ TEST_F(SetupDlgTest, NewCalendarAndNewPhonebookCreateEmptyTablesOrReportTheEngin
     }
 }
 
-TEST_F(SetupDlgTest, TheButtonsWithoutWorkAnswerWithTheirMessage) {
+TEST_F(SetupDlgTest, PhonebookAsAsciiOnlyAnswersWithItsMessage) {
     Dlg().Show();
     ShowPage(1);
-    struct {
-        const char* button;
-        const char* text;
-    } cases[] = {
-        {"ExportPhone", "Sorry, not working yet."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        ui.boxes.clear();
-        Click(c.button);
-        ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, c.text);
-        EXPECT_EQ(ui.boxes[0].caption, "Information");
-        EXPECT_TRUE(ui.fileDialogs.empty());
-    }
+    ui.boxes.clear();
+    Click("ExportPhone");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Sorry, not working yet.");
+    EXPECT_EQ(ui.boxes[0].caption, "Information");
+    EXPECT_TRUE(ui.fileDialogs.empty());
 }
 
 }  // namespace

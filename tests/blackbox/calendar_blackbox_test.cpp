@@ -273,6 +273,11 @@ TEST_F(CalendarWindow, NotesOfAnotherProgramsTableShowInEveryYearAndF8ClearsThem
     ASSERT_NE(box, nullptr);
     AnswerDialog(box, IDYES);
     ASSERT_TRUE(WaitUntil([&] { return CurrentCell(grid) == "5"; }, kWait));
+    // End changes nothing; Home goes back to today.
+    PostKey(grid, VK_END);
+    ASSERT_TRUE(Press(VK_HOME, "7"));
+    EXPECT_TRUE(HasCell(grid, "*>7"));
+    EXPECT_EQ(TextOf(header), "March, 1995");
     Escape();
     const auto perl = PerlRecords();
     ASSERT_EQ(perl.count("03/05"), 1u);

@@ -106,11 +106,25 @@ Process Process::Start(const std::string& exe, const std::string& dir,
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     p.startCounter_ = now.QuadPart;
-    BOOL ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             dir.c_str(), &si, &p.pi_);
+    // A program file copied a moment ago can still be held by the copy or by a program that
+    // ran from the folder before (Wine lets go of it a little later): such a start is tried
+    // again for a while; any other refusal ends it at once.
+    BOOL ok = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ok = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            dir.c_str(), &si, &p.pi_);
+        error = ok ? 0 : GetLastError();
+        if (ok || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+                   error != ERROR_LOCK_VIOLATION))
+            break;
+        Sleep(100);
+    }
     for (const auto& [k, v] : saved)
         SetEnvironmentVariableA(k.c_str(), v == "\x01" ? nullptr : v.c_str());
-    if (!ok) throw std::runtime_error("blackbox: cannot start " + exe);
+    if (!ok)
+        throw std::runtime_error("blackbox: cannot start " + exe + " (error " +
+                                 std::to_string(error) + ")");
     return p;
 }
 

@@ -148,6 +148,7 @@ std::string UnixPath(const std::string& windowsPath);
 // gets its exit status (-1 when it could not be run or did not end). For the Unix tools that
 // check the files a program left (zdb, Perl's XBase).
 std::string RunUnixShell(const std::string& command, int* exitCode = nullptr, DWORD ms = 30000);
+
 // --- real input and the system's dialogs ------------------------------------------------------
 
 // Real mouse input (SendInput): the pointer moved to screen point `at`; a left click there, the

@@ -2,9 +2,11 @@
 """The blank tables the setup dialog's New Calendar and New Phonebook made (left in DIR by
 setup_blackbox_test), read by other programs: Perl XBase (the fields through XBase, the index
 tags through index_dump) and dbfread. Both must see the fields in order with their types and
-widths, no records, and the one index tag of the right name.
+widths, no records, and the one index tag of the right name. With ZDB, the native zdb of the
+tree, its strict check must pass as well (the black-box test has run the Windows zdb's already;
+a native zdb that is not built is left out).
 
-    setup_tables_interop.py DIR
+    setup_tables_interop.py DIR [ZDB]
 
 Exits 0 when all agree, 1 on a difference, 77 (a skip) when a reader is not installed.
 """
@@ -64,6 +66,7 @@ def index_tags(mdx):
 
 def main():
     directory = sys.argv[1]
+    zdb = sys.argv[2] if len(sys.argv) > 2 else ""
     if not shutil.which("perl") or not shutil.which("index_dump"):
         print("skipped: Perl XBase (libdbd-xbase-perl) is not installed")
         return SKIP
@@ -85,6 +88,9 @@ def main():
         # dbfread gives a memo field's width as stored, 10 in dBase.
         check(got == fields, "dbfread fields of %s: %r" % (name, got))
         check(records == 0, "dbfread: %s has %d records" % (name, records))
+        if zdb and os.access(zdb, os.X_OK):
+            r = subprocess.run([zdb, "check", dbf], capture_output=True, text=True)
+            check(r.returncode == 0, "zdb check %s: %s%s" % (name, r.stdout, r.stderr))
         tags = index_tags(mdx)
         check(tags == [tag], "index_dump tags of %s: %r, wanted [%r]" % (name, tags, tag))
         keys = subprocess.run(["index_dump", "--tag", tag, mdx], capture_output=True, text=True)
