@@ -236,6 +236,25 @@ TEST_F(PhoneListTest, APhonebookThatIsNoTableIsReportedAndTheWindowStaysUsable) 
     EXPECT_EQ(Text("EditFNAME"), "FADAMSX");
 }
 
+TEST_F(PhoneListTest, TheLabelsAcceleratorsFocusTheirFields) {
+    TPhoneList& w = Open();
+    const std::pair<char, const char*> cases[] = {
+        {'n', "EditFNAME"}, {'c', "EditCOMPANY"}, {'a', "EditADDR"},    {'i', "EditCITY"},
+        {'t', "EditCONTACT"}, {'w', "EditP_WORK"}, {'h', "EditP_HOME"}, {'e', "EditP_TECH"},
+        {'f', "EditP_FAX"},  {'m', "EditP_MODEM"}, {'s', "MemoNOTES"},  {'r', "LookFor"}};
+    for (const auto& [letter, control] : cases) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(w.PressMnemonic(letter));
+        EXPECT_EQ(GetFocus(), w.FindControl(control).Handle());
+        const DWORD style = GetWindowLongA(w.FindControl(control).Handle(), GWL_STYLE);
+        EXPECT_EQ((style & ES_UPPERCASE) != 0,
+                  std::string(control) == "EditFNAME" || std::string(control) == "LookFor");
+    }
+    // The labels are right-aligned against their fields.
+    EXPECT_NE(GetWindowLongA(w.FindControl("Label1").Handle(), GWL_STYLE) & SS_RIGHT, 0);
+    EXPECT_EQ(w.FindControl("Label1").Bounds().right, w.FindControl("EditFNAME").Bounds().left - 2);
+}
+
 TEST_F(PhoneListTest, TheProgramsEndPostsTheEditAndPShowsTheOpenWindow) {
     TPhoneList& w = Open();
     ShowPhoneList();  // PhoneListOpen: the same window, shown
