@@ -22,12 +22,6 @@ constexpr std::size_t kLineCapacity = 35;
 constexpr std::size_t kLineSize = 1 + kLineCapacity;
 static_assert(kLinesOffset + kCalendar5LineCount * kLineSize == kCalendar5RecordSize);
 
-// The text of a length-prefixed slot: a length byte larger than the slot counts as the slot.
-std::string_view SlotText(const uint8_t* slot, std::size_t capacity) {
-    std::size_t length = slot[0] < capacity ? slot[0] : capacity;
-    return {reinterpret_cast<const char*>(slot + 1), length};
-}
-
 // ".C01" ... ".C12", the month's number written as the old program did.
 std::string MonthSuffix(int month) {
     return ".C" + PadZeros(NumToText(Real6::FromExtended(month), 0, 0), 2);
@@ -72,7 +66,7 @@ uint32_t ImportCalendar5(const std::string& source, const std::string& destinati
     dbase::Table table(env);
     table.Open("", destination);
     uint32_t imported = 0;
-    try {
+    FillThenClose(table, [&] {
         dbase::Field& dayField = table.FieldByName(kCalendarDayField);
         dbase::Field& smallNote = table.FieldByName(kCalendarSmallNoteField);
         dbase::Field& notes = table.FieldByName(kCalendarNotesField);
@@ -93,17 +87,7 @@ uint32_t ImportCalendar5(const std::string& source, const std::string& destinati
                 ++imported;
             }
         }
-    } catch (...) {
-        // A record that could not be posted is dropped, not posted again by Close; the error
-        // that ended the import is the one reported.
-        try {
-            table.Cancel();
-            table.Close();
-        } catch (const Error&) {
-        }
-        throw;
-    }
-    table.Close();
+    });
     return imported;
 }
 

@@ -46,12 +46,6 @@ constexpr bool SlotsFollowEachOther() {
 static_assert(SlotsFollowEachOther());
 static_assert(kNotesOffset + kPhonebook5NoteLines * (1 + kNoteCapacity) == kPhonebook5RecordSize);
 
-// The text of a length-prefixed slot: a length byte larger than the slot counts as the slot.
-std::string_view SlotText(const uint8_t* slot, std::size_t capacity) {
-    std::size_t length = slot[0] < capacity ? slot[0] : capacity;
-    return {reinterpret_cast<const char*>(slot + 1), length};
-}
-
 }  // namespace
 
 const std::array<const char*, kPhonebook5FieldCount> kPhonebook5Targets = {
@@ -88,7 +82,7 @@ uint32_t ImportPhonebook5(const std::string& source, const std::string& destinat
     dbase::Table table(env);
     table.Open("", destination);
     uint32_t imported = 0;
-    try {
+    FillThenClose(table, [&] {
         std::array<dbase::Field*, kPhonebook5FieldCount> fields;
         for (int i = 0; i < kPhonebook5FieldCount; ++i) {
             fields[i] = &table.FieldByName(kPhonebook5Targets[i]);
@@ -110,17 +104,7 @@ uint32_t ImportPhonebook5(const std::string& source, const std::string& destinat
             table.Post();
             ++imported;
         }
-    } catch (...) {
-        // A record that could not be posted is dropped, not posted again by Close; the error
-        // that ended the import is the one reported.
-        try {
-            table.Cancel();
-            table.Close();
-        } catch (const Error&) {
-        }
-        throw;
-    }
-    table.Close();
+    });
     return imported;
 }
 

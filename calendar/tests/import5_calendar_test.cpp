@@ -13,6 +13,7 @@
 
 #include "base/env.h"
 #include "base/read_fault_env.h"
+#include "base/tests/import_test_support.h"
 #include "calendar/calendar_table.h"
 #include "dbase/check.h"
 #include "dbase/table.h"
@@ -21,7 +22,9 @@ namespace zk {
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::vector<uint8_t>;
+using import_test::Bytes;
+using import_test::Concat;
+using import_test::IoErrorOf;
 
 constexpr size_t kRecord = 798;
 
@@ -50,12 +53,6 @@ Bytes DayRecord(const Day& d) {
         }
     }
     return r;
-}
-
-Bytes Concat(const std::vector<Bytes>& records) {
-    Bytes all;
-    for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
-    return all;
 }
 
 struct Row {
@@ -342,12 +339,8 @@ TEST(Calendar5ImportTest, FailuresKeepWhatWasPostedAndCloseEverything) {
         mem.SetContents("d/B.C03", mar);
         ReadFaultEnv env(&mem);
         c.setUp(mem, env);
-        try {
-            ImportCalendar5("d/B.C03", "d/B.DBF", &env);
-            ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const std::string error = IoErrorOf([&] { ImportCalendar5("d/B.C03", "d/B.DBF", &env); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(env.OpenFiles(), 0) << "a file was left open";
         std::vector<std::string> days;
         for (const Row& r : ReadCalendar(&mem, "d/B.DBF")) days.push_back(r.day);
@@ -358,12 +351,8 @@ TEST(Calendar5ImportTest, FailuresKeepWhatWasPostedAndCloseEverything) {
 TEST(Calendar5ImportTest, ShortRecordErrorTextIsExact) {
     MemEnv env;
     env.SetContents("B.C01", Bytes(10, 0));
-    try {
-        ImportCalendar5("B.C01", "B.DBF", &env);
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "Read beyond end of file");
-    }
+    EXPECT_EQ(IoErrorOf([&] { ImportCalendar5("B.C01", "B.DBF", &env); }),
+              "Read beyond end of file");
 }
 
 TEST(Calendar5ImportTest, TableThatCannotBeCreatedImportsNothing) {
@@ -384,40 +373,15 @@ TEST(Calendar5ImportTest, EveryFailedWriteLeavesASoundPrefix) {
         records.push_back(DayRecord({d, "x", {std::string(d * 30, 'n')}}));  // memos of 1..2 lines
         all.push_back("05/0" + std::to_string(d));
     }
-    uint64_t creationWrites = 0;  // a table the engine could not create is the engine's matter
-    {
-        MemEnv mem;
-        FaultEnv env(&mem);
-        CreateBlankCalendar("B.DBF", &env);
-        creationWrites = env.Writes();
-    }
-    for (uint64_t n = 1;; ++n) {
-        SCOPED_TRACE("write " + std::to_string(n));
-        MemEnv mem;
-        mem.SetContents("B.C05", Concat(records));
-        FaultEnv env(&mem);
-        env.Arm(n, FaultEnv::Mode::kFail);
-        bool failed = false;
-        try {
-            ImportCalendar5("B.C05", "B.DBF", &env);
-        } catch (const Error&) {
-            failed = true;
-        }
-        EXPECT_EQ(failed, env.Hit());
-        if (n <= creationWrites) {
-            EXPECT_TRUE(failed);
-            continue;
-        }
-        std::vector<std::string> days;
-        for (const Row& r : ReadCalendar(&mem, "B.DBF")) days.push_back(r.day);
-        ASSERT_LE(days.size(), all.size());
-        EXPECT_EQ(days, std::vector<std::string>(all.begin(), all.begin() + days.size()));
-        if (!env.Hit()) {
-            EXPECT_EQ(days, all);
-            break;
-        }
-        ASSERT_LT(n, 1000u);
-    }
+    import_test::ExpectEveryFailedWriteLeavesASoundPrefix(
+        "B.C05", Concat(records), [](Env* env) { CreateBlankCalendar("B.DBF", env); },
+        [](Env* env) { ImportCalendar5("B.C05", "B.DBF", env); },
+        [](Env* env) {
+            std::vector<std::string> days;
+            for (const Row& r : ReadCalendar(env, "B.DBF")) days.push_back(r.day);
+            return days;
+        },
+        all);
 }
 
 TEST(Calendar5ImportTest, MonthFileNames) {

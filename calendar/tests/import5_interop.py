@@ -6,23 +6,18 @@ layout says it holds.
 Usage: import5_interop.py IMPORT5_CALENDAR_CLI. Exits 77 (skipped) when a reader is missing."""
 
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "base",
+                                "tests"))
+from interop_checks import SKIP, check, compare, index_keys, missing_reader, read_dbfread, \
+    read_perl, summary  # noqa: E402
+
 CLI = sys.argv[1]
-failures = []
-checks = [0]
-
-
-def check(cond, what):
-    checks[0] += 1
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def day_record(day, mark=b"", lines=()):
@@ -94,47 +89,13 @@ def run_import(source, dest):
     return int(r.stdout or b"-1")
 
 
-def read_perl(path):
-    out = subprocess.run(["dbf_dump", "--fs", "\x01", "--rs", "\x02", path],
-                         capture_output=True, check=True).stdout
-    rows = []
-    for row in out.split(b"\x02")[:-1]:
-        day, small, notes = row.split(b"\x01")
-        rows.append({"DAY": day.rstrip(b" "), "SMALL_NOTE": small.rstrip(b" "), "NOTES": notes})
-    return rows
-
-
-def read_dbfread(path):
-    import dbfread
-    rows = []
-    for r in dbfread.DBF(path, encoding="latin-1", char_decode_errors="strict"):
-        rows.append({f: (r[f] or "").encode("latin-1") for f in ("DAY", "SMALL_NOTE")})
-        rows[-1]["NOTES"] = (r["NOTES"] or "").encode("latin-1").rstrip(b"\0")
-    return rows
-
-
-def compare(reader, got, want):
-    check(len(got) == len(want), "%s: %d records, wanted %d" % (reader, len(got), len(want)))
-    for i, (g, w) in enumerate(zip(got, want)):
-        for field in ("DAY", "SMALL_NOTE", "NOTES"):
-            check(g[field] == w[field], "%s record %d %s: %r, wanted %r" %
-                  (reader, i + 1, field, g[field], w[field]))
-
-
-def index_keys(mdx):
-    out = subprocess.run(["index_dump", "--tag", "DAY", mdx], capture_output=True,
-                         check=True).stdout.decode("latin-1")
-    return [(line[:5], int(line[5:])) for line in out.splitlines()]
+FIELDS = ("DAY", "SMALL_NOTE", "NOTES")
 
 
 def main():
-    if not shutil.which("dbf_dump") or not shutil.which("index_dump"):
-        print("skipped: Perl XBase (libdbd-xbase-perl) is not installed")
-        return SKIP
-    try:
-        import dbfread  # noqa: F401
-    except ImportError:
-        print("skipped: python3-dbfread is not installed")
+    skip = missing_reader()
+    if skip:
+        print(skip)
         return SKIP
     with tempfile.TemporaryDirectory() as d:
         for base, chosen, entries in (("B", "B.C11", SET_B), ("Q", "Q.TXT", SET_Q)):
@@ -143,13 +104,12 @@ def main():
             want = expected(entries)
             count = run_import(os.path.join(d, chosen), dest)
             check(count == len(want), "%s: %d imported, wanted %d" % (chosen, count, len(want)))
-            compare("dbf_dump " + chosen, read_perl(dest), want)
-            compare("dbfread " + chosen, read_dbfread(dest), want)
-            keys = index_keys(os.path.join(d, base + "NEW.MDX"))
-            check(keys == sorted((w["DAY"].decode(), i + 1) for i, w in enumerate(want)),
+            compare("dbf_dump " + chosen, read_perl(dest), want, FIELDS)
+            compare("dbfread " + chosen, read_dbfread(dest), want, FIELDS)
+            keys = index_keys(os.path.join(d, base + "NEW.MDX"), "DAY", 5)
+            check(keys == sorted((w["DAY"], i + 1) for i, w in enumerate(want)),
                   "index_dump DAY of %s: %r" % (chosen, keys))
-    print("%d passed, %d failed" % (checks[0] - len(failures), len(failures)))
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == "__main__":

@@ -7,22 +7,17 @@ partial last record) ends in "Read beyond end of file" with every complete live 
 Usage: import5_interop.py IMPORT5_PHONEBOOK_CLI. Exits 77 (skipped) when a reader is missing."""
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "base",
+                                "tests"))
+from interop_checks import SKIP, check, compare, index_keys, missing_reader, read_dbfread, \
+    read_perl, summary  # noqa: E402
+
 CLI = sys.argv[1]
-failures = []
-checks = [0]
-
-
-def check(cond, what):
-    checks[0] += 1
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 # (old field, offset, capacity, table field); the seven note lines go to NOTES.
@@ -96,52 +91,21 @@ def run_import(source, dest):
     return r.returncode, r.stdout.strip(), r.stderr.strip()
 
 
-def read_perl(path):
-    out = subprocess.run(["dbf_dump", "--fs", "\x01", "--rs", "\x02", path],
-                         capture_output=True, check=True).stdout
-    rows = []
-    for row in out.split(b"\x02")[:-1]:
-        values = row.split(b"\x01")
-        rows.append({f: (v if f == "NOTES" else v.rstrip(b" ")) for f, v in zip(FIELDS, values)})
-    return rows
-
-
-def read_dbfread(path):
-    import dbfread
-    rows = []
-    for r in dbfread.DBF(path, encoding="latin-1", char_decode_errors="strict"):
-        row = {f: (r[f] or "").encode("latin-1") for f in FIELDS}
-        row["NOTES"] = row["NOTES"].rstrip(b"\0")
-        rows.append(row)
-    return rows
-
-
-def compare(reader, got, want):
-    check(len(got) == len(want), "%s: %d records, wanted %d" % (reader, len(got), len(want)))
-    for i, (g, w) in enumerate(zip(got, want)):
-        for f in FIELDS:
-            # dbfread drops trailing NULs and blanks of character fields, as dbf_dump does not.
-            check(g.get(f) == w[f] or (reader.startswith("dbfread") and f != "NOTES" and
-                                        g.get(f) == w[f].rstrip(b"\0 ")),
-                  "%s record %d %s: %r, wanted %r" % (reader, i + 1, f, g.get(f), w[f]))
+def dbfread_same(field, value, wanted):
+    """dbfread drops trailing NULs and blanks of character fields, as dbf_dump does not."""
+    return value == wanted or (field != "NOTES" and value == wanted.rstrip(b"\0 "))
 
 
 def lname_index(d, name, want):
-    out = subprocess.run(["index_dump", "--tag", "LNAME", os.path.join(d, name + ".MDX")],
-                         capture_output=True, check=True).stdout
-    keys = [(line[:25], int(line[25:])) for line in out.splitlines()]
+    keys = index_keys(os.path.join(d, name + ".MDX"), "LNAME", 25)
     wanted = sorted((w["LNAME"].ljust(25), i + 1) for i, w in enumerate(want))
     check(keys == wanted, "index_dump LNAME of %s: %r" % (name, keys[:5]))
 
 
 def main():
-    if not shutil.which("dbf_dump") or not shutil.which("index_dump"):
-        print("skipped: Perl XBase (libdbd-xbase-perl) is not installed")
-        return SKIP
-    try:
-        import dbfread  # noqa: F401
-    except ImportError:
-        print("skipped: python3-dbfread is not installed")
+    skip = missing_reader()
+    if skip:
+        print(skip)
         return SKIP
     with tempfile.TemporaryDirectory() as d:
         cases = [("GOOD", b"".join(GOOD), None, [r for r in map(table_row, GOOD) if r]),
@@ -158,11 +122,10 @@ def main():
             else:
                 check(rc == 0 and out == str(len(want)).encode(),
                       "%s: exit %d, %r %r" % (name, rc, out, err))
-            compare("dbf_dump " + name, read_perl(dest), want)
-            compare("dbfread " + name, read_dbfread(dest), want)
+            compare("dbf_dump " + name, read_perl(dest), want, FIELDS)
+            compare("dbfread " + name, read_dbfread(dest), want, FIELDS, dbfread_same)
             lname_index(d, name, want)
-    print("%d passed, %d failed" % (checks[0] - len(failures), len(failures)))
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == "__main__":

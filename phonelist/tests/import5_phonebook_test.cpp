@@ -15,6 +15,7 @@
 
 #include "base/env.h"
 #include "base/read_fault_env.h"
+#include "base/tests/import_test_support.h"
 #include "dbase/check.h"
 #include "dbase/table.h"
 #include "phonelist/address_table.h"
@@ -23,7 +24,9 @@ namespace zk {
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::vector<uint8_t>;
+using import_test::Bytes;
+using import_test::Concat;
+using import_test::IoErrorOf;
 
 constexpr size_t kRecord = 732;
 
@@ -65,12 +68,6 @@ Bytes Record(const Values& v) {
         std::memcpy(&r[s.offset + 1], text.data(), std::min(text.size(), s.capacity));
     }
     return r;
-}
-
-Bytes Concat(const std::vector<Bytes>& records) {
-    Bytes all;
-    for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
-    return all;
 }
 
 // A table record: field -> value as the table returns it; fields not named are empty, NOTES
@@ -352,12 +349,8 @@ TEST(Phonebook5ImportTest, FailuresKeepWhatWasPostedAndCloseEverything) {
         mem.SetContents("P.PHO", Concat(records));
         ReadFaultEnv env(&mem);
         c.setUp(mem, env);
-        try {
-            ImportPhonebook5("P.PHO", "P.DBF", &env);
-            ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const std::string error = IoErrorOf([&] { ImportPhonebook5("P.PHO", "P.DBF", &env); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(env.OpenFiles(), 0) << "a file was left open";
         std::vector<std::string> names;
         for (const Values& v : ReadPhonebook(&mem, "P.DBF")) names.push_back(v.at("LNAME"));
@@ -398,12 +391,8 @@ TEST(Phonebook5ImportTest, PartialRecordAfterAnyNumberOfRecords) {
 TEST(Phonebook5ImportTest, ShortRecordErrorTextIsExact) {
     MemEnv env;
     env.SetContents("S.PHO", Bytes(kRecord + 731, 0));
-    try {
-        ImportPhonebook5("S.PHO", "S.DBF", &env);
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "Read beyond end of file");
-    }
+    EXPECT_EQ(IoErrorOf([&] { ImportPhonebook5("S.PHO", "S.DBF", &env); }),
+              "Read beyond end of file");
 }
 
 // A write failing at any point ends the import with an error and a sound table holding the
@@ -417,40 +406,15 @@ TEST(Phonebook5ImportTest, EveryFailedWriteLeavesASoundPrefix) {
             Record({{"LNAME", last}, {"NOTE1", Full(60, 'a')}, {"NOTE7", Full(60 - i, 'b')}}));
         all.push_back(last);
     }
-    uint64_t creationWrites = 0;  // a table the engine could not create is the engine's matter
-    {
-        MemEnv mem;
-        FaultEnv env(&mem);
-        CreateBlankPhonebook("P.DBF", &env);
-        creationWrites = env.Writes();
-    }
-    for (uint64_t n = 1;; ++n) {
-        SCOPED_TRACE("write " + std::to_string(n));
-        MemEnv mem;
-        mem.SetContents("P.PHO", Concat(records));
-        FaultEnv env(&mem);
-        env.Arm(n, FaultEnv::Mode::kFail);
-        bool failed = false;
-        try {
-            ImportPhonebook5("P.PHO", "P.DBF", &env);
-        } catch (const Error&) {
-            failed = true;
-        }
-        EXPECT_EQ(failed, env.Hit());
-        if (n <= creationWrites) {
-            EXPECT_TRUE(failed);
-            continue;
-        }
-        std::vector<std::string> names;
-        for (const Values& v : ReadPhonebook(&mem, "P.DBF")) names.push_back(v.at("LNAME"));
-        ASSERT_LE(names.size(), all.size());
-        EXPECT_EQ(names, std::vector<std::string>(all.begin(), all.begin() + names.size()));
-        if (!env.Hit()) {
-            EXPECT_EQ(names, all);
-            break;
-        }
-        ASSERT_LT(n, 1000u);
-    }
+    import_test::ExpectEveryFailedWriteLeavesASoundPrefix(
+        "P.PHO", Concat(records), [](Env* env) { CreateBlankPhonebook("P.DBF", env); },
+        [](Env* env) { ImportPhonebook5("P.PHO", "P.DBF", env); },
+        [](Env* env) {
+            std::vector<std::string> names;
+            for (const Values& v : ReadPhonebook(env, "P.DBF")) names.push_back(v.at("LNAME"));
+            return names;
+        },
+        all);
 }
 
 }  // namespace
