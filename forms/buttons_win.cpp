@@ -182,31 +182,7 @@ void Control::PaintSpeedButton(HDC dc) {
         RECT at = {(w - ts.cx) / 2 + shift, top, (w - ts.cx) / 2 + shift + ts.cx, top + ts.cy};
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_SINGLELINE | DT_LEFT);
     }
-    if (glyph_) {
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, glyph_);
-        COLORREF transparent = GetPixel(mem, 0, glyphH - 1);
-        int gx = (w - glyphW) / 2 + shift, gy = top + ts.cy;
-        // Mask of the transparent pixels (1 there), then dest ^= src; dest &= mask; dest ^= src:
-        // the transparent pixels keep the face, the others take the glyph.
-        HDC maskDC = CreateCompatibleDC(dc);
-        HBITMAP mask = CreateBitmap(glyphW, glyphH, 1, 1, nullptr);
-        HGDIOBJ oldMask = SelectObject(maskDC, mask);
-        SetBkColor(mem, transparent);
-        BitBlt(maskDC, 0, 0, glyphW, glyphH, mem, 0, 0, SRCCOPY);
-        COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
-        COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
-        BitBlt(dc, gx, gy, glyphW, glyphH, mem, 0, 0, SRCINVERT);
-        BitBlt(dc, gx, gy, glyphW, glyphH, maskDC, 0, 0, SRCAND);
-        BitBlt(dc, gx, gy, glyphW, glyphH, mem, 0, 0, SRCINVERT);
-        SetBkColor(dc, oldBk);
-        SetTextColor(dc, oldText);
-        SelectObject(maskDC, oldMask);
-        DeleteObject(mask);
-        DeleteDC(maskDC);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
+    if (glyph_) DrawTransparentBitmap(dc, (w - glyphW) / 2 + shift, top + ts.cy, glyph_);
     if (oldFont) SelectObject(dc, oldFont);
 }
 

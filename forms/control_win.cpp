@@ -57,6 +57,22 @@ UINT KeyShiftState(UINT msg, LPARAM lp) {
     return s;
 }
 
+bool CommonControlsLoaded() {
+    static const bool loaded = [] {
+        HMODULE lib = LoadLibraryA("comctl32.dll");
+        if (!lib) return false;
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = reinterpret_cast<Init>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "InitCommonControlsEx")));
+        if (init) {
+            INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+            init(&icc);
+        }
+        return true;
+    }();
+    return loaded;
+}
+
 bool AlreadyRegistered(const std::string& name) {
     static std::set<std::string> registered;
     return !registered.insert(name).second;

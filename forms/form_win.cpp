@@ -390,24 +390,6 @@ void Form::SetStayOnTop(bool on) {
 
 namespace {
 
-// The tooltip class is comctl32's. The library is loaded when the first hint is set: linked, it
-// would be loaded at every program start, also when no window has a hint.
-bool TooltipsAvailable() {
-    static const bool available = [] {
-        HMODULE lib = LoadLibraryA("comctl32.dll");
-        if (!lib) return false;
-        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        auto init = reinterpret_cast<Init>(
-            reinterpret_cast<void*>(GetProcAddress(lib, "InitCommonControlsEx")));
-        if (init) {
-            INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-            init(&icc);
-        }
-        return true;
-    }();
-    return available;
-}
-
 // The tool of `control` on `form`'s tooltip. The size is the one every version of the library
 // takes (a larger one is refused by those without the reserved field).
 TOOLINFOA ToolOf(HWND form, HWND control) {
@@ -425,7 +407,7 @@ void Form::SetControlHint(Control& control, const std::string& text) {
     if (!control.Handle()) return;
     if (!tooltip_) {
         if (text.empty()) return;
-        if (!TooltipsAvailable())
+        if (!detail::CommonControlsLoaded())
             throw std::runtime_error("forms: the tooltips (comctl32.dll) are not available");
         // The control's mouse messages are relayed to it by the layer's window procedure
         // (Control::WindowMessage), so no tooltip subclasses a control a second time.

@@ -53,6 +53,12 @@ UINT ShiftState();
 // context bit), also when the key state was not updated (a posted message).
 UINT KeyShiftState(UINT msg, LPARAM lp);
 
+// Loads comctl32 (its window classes: tooltips, tab control) and initialises its controls, at
+// the first call; returns false when the library is not there. Linked, the library would be
+// loaded, and its classes registered, at every program start, which costs a start under Wine
+// more than the rest of the layer; the windows that need it are made only later.
+bool CommonControlsLoaded();
+
 // Asking Windows whether a class exists (GetClassInfoEx) costs Wine more than a tenth of a
 // second the first time, when it does not: the classes registered here are remembered instead.
 // Returns true when `name` was registered before (and remembers it).

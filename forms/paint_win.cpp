@@ -32,6 +32,34 @@ void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c) {
 
 void FillBox(HDC dc, const RECT& r, COLORREF c) { FillBox(dc, r.left, r.top, r.right, r.bottom, c); }
 
+void DrawTransparentBitmap(HDC dc, int x, int y, HBITMAP bitmap) {
+    BITMAP bm = {};
+    if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return;
+    const int w = bm.bmWidth, h = bm.bmHeight;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    const COLORREF transparent = GetPixel(mem, 0, h - 1);
+    // Mask of the transparent pixels (1 there), then dest ^= src; dest &= mask; dest ^= src:
+    // the transparent pixels keep what was there, the others take the bitmap's.
+    HDC maskDC = CreateCompatibleDC(dc);
+    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+    HGDIOBJ oldMask = SelectObject(maskDC, mask);
+    SetBkColor(mem, transparent);
+    BitBlt(maskDC, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    const COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    BitBlt(dc, x, y, w, h, mem, 0, 0, SRCINVERT);
+    BitBlt(dc, x, y, w, h, maskDC, 0, 0, SRCAND);
+    BitBlt(dc, x, y, w, h, mem, 0, 0, SRCINVERT);
+    SetBkColor(dc, oldBk);
+    SetTextColor(dc, oldText);
+    SelectObject(maskDC, oldMask);
+    DeleteObject(mask);
+    DeleteDC(maskDC);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
 void DrawRaisedFrame(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight,
                      int bottomRightWidth) {
     FillBox(dc, r.left, r.top, r.left + 1, r.bottom, topLeft);

@@ -82,6 +82,9 @@ COLORREF GlyphShade(COLORREF c, bool enabled);
 // brushes; no brush is made.
 void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c);
 void FillBox(HDC dc, const RECT& r, COLORREF c);
+// Draws `bitmap` with its top-left corner at (x, y), leaving the pixels of the colour of its
+// bottom-left pixel (the glyphs' transparent colour) as they are in `dc`.
+void DrawTransparentBitmap(HDC dc, int x, int y, HBITMAP bitmap);
 
 // The 3-D frames of buttons and panels, drawn on the edge of `r` (inside it).
 // Raised: one line of `topLeft` along the top and the left, then `bottomRightWidth` lines of

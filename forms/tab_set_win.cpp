@@ -1,6 +1,7 @@
 #include "forms/tab_set_win.h"
 
 #include "forms/form_win.h"
+#include "forms/internal_win.h"
 
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -8,8 +9,8 @@
 namespace zk {
 
 TabSet::TabSet(Form& owner, const ControlDef& def) : Control(owner, def), design_(def.caption) {
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES};
-    InitCommonControlsEx(&icc);
+    if (!detail::CommonControlsLoaded())
+        throw std::runtime_error("forms: the tab control (comctl32.dll) is not available");
     UseWindowClass(WC_TABCONTROLA);
     AddStyle(TCS_BOTTOM | TCS_FOCUSNEVER | WS_CLIPSIBLINGS);
 }

@@ -437,15 +437,8 @@ void TSetupDlg::AvailButtonsDrawItem(Control& sender, int index, HDC dc, const R
     if (!g_bar || object <= 0 || object > static_cast<LPARAM>(kToolCodes.size())) return;
     HBITMAP glyph = g_bar->GlyphButton(static_cast<std::size_t>(object - 1)).Glyph();
     if (!glyph) return;
-    BITMAP bm = {};
-    GetObjectA(glyph, sizeof bm, &bm);
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, glyph);
     // As the bar's buttons draw it: the colour of the bottom-left pixel is transparent.
-    TransparentBlt(dc, r.left + 3, r.top + 4, bm.bmWidth, bm.bmHeight, mem, 0, 0, bm.bmWidth,
-                   bm.bmHeight, GetPixel(mem, 0, bm.bmHeight - 1));
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    DrawTransparentBitmap(dc, r.left + 3, r.top + 4, glyph);
 }
 
 // --- browsing ----------------------------------------------------------------------------------
