@@ -10,12 +10,13 @@
 
 #include "base/env.h"
 #include "base/error.h"
+#include "base/forwarding_env.h"
 
 namespace zk {
 
-class ReadFaultEnv : public Env {
+class ReadFaultEnv : public ForwardingEnv {
   public:
-    explicit ReadFaultEnv(Env* base) : base_(base) {}
+    explicit ReadFaultEnv(Env* base) : ForwardingEnv(base) {}
 
     // Makes read number n (1-based, counted from now over every open of path) of the file at
     // path throw IoError; 0 arms nothing.
@@ -33,28 +34,16 @@ class ReadFaultEnv : public Env {
 
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         if (vanished_.count(path)) throw IoError(path + ": cannot open the file (vanished)");
-        std::unique_ptr<File> file = base_->Open(path, mode);
+        std::unique_ptr<File> file = Base()->Open(path, mode);
         if (mode == OpenMode::kRead) readOpens_.push_back(path);
         return std::make_unique<TrackedFile>(this, std::move(file), path == failPath_);
     }
-    bool FileExists(const std::string& path) override { return base_->FileExists(path); }
-    std::vector<std::string> ListDir(const std::string& dir) override {
-        return base_->ListDir(dir);
-    }
-    void Remove(const std::string& path) override { base_->Remove(path); }
-    void Rename(const std::string& from, const std::string& to) override {
-        base_->Rename(from, to);
-    }
 
   private:
-    class TrackedFile : public File {
+    class TrackedFile : public ForwardingFile {
       public:
         TrackedFile(ReadFaultEnv* env, std::unique_ptr<File> base, bool watched)
-            : File(base->Path()),
-              env_(env),
-              open_(env->open_),
-              base_(std::move(base)),
-              watched_(watched) {
+            : ForwardingFile(std::move(base)), env_(env), open_(env->open_), watched_(watched) {
             ++*open_;
         }
         ~TrackedFile() override { --*open_; }
@@ -62,24 +51,15 @@ class ReadFaultEnv : public Env {
             if (watched_ && env_->failRead_ != 0 && ++env_->reads_ == env_->failRead_) {
                 throw IoError(Path() + ": read failed (injected)");
             }
-            return base_->ReadAt(offset, buf, n);
+            return ForwardingFile::ReadAt(offset, buf, n);
         }
-        void WriteAt(uint64_t offset, const void* buf, size_t n) override {
-            base_->WriteAt(offset, buf, n);
-        }
-        uint64_t Size() override { return base_->Size(); }
-        void Truncate(uint64_t size) override { base_->Truncate(size); }
-        void Sync() override { base_->Sync(); }
-        bool TryLock() override { return base_->TryLock(); }
 
       private:
         ReadFaultEnv* env_;
         std::shared_ptr<int> open_;  // outlives the Env if a file does
-        std::unique_ptr<File> base_;
         bool watched_;
     };
 
-    Env* base_;
     std::shared_ptr<int> open_ = std::make_shared<int>(0);
     std::string failPath_;
     uint64_t failRead_ = 0;

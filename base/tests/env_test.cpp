@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "base/error.h"
+#include "base/tests/temp_dir.h"
 
 namespace zk {
 namespace {
@@ -35,26 +33,6 @@ class PlainEnv : public Env {
     std::vector<std::string> ListDir(const std::string& d) override { return mem.ListDir(d); }
     void Remove(const std::string& p) override { mem.Remove(p); }
     MemEnv mem;
-};
-
-// A fresh directory of the system's files for the default Env.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = std::filesystem::temp_directory_path() /
-                ("zkenv-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
 };
 
 // openTargetKept: a reader of the target keeps the old bytes (POSIX); else the rename fails
@@ -101,7 +79,7 @@ TEST(Rename, ReplacesTheTargetInEveryEnv) {
     }
     {
         SCOPED_TRACE("system");
-        TempDir dir;
+        TempDir dir("zkenv");
 #ifdef _WIN32
         CheckRename(*Env::Default(), dir.Path("A.TMP"), dir.Path("B.DAT"), false);
 #else
@@ -160,7 +138,7 @@ TEST(Map, ViewsWriteThroughToTheFile) {
     FaultEnv fault(&mem);
     EXPECT_EQ(fault.Open("A", OpenMode::kReadWrite)->Map(0, 10), nullptr);
 
-    TempDir dir;
+    TempDir dir("zkenv");
     Env& env = *Env::Default();
     std::string path = dir.Path("V.DAT");
     WriteWhole(env, path, std::string(200000, '.'));

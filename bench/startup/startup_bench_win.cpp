@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing_win.h"
 #include "tests/blackbox/driver_win.h"
 
 namespace {
 
+using zk::bench::Median;
 using zk::blackbox::Process;
 using zk::blackbox::ProgramFolder;
 
@@ -64,11 +66,6 @@ std::vector<std::pair<std::string, double>> RunOnce(const ProgramFolder& folder,
     for (const auto& [name, counter] : got)
         ms.emplace_back(name, (counter - p.StartCounter()) * 1000.0 / freq.QuadPart);
     return ms;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace

@@ -13,63 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing_win.h"
 #include "calculator/calc_form_win.h"
+#include "calendar/bench/full_calendar.h"
 #include "calendar/calen_dlg_win.h"
-#include "calendar/calendar_table.h"
+#include "forms/tests/fake_ui_win.h"
 #include "settings/global_settings.h"
 
-namespace {
-
 using namespace zk;
-
-double Now() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class BenchMainForm : public Form {
-  public:
-    BenchMainForm() {
-        Create({.className = "TBenchMainForm",
-                .caption = "Zelkit",
-                .x = 10,
-                .y = 10,
-                .w = 200,
-                .h = 60},
-               {});
-    }
-};
-
-std::string FullCalendar(const std::string& dir) {
-    const std::string path = dir + "FULL.DBF";
-    CreateBlankCalendar(path);
-    dbase::Table t;
-    t.Open("", path, "DAY");
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= MonthLength(1996, month); ++day) {
-            t.Append();
-            t.FieldByName("DAY").SetAsString(DayKey(month, day));
-            t.FieldByName("SMALL_NOTE").SetAsString(std::to_string(day % 100));
-            t.FieldByName("NOTES").SetAsString("notes of " + DayKey(month, day));
-            t.Post();
-        }
-    }
-    t.Close();
-    return path;
-}
-
-}  // namespace
+using bench::Median;
+using bench::Now;
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
@@ -78,11 +31,11 @@ int main(int argc, char** argv) {
     const std::string dir =
         std::string(tmp) + "zkcalbench" + std::to_string(GetCurrentProcessId()) + "\\";
     CreateDirectoryA(dir.c_str(), nullptr);
-    FullCalendar(dir);
+    bench::WriteFullCalendar(dir + "FULL.DBF");
     Globals().CalendarDir = dir;
     Globals().DefaultCalendar = "FULL.DBF";
     App().SetTitle("Zelkit");
-    new BenchMainForm;
+    new StandInMainForm;
 
     std::vector<double> calc, calendar, refresh;
     for (int r = 0; r < rounds; ++r) {

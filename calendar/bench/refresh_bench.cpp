@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "calendar/bench/full_calendar.h"
 #include "calendar/calendar_notes.h"
-#include "calendar/calendar_table.h"
 
 namespace zk {
 namespace {
@@ -22,21 +22,7 @@ class BenchGrid : public NoteCalendar {
 std::string FullCalendar() {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zk-cal-bench";
     std::filesystem::create_directories(dir);
-    const std::string path = (dir / "FULL.DBF").string();
-    CreateBlankCalendar(path);
-    dbase::Table t;
-    t.Open("", path, "DAY");
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= MonthLength(1996, month); ++day) {
-            t.Append();
-            t.FieldByName("DAY").SetAsString(DayKey(month, day));
-            t.FieldByName("SMALL_NOTE").SetAsString(std::to_string(day));
-            t.FieldByName("NOTES").SetAsString("notes of " + DayKey(month, day));
-            t.Post();
-        }
-    }
-    t.Close();
-    return path;
+    return bench::WriteFullCalendar((dir / "FULL.DBF").string());
 }
 
 void BM_RefreshDayNotes(benchmark::State& state) {

@@ -9,11 +9,5 @@ set -eu
 cd "$(dirname "$0")/../.."
 native=${1:-build/native-bench}; win=${2:-build/win-bench}; rounds=${3:-25}
 scripts/deps.sh
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j 6 --target calendar_refresh_bench
-"$native/bin/calendar_refresh_bench"
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$win" -j 6 --target calen_open_bench
-scripts/wine-session.sh start "$win" >/dev/null
-trap 'scripts/wine-session.sh stop "$win"' EXIT
-(cd "$win" && "$OLDPWD/cmake/wine-run.sh" bin/calen_open_bench.exe "$rounds")
+bench/build_and_run.sh native "$native" calendar_refresh_bench
+bench/build_and_run.sh win "$win" calen_open_bench "$rounds"

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "base/tests/remove_tree_win.h"
 #include "calendar/calendar_table.h"
 #include "dbase/check.h"
 #include "forms/shutdown_win.h"
@@ -28,23 +29,6 @@ std::string MakeTempDir() {
                       std::to_string(++n) + "\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     return dir;
-}
-
-void RemoveTree(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(dir + name + "\\");
-            else
-                DeleteFileA((dir + name).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
 }
 
 class CalenDlgTest : public ::testing::Test {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "calendar/tests/grid_cells.h"
 #include "forms/clock.h"
 #include "forms/tests/fake_ui_win.h"
 
@@ -48,16 +48,7 @@ std::vector<std::vector<std::string>> Cells(HWND grid) {
     std::string text(static_cast<size_t>(n) + 1, '\0');
     GetWindowTextA(grid, text.data(), n + 1);
     text.resize(static_cast<size_t>(n));
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream cs(line);
-        for (std::string cell; std::getline(cs, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
+    return GridCells(text);
 }
 
 class NoteCalendarWinTest : public ::testing::Test {

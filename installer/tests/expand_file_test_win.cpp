@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/tests/remove_tree_win.h"
 #include "installer/tests/fake_shell_win.h"
 
 namespace zk::install {
@@ -61,29 +62,13 @@ class ExpandFileTest : public ::testing::Test {
         char tmp[MAX_PATH];
         GetTempPathA(MAX_PATH, tmp);
         target = std::string(tmp) + "zk expand (" + std::to_string(GetCurrentProcessId()) + ")\\";
-        Clean(target);
+        RemoveTree(target);
         CreateDirectoryA(target.c_str(), nullptr);
         sample = Read(kData + "SAMPLE.TXT");
         ASSERT_EQ(sample.size(), 70000u);
         ASSERT_LT(Read(kData + "SAMPLE.TX_").size(), sample.size()) << "the compressed sample";
     }
-    void TearDown() override { Clean(target); }
-    static void Clean(const std::string& dir) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::string n = fd.cFileName;
-                if (n == "." || n == "..") continue;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    Clean(dir + n + "\\");
-                else
-                    DeleteFileA((dir + n).c_str());
-            } while (FindNextFileA(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryA(dir.c_str());
-    }
+    void TearDown() override { RemoveTree(target); }
     ExpandResult Expand(const std::string& source, const std::string& targetName,
                         bool append = false, int disk = 1) {
         return ExpandFile(in, nullptr, disk, kData, target, {source, targetName, append});

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing_win.h"
+#include "forms/tests/fake_ui_win.h"
 #include "phonelist/bench/counting_env.h"
 #include "phonelist/phone_list_win.h"
 #include "settings/global_settings.h"
@@ -20,31 +22,8 @@
 namespace {
 
 using namespace zk;
-
-double Now() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class BenchMainForm : public Form {
-  public:
-    BenchMainForm() {
-        Create({.className = "TBenchMainForm", .caption = "Zelkit", .x = 10, .y = 10, .w = 200,
-                .h = 60},
-               {});
-    }
-};
+using bench::Median;
+using bench::Now;
 
 void Pump() {
     MSG m;
@@ -73,7 +52,7 @@ int main(int argc, char** argv) {
     const double dbfSize = static_cast<double>(std::filesystem::file_size(path));
     Globals().PhoneDir = dir.string();
     Globals().DefaultPhone = "PHONE.DBF";
-    auto* mainForm = new BenchMainForm;
+    auto* mainForm = new StandInMainForm;
     mainForm->Show();
     Pump();
     bench::CountingEnv counting(Env::Default());

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-
+#include "base/tests/temp_dir.h"
 #include "dbase/check.h"
 
 namespace zk {
@@ -97,11 +95,8 @@ TEST(AddressTable, LnameOrderKeepsDuplicatesPutsBlanksFirstAndHonoursCase) {
 }
 
 TEST(AddressTable, AnExistingPhonebookIsReplacedOnDisk) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("zkaddr-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "CLIENTS.DBF").string();
+    const TempDir dir("zkaddr");
+    const std::string path = dir.Path("CLIENTS.DBF");
     CreateBlankPhonebook(path);
     {
         Table t;
@@ -119,7 +114,6 @@ TEST(AddressTable, AnExistingPhonebookIsReplacedOnDisk) {
     t.Open("", path, kPhoneIndex);
     EXPECT_TRUE(t.IsEmpty());
     t.Close();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AddressTable, MissingDirectoryIsAnIoError) {

@@ -19,6 +19,7 @@
 #include "dbase/check.h"
 #include "dbase/table.h"
 #include "phonelist/address_table.h"
+#include "phonelist/tests/phonebook5_layout.h"
 
 namespace zk {
 namespace {
@@ -30,23 +31,9 @@ using import_test::IoErrorOf;
 
 constexpr size_t kRecord = 732;
 
-struct Slot {
-    const char* name;  // the old field, and the table field it goes to
-    size_t offset;
-    size_t capacity;
-};
-// The layout as the old program wrote it.
-const Slot kLayout[] = {
-    {"FNAME", 0, 15},     {"LNAME", 16, 25},    {"COMPANY", 42, 30},  {"ADDR1", 73, 30},
-    {"ADDR2", 104, 30},   {"CITY", 135, 20},    {"STATE", 156, 2},    {"ZIP", 159, 10},
-    {"CONTACT", 170, 25}, {"CATEGORY", 196, 3}, {"P_WORK", 200, 20},  {"P_HOME", 221, 20},
-    {"P_TECH", 242, 20},  {"P_FAX", 263, 20},   {"P_MODEM", 284, 20}, {"NOTE1", 305, 60},
-    {"NOTE2", 366, 60},   {"NOTE3", 427, 60},   {"NOTE4", 488, 60},   {"NOTE5", 549, 60},
-    {"NOTE6", 610, 60},   {"NOTE7", 671, 60},
-};
-const char* const kTableFields[] = {"FNAME",  "LNAME", "COMPANY", "ADDR1",    "ADDR2",  "CITY",
-                                    "STATE",  "ZIP",   "CONTACT", "CATEGORY", "P_WORK", "P_HOME",
-                                    "P_TECH", "P_FAX", "P_MODEM", "NOTES"};
+using phonebook5_test::kLayout;
+using phonebook5_test::kTableFields;
+using phonebook5_test::Slot;
 
 using Values = std::map<std::string, std::string>;  // old field -> text; others empty
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/tests/grid_cells.h"
 #include "tests/blackbox/driver_win.h"
 
 namespace zk::blackbox {
@@ -34,16 +35,7 @@ std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 // The cells of the grid's read-back, [row][col] ("~" greyed, "*" today, ">" current).
 std::vector<std::vector<std::string>> Cells(HWND grid) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(TextOf(grid));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream cs(line);
-        for (std::string cell; std::getline(cs, cell, '\t');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
+    return GridCells(TextOf(grid));
 }
 
 // The label of the current cell ("" when none is marked).

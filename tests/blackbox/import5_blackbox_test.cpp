@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dbase/table.h"
+#include "phonelist/tests/phonebook5_layout.h"
 #include "tests/blackbox/driver_win.h"
 
 namespace zk::blackbox {
@@ -59,22 +60,10 @@ std::string DayNotes(const std::vector<std::string>& lines) {
     return notes;
 }
 
-// The slots of a phonebook record (732 bytes): old field name, offset, capacity.
-struct Slot {
-    const char* name;
-    size_t offset, capacity;
-};
-const Slot kPhoneSlots[] = {
-    {"FNAME", 0, 15},     {"LNAME", 16, 25},    {"COMPANY", 42, 30},  {"ADDR1", 73, 30},
-    {"ADDR2", 104, 30},   {"CITY", 135, 20},    {"STATE", 156, 2},    {"ZIP", 159, 10},
-    {"CONTACT", 170, 25}, {"CATEGORY", 196, 3}, {"P_WORK", 200, 20},  {"P_HOME", 221, 20},
-    {"P_TECH", 242, 20},  {"P_FAX", 263, 20},   {"P_MODEM", 284, 20}, {"NOTE1", 305, 60},
-    {"NOTE2", 366, 60},   {"NOTE3", 427, 60},   {"NOTE4", 488, 60},   {"NOTE5", 549, 60},
-    {"NOTE6", 610, 60},   {"NOTE7", 671, 60},
-};
-const char* const kPhoneFields[] = {"FNAME",  "LNAME", "COMPANY", "ADDR1",    "ADDR2",  "CITY",
-                                    "STATE",  "ZIP",   "CONTACT", "CATEGORY", "P_WORK", "P_HOME",
-                                    "P_TECH", "P_FAX", "P_MODEM", "NOTES"};
+// The slots of a phonebook record (732 bytes) and the address table's fields.
+using phonebook5_test::Slot;
+constexpr const auto& kPhoneSlots = phonebook5_test::kLayout;
+constexpr const auto& kPhoneFields = phonebook5_test::kTableFields;
 const char* const kCalendarFields[] = {"DAY", "SMALL_NOTE", "NOTES"};
 
 using Values = std::map<std::string, std::string>;

@@ -42,25 +42,6 @@ std::string InstallExe() { return WindowsPath(ZK_INSTALL_EXE); }
 std::string ZelkitDisk() { return Folder(ZK_DISK_DIR "/DISK1"); }
 std::string ZelkitOriginals() { return Folder(ZK_DISK_DIR "/ORIGINAL"); }
 
-void RemoveTree(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = fd.cFileName;
-            if (n == "." || n == "..") continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(dir + n + "\\");
-            else {
-                SetFileAttributesA((dir + n).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA((dir + n).c_str());
-            }
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-}
-
 std::vector<std::string> FilesBelow(const std::string& dir) {
     std::vector<std::string> files;
     CollectFiles(dir, "", files);

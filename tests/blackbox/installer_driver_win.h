@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/remove_tree_win.h"
 #include "tests/blackbox/driver_win.h"
 
 namespace zk::blackbox {
@@ -38,7 +39,7 @@ class TempFolder {
 };
 
 // Removes `dir` (ending in "\") and everything in it.
-void RemoveTree(const std::string& dir);
+using zk::RemoveTree;
 // The files below `dir`, as paths relative to it, sorted.
 std::vector<std::string> FilesBelow(const std::string& dir);
 std::string ReadWholeFile(const std::string& path);
