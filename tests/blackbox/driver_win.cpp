@@ -1,5 +1,7 @@
 #include "tests/blackbox/driver_win.h"
 
+#include "base/tests/remove_tree_win.h"
+
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -20,23 +22,6 @@ std::string Narrow(const std::wstring& w) {
     WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
                         nullptr);
     return s;
-}
-
-void RemoveTree(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = fd.cFileName;
-            if (n == "." || n == "..") continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(dir + n + "\\");
-            else
-                DeleteFileA((dir + n).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
 }
 
 constexpr DWORD kSendTimeoutMs = 2000;
@@ -223,15 +208,20 @@ std::string ClassOf(HWND hwnd) {
 }
 
 std::string TextOf(HWND hwnd) {
-    DWORD_PTR len = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &len))
-        return {};
-    std::wstring w(len + 1, L'\0');
-    DWORD_PTR got = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, len + 1, reinterpret_cast<LPARAM>(w.data()),
-                        SMTO_ABORTIFHUNG, kSendTimeoutMs, &got);
-    w.resize(got);
-    return Narrow(w);
+    // The text may change between two messages (a progress figure does), so it is asked for
+    // in one, with room to spare; a text that fills the room is asked for again with more.
+    std::wstring w(256, L'\0');
+    for (;;) {
+        DWORD_PTR got = 0;
+        if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, w.size(), reinterpret_cast<LPARAM>(w.data()),
+                                 SMTO_ABORTIFHUNG, kSendTimeoutMs, &got))
+            return {};
+        if (got + 1 < w.size() || w.size() >= (1u << 20)) {
+            w.resize(got);
+            return Narrow(w);
+        }
+        w.assign(w.size() * 4, L'\0');
+    }
 }
 
 std::vector<std::string> ListBoxItems(HWND listBox) {
