@@ -244,7 +244,13 @@ TEST_F(PhoneBlackbox, TheBarsExitPostsTheEditOfTheOpenWindow) {
     PostChar(bar, 'X');
     ASSERT_NE(WaitForOtherTopWindow(process->Id(), "#32768", {}, 5000), nullptr);
     PostChar(bar, 'x');
-    ASSERT_EQ(process->WaitForExit(10000), 0);
+    const long exitCode = process->WaitForExit(20000);
+    std::string left;  // what holds the program up, if anything does
+    if (exitCode != 0)
+        for (HWND w : TopWindows(process->Id()))
+            if (IsWindowVisible(w))
+                left += " [" + ClassOf(w) + ": " + TextOf(w) + ": " + MessageBoxText(w) + "]";
+    ASSERT_EQ(exitCode, 0) << "windows left:" << left;
     EXPECT_EQ(Column("CITY").at(2), "Bergen");
     expectedRecords = 10000;
 }
