@@ -113,11 +113,13 @@ TCalenDlg::TCalenDlg() {
          .handlers = button(Bind(&TCalenDlg::OKBtnClick))},
         {.kind = ControlKind::Panel, .name = "Bevel1", .x = 48, .y = 42, .w = 202, .h = 23,
          .bevel = Bevel::Lowered},
-        {.kind = ControlKind::Label, .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 13,
+        // The labels are 3 pixels taller than the design's 13: the face the system gives for
+        // the design's font draws its descenders (the comma of "March, 1995") below 13.
+        {.kind = ControlKind::Label, .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 16,
          .style = SS_CENTER, .parent = "Bevel1"},
         // One line, cut at its edge where the face is wider than the design's.
         {.kind = ControlKind::Label, .name = "Label1", .caption = "Daily Notes:",
-         .x = 296, .y = 70, .w = 70, .h = 13, .style = SS_LEFTNOWORDWRAP},
+         .x = 296, .y = 70, .w = 70, .h = 16, .style = SS_LEFTNOWORDWRAP},
     };
     const StatusPanelDef status = {
         .name = "Panel1", .x = 0, .y = 261, .w = 487, .h = 22,

@@ -55,8 +55,9 @@ void DataGrid::Layout() {
     rowHeight_ = tm.tmHeight + 3;
     RECT r;
     GetClientRect(Handle(), &r);
-    // A row cut by the bottom edge is shown too, as far as it fits.
-    rows_->SetRowCount(std::max(1, static_cast<int>((r.bottom + rowHeight_ - 1) / rowHeight_)));
+    // Only whole rows count: the current row, which the grid scrolls into view, is then always
+    // seen whole (a strip below the last whole row stays empty).
+    rows_->SetRowCount(std::max(1, static_cast<int>(r.bottom / rowHeight_)));
 }
 
 void DataGrid::Paint(HDC dc) {

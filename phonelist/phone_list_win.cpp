@@ -125,7 +125,7 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
     edit("EditP_HOME", "P_HOME", 334, 94, 147);
     label("Label9", "T&ech", 332, 118);
     edit("EditP_TECH", "P_TECH", 334, 118, 147);
-    label("Label10", "&Fax", 332, 142);
+    label("Label10", "&Fax", 332, 142, 32);  // narrower: the ZIP field ends at 299
     edit("EditP_FAX", "P_FAX", 334, 142, 147);
     label("Label11", "&Modem", 332, 166);
     edit("EditP_MODEM", "P_MODEM", 334, 166, 147);
@@ -155,6 +155,8 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
     form.name = "PhoneList";
     form.caption = "Phone List";
     form.style = kStyle;
+    // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
+    form.exStyle = WS_EX_CONTROLPARENT;
     form.x = 0;
     form.y = 0;
     form.w = outer.cx;

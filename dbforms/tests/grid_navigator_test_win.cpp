@@ -94,7 +94,7 @@ TEST_F(GridNavigatorTest, GridShowsTheRowsThatFitAndMovesItsCursorByClickAndKeys
     const int rows = grid.Rows().RowCount();
     RECT client;
     GetClientRect(grid.Handle(), &client);
-    EXPECT_EQ(rows, (client.bottom + grid.RowHeight() - 1) / grid.RowHeight());
+    EXPECT_EQ(rows, client.bottom / grid.RowHeight());  // whole rows only
     ASSERT_GE(rows, 3);
     ASSERT_LT(rows, 8);
     const int h = grid.RowHeight();

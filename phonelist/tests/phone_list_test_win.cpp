@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <iterator>
 
 #include "dbase/check.h"
 #include "dbforms/data_controls_win.h"
@@ -234,6 +235,20 @@ TEST_F(PhoneListTest, APhonebookThatIsNoTableIsReportedAndTheWindowStaysUsable) 
     SendMessageA(w.FindControl("OpenPhoneBtn").Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(w.Caption(), "Phonebook: PHONE");
     EXPECT_EQ(Text("EditFNAME"), "FADAMSX");
+}
+
+// Tab goes from field to field as in a dialog, and leaves the search box for the next control.
+TEST_F(PhoneListTest, TabMovesFromFieldToField) {
+    TPhoneList& w = Open();
+    const char* order[] = {"EditFNAME", "EditLNAME", "EditCOMPANY", "EditADDR", "EditADDR2"};
+    w.FindControl(order[0]).SetFocus();
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        Key(VK_TAB);
+        EXPECT_EQ(GetFocus(), w.FindControl(order[i]).Handle()) << "after " << order[i - 1];
+    }
+    w.FindControl("LookFor").SetFocus();
+    Key(VK_TAB);
+    EXPECT_NE(GetFocus(), w.FindControl("LookFor").Handle());
 }
 
 TEST_F(PhoneListTest, TheLabelsAcceleratorsFocusTheirFields) {
