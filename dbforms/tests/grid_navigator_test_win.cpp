@@ -36,7 +36,7 @@ class GridForm : public Form {
         c[0].name = "DBGrid1";
         c[0].x = c[0].y = 5;
         c[0].w = 120;
-        c[0].h = 57;
+        c[0].h = 80;  // four whole rows of the system font
         c[0].make = DataGrid::Bind(listSource, GridOptions(env));
         c[1].kind = ControlKind::Panel;
         c[1].name = "Panel1";
