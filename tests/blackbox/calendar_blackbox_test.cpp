@@ -257,13 +257,13 @@ TEST_F(CalendarWindow, NotesOfAnotherProgramsTableShowInEveryYearAndF8ClearsThem
     HWND box = WaitForMessageBox(process->Id(), kWait);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), "Delete this day's notes?");
-    AnswerDialog(box, IDNO);
+    PressDialogButton(box, IDNO);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
     EXPECT_EQ(PerlRecords()["03/05"], "Dent\tDentist at 10\\r\\nbring the card");
     PostKey(grid, VK_F8);
     box = WaitForMessageBox(process->Id(), kWait);
     ASSERT_NE(box, nullptr);
-    AnswerDialog(box, IDYES);
+    PressDialogButton(box, IDYES);
     ASSERT_TRUE(WaitUntil([&] { return CurrentCell(grid) == "5"; }, kWait));
     // End changes nothing; Home goes back to today.
     PostKey(grid, VK_END);
@@ -397,7 +397,7 @@ TEST_F(CalendarWindow, WithoutItsDefaultCalendarTheOpenDialogAsksAndACancelShows
     HWND open = WaitForMessageBox(process->Id(), kWait);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(TextOf(open), "Open Calendar");
-    AnswerDialog(open, IDCANCEL);
+    PressDialogButton(open, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(open); }, kWait));
     Sleep(300);
     HWND w = FindTopWindow(process->Id(), "TCalenDlg");

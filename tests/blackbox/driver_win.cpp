@@ -311,8 +311,6 @@ HWND WaitForMessageBox(DWORD pid, DWORD ms) {
     return box;
 }
 
-void AnswerDialog(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, id, 0); }
-
 std::string UnixPath(const std::string& windowsPath) {
     // Wine's own export of kernel32; absent on Windows.
     using ToUnix = char*(CDECL*)(LPCWSTR);
@@ -417,19 +415,6 @@ void MouseDrag(POINT from, POINT to) {
     Sleep(80);
 }
 
-HWND WaitForSystemDialog(DWORD pid, const std::string& caption, DWORD ms) {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND w : TopWindows(pid))
-                if (ClassOf(w) == "#32770" && IsWindowVisible(w) && TextOf(w) == caption)
-                    found = w;
-            return found != nullptr;
-        },
-        ms);
-    return found;
-}
-
 void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 HWND WaitForTitledWindow(DWORD pid, const std::string& className, const std::string& title,
@@ -460,21 +445,6 @@ std::string MessageBoxText(HWND box) {
     }
     return text;
 }
-
-bool AnswerFileDialog(HWND dialog, const std::string& fileName) {
-    // The file name box (control 0x47C, an edit or the edit of a combo box).
-    HWND name = GetDlgItem(dialog, 0x47C);
-    if (name && ClassOf(name) != "Edit") name = FindWindowExW(name, nullptr, nullptr, nullptr);
-    if (name && ClassOf(name) != "Edit") name = FindWindowExW(name, nullptr, L"Edit", nullptr);
-    if (!name) name = GetDlgItem(dialog, 0x480);
-    if (!name) return false;
-    std::wstring w(fileName.begin(), fileName.end());
-    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()));
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    return true;
-}
-
-void CancelSystemDialog(HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }
 
 long RunAndWait(const std::string& commandLine, DWORD ms, std::string* output) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};

@@ -137,8 +137,6 @@ COLORREF ScreenPixel(int x, int y);
 // Waits up to `ms` for a visible message box (or other dialog of class #32770) of `pid`;
 // nullptr when none comes.
 HWND WaitForMessageBox(DWORD pid, DWORD ms);
-// Answers a dialog as a click of its button `id` (IDOK, IDYES, IDNO, ...) would.
-void AnswerDialog(HWND dialog, int id);
 
 // Returns the Unix path of a Windows path (Wine maps every drive to a Unix directory), ""
 // when there is none.
@@ -159,16 +157,8 @@ void MouseClick(POINT at);
 // `to` in a few steps and released there.
 void MouseDrag(POINT from, POINT to);
 
-// Waits up to `ms` for a visible dialog of the system (class #32770: a message box or a common
-// file dialog) of process `pid` whose caption is `caption`; nullptr when none appears.
-HWND WaitForSystemDialog(DWORD pid, const std::string& caption, DWORD ms);
 // The text of a message box (its static text control).
 std::string MessageBoxText(HWND box);
-// Types `fileName` into a common file dialog's file-name box and confirms it (IDOK).
-// Returns false when the dialog has no file-name box.
-bool AnswerFileDialog(HWND dialog, const std::string& fileName);
-// Closes a system dialog with Cancel (IDCANCEL).
-void CancelSystemDialog(HWND dialog);
 
 // Runs `commandLine` and waits up to `ms` for it to end; returns its exit code, or -1 when it
 // could not be started or did not end in time. Its output goes to `output` when given.

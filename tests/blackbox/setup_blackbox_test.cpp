@@ -176,7 +176,7 @@ TEST_F(SetupDialogFromOutside, ATimeThatDoesNotParseIsRefusedAndTheFileStaysAsIt
     for (char c : std::string("1300PM")) PostChar(time, c);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(time) == "13:00pm"; }, kWait)) << TextOf(time);
     MouseClick(Centre(Child("BitBtn1")));
-    HWND box = WaitForSystemDialog(process->Id(), "Zelkit", kWait);
+    HWND box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", kWait);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), "'13:00pm' is not a valid time");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -264,9 +264,9 @@ TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheSt
         const auto before = Snapshot(*folder, c.dir);
         const auto beforeTop = Snapshot(*folder, "");
         MouseClick(Centre(button));
-        HWND dlg = WaitForSystemDialog(process->Id(), c.title, kWait);
+        HWND dlg = WaitForTitledWindow(process->Id(), "#32770", c.title, kWait);
         ASSERT_NE(dlg, nullptr);
-        CancelSystemDialog(dlg);
+        PressDialogButton(dlg, IDCANCEL);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, kWait));
         Sleep(300);
         EXPECT_EQ(Snapshot(*folder, c.dir), before);
@@ -274,9 +274,10 @@ TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheSt
 
         // A name without extension, in the folder the dialog opens in.
         MouseClick(Centre(button));
-        dlg = WaitForSystemDialog(process->Id(), c.title, kWait);
+        dlg = WaitForTitledWindow(process->Id(), "#32770", c.title, kWait);
         ASSERT_NE(dlg, nullptr);
-        ASSERT_TRUE(AnswerFileDialog(dlg, c.name));
+        ASSERT_NE(FileNameField(dlg), nullptr);
+        ConfirmFileDialog(dlg, c.name);
         const std::string dbf = folder->Path() + c.dir + c.name + ".DBF";
         ASSERT_TRUE(WaitUntil(
             [&] { return GetFileAttributesA(dbf.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWait));
