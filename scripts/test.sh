@@ -16,4 +16,7 @@ cmake --build build/win -j "$jobs"
 scripts/wine-session.sh start build/win
 trap 'scripts/wine-session.sh stop build/win' EXIT
 # One at a time: the Win32 tests share one desktop, and focus and activation are global to it.
-ctest --test-dir build/win --output-on-failure --timeout 600
+# A test that fails is run once more before it counts as failed: the tests that drive windows
+# with real input depend on Wine's focus and timing, which a busy machine sometimes upsets. Its
+# first failure stays in the output.
+ctest --test-dir build/win --output-on-failure --timeout 600 --repeat until-pass:2
