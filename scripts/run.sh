@@ -25,13 +25,17 @@ wine=/usr/lib/wine/wine64
 zdb=build/win/bin/zdb.exe
 # Makes a default table with zdb; a failure stops the script with zdb's own message (wine's
 # debug chatter is switched off, not zdb's output).
+# zdb's output goes to a file, not to a pipe: Wine's own processes, started with the first
+# program of the session, inherit its output and live as long as the session, so a pipe would
+# never reach its end.
 make_table() {
-  local out
-  if ! out=$(WINEDEBUG=-all "$wine" "$zdb" create "$@" 2>&1) || [ ! -f "$1" ]; then
+  local log="$app/.zdb-create.log"
+  if ! WINEDEBUG=-all "$wine" "$zdb" create "$@" >"$log" 2>&1 </dev/null || [ ! -f "$1" ]; then
     echo "run.sh: zdb could not create $1" >&2
-    [ -n "$out" ] && echo "$out" >&2
+    cat "$log" >&2
     exit 1
   fi
+  rm -f "$log"
 }
 # The two default tables, laid out as the calendar and the phone list create them.
 make_table "$app/CALENDAR/CALENDAR.DBF" DAY:C:5 SMALL_NOTE:C:4 NOTES:M --index DAY:DAY
