@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/tests/temp_dir.h"
 #include "dbase/table.h"
 
 namespace zk::dbase::testing {
@@ -34,25 +32,8 @@ inline std::vector<FieldDef> CalendarFields() {
 }
 
 // A fresh directory under the system's temporary directory, removed at the end.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = std::filesystem::temp_directory_path() /
-                ("zkdb-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Path(const std::string& name = "") const {
-        return name.empty() ? path_.string() : (path_ / name).string();
-    }
-
-  private:
-    std::filesystem::path path_;
+struct TempDir : zk::TempDir {
+    TempDir() : zk::TempDir("zkdb") {}
 };
 
 // Returns the records in the table's present order as "LNAME/FNAME" texts (or the given

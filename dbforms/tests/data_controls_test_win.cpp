@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "base/tests/temp_dir.h"
 #include "dbase/check.h"
 #include "dbforms/data_controls_win.h"
 #include "forms/edit_menu_win.h"
@@ -62,12 +62,9 @@ class DataControlsTest : public ::testing::TestWithParam<Place> {
     void SetUp() override {
         SetSystemUi(&ui);
         if (GetParam().onDisk) {
-            dir_ = std::filesystem::temp_directory_path() /
-                   ("zkdbedit-" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-            std::filesystem::create_directories(dir_);
+            dir_.emplace("zkdbedit");
             env_ = Env::Default();
-            path_ = (dir_ / "PHONE.DBF").string();
+            path_ = dir_->Path("PHONE.DBF");
         } else {
             env_ = &mem_;
             path_ = "db\\PHONE.DBF";
@@ -86,7 +83,6 @@ class DataControlsTest : public ::testing::TestWithParam<Place> {
     }
     void TearDown() override {
         SetSystemUi(nullptr);
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
     std::vector<std::string> Rows() {
         Table t(env_);
@@ -100,7 +96,7 @@ class DataControlsTest : public ::testing::TestWithParam<Place> {
     FakeUi ui;
     MemEnv mem_;
     Env* env_ = nullptr;
-    std::filesystem::path dir_;
+    std::optional<TempDir> dir_;  // a table on disk only
     std::string path_;
 };
 

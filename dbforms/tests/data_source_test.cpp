@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 
+#include "base/tests/temp_dir.h"
 #include "dbase/check.h"
 #include "dbforms/grid_rows.h"
 #include "phonelist/address_table.h"
@@ -30,12 +30,9 @@ class DataSourceTest : public ::testing::TestWithParam<Place> {
   protected:
     void SetUp() override {
         if (GetParam().onDisk) {
-            dir_ = std::filesystem::temp_directory_path() /
-                   ("zkdbforms-" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-            std::filesystem::create_directories(dir_);
+            dir_.emplace("zkdbforms");
             env_ = Env::Default();
-            path_ = (dir_ / "PHONE.DBF").string();
+            path_ = dir_->Path("PHONE.DBF");
         } else {
             env_ = &mem_;
             path_ = "db/PHONE.DBF";
@@ -52,9 +49,6 @@ class DataSourceTest : public ::testing::TestWithParam<Place> {
             t.Post();
         }
     }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
     std::vector<std::string> Column(const char* field) {
         Table t(env_);
         t.Open("", path_, kPhoneIndex);
@@ -65,7 +59,7 @@ class DataSourceTest : public ::testing::TestWithParam<Place> {
 
     MemEnv mem_;
     Env* env_ = nullptr;
-    std::filesystem::path dir_;
+    std::optional<TempDir> dir_;  // a table on disk only
     std::string path_;
 };
 
