@@ -17,9 +17,14 @@
 #include "forms/notebook_win.h"
 #include "forms/tab_set_win.h"
 #include "forms/tests/fake_ui_win.h"
+#include "forms/tests/real_input_win.h"
 
 namespace zk {
 namespace {
+
+using testing::MouseButtonInput;
+using testing::MouseTo;
+using testing::Pump;
 
 class ControlsForm : public Form {
   public:
@@ -37,14 +42,6 @@ class ControlsForm : public Form {
     }
 };
 
-// Lets the program handle what arrives for `ms` milliseconds.
-void Pump(DWORD ms) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        App().ProcessMessages();
-        Sleep(5);
-    } while (static_cast<LONG>(end - GetTickCount()) > 0);
-}
 
 bool PumpUntil(const std::function<bool()>& cond, DWORD ms) {
     const DWORD end = GetTickCount() + ms;
@@ -56,25 +53,6 @@ bool PumpUntil(const std::function<bool()>& cond, DWORD ms) {
     return true;
 }
 
-// Real mouse input at screen point `at`.
-void MouseTo(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    SendInput(1, &in, sizeof in);
-    Pump(40);
-}
-
-void Button(DWORD flags) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof in);
-    Pump(60);
-}
 
 POINT OnScreen(HWND hwnd, int x, int y) {
     POINT p = {x, y};
@@ -224,8 +202,8 @@ TEST_F(FormControlsTest, ARealClickOnATabShowsItsNotebookPageAndItsControls) {
                               (item.top + item.bottom) / 2);
     ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == tabs.Handle(); }, 2000));
     MouseTo(at);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
+    MouseButtonInput(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonInput(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000));
     EXPECT_EQ(tabs.TabIndex(), 1);
     EXPECT_EQ(book.PageIndex(), 1);
@@ -301,10 +279,10 @@ TEST_F(FormControlsTest, RealMouseDragsAnItemFromOneListOntoTheOtherAndCarriesSo
 
     // Pressed, moved by less than the threshold and released: a click, no drag.
     MouseTo(two);
-    Button(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonInput(MOUSEEVENTF_LEFTDOWN);
     MouseTo({two.x + 2, two.y + 1});
     EXPECT_FALSE(left.Dragging());
-    Button(MOUSEEVENTF_LEFTUP);
+    MouseButtonInput(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(left.ItemIndex(), 1);
     EXPECT_EQ(log.clicks, 1);
     EXPECT_TRUE(log.events.empty());
@@ -312,12 +290,12 @@ TEST_F(FormControlsTest, RealMouseDragsAnItemFromOneListOntoTheOtherAndCarriesSo
     // Pressed on "two" and dragged over the other items of its list onto the right list.
     log.events.clear();
     MouseTo(OnScreen(left.Handle(), 20, 10));
-    Button(MOUSEEVENTF_LEFTDOWN);  // "one" becomes the selected item
+    MouseButtonInput(MOUSEEVENTF_LEFTDOWN);  // "one" becomes the selected item
     MouseTo(OnScreen(left.Handle(), 20, 2 * 26 + 10));
     EXPECT_TRUE(left.Dragging());
     MouseTo({onRight.x - 20, onRight.y});
     MouseTo(onRight);
-    Button(MOUSEEVENTF_LEFTUP);
+    MouseButtonInput(MOUSEEVENTF_LEFTUP);
     EXPECT_FALSE(left.Dragging());
     EXPECT_EQ(left.ItemIndex(), 0);  // the drag did not move the selection
     EXPECT_EQ(log.clicks, 2);
@@ -327,21 +305,21 @@ TEST_F(FormControlsTest, RealMouseDragsAnItemFromOneListOntoTheOtherAndCarriesSo
     // Dropped where the target refuses: nothing.
     log.events.clear();
     MouseTo(two);
-    Button(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonInput(MOUSEEVENTF_LEFTDOWN);
     MouseTo(OnScreen(left.Handle(), 20, 2 * 26 + 20));
-    Button(MOUSEEVENTF_LEFTUP);
+    MouseButtonInput(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(log.events, (std::vector<std::string>{"over Left from Left"}));
 
     // Escape cancels a drag under way.
     log.events.clear();
     MouseTo(OnScreen(right.Handle(), 20, 10));
-    Button(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonInput(MOUSEEVENTF_LEFTDOWN);
     MouseTo(onRight);
     EXPECT_TRUE(right.Dragging());
     SendMessageA(right.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(right.Dragging());
     MouseTo(OnScreen(right.Handle(), 20, 100));
-    Button(MOUSEEVENTF_LEFTUP);
+    MouseButtonInput(MOUSEEVENTF_LEFTUP);
     for (const std::string& ev : log.events) EXPECT_EQ(ev.rfind("drop", 0), std::string::npos);
 }
 

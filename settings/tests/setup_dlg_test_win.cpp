@@ -23,6 +23,7 @@
 #include "forms/notebook_win.h"
 #include "forms/tab_set_win.h"
 #include "forms/tests/fake_ui_win.h"
+#include "forms/tests/real_input_win.h"
 #include "phonelist/address_table.h"
 #include "settings/profile_win.h"
 #include "settings/settings.h"
@@ -30,6 +31,10 @@
 
 namespace zk {
 namespace {
+
+using testing::MouseButtonInput;
+using testing::MouseTo;
+using testing::Pump;
 
 // The colour each tool's stand-in glyph is filled with (its bottom-left pixel is magenta, the
 // transparent colour).
@@ -105,13 +110,6 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void Pump(DWORD ms) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        App().ProcessMessages();
-        Sleep(5);
-    } while (static_cast<LONG>(end - GetTickCount()) > 0);
-}
 
 class SetupDlgTest : public ::testing::Test {
   protected:
@@ -334,24 +332,7 @@ TEST_F(SetupDlgTest, DropsOnTheListsInsertMoveAppendAndRemoveWithoutDoubling) {
 }
 
 // Real mouse input onto the dialog's lists, and the bar taking the new buttons when it is hidden.
-void MouseTo(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    SendInput(1, &in, sizeof in);
-    Pump(40);
-}
 
-void MouseButtonInput(DWORD flags) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof in);
-    Pump(60);
-}
 
 POINT ScreenPoint(HWND hwnd, POINT p) {
     ClientToScreen(hwnd, &p);
