@@ -405,6 +405,9 @@ void MouseClick(POINT at) {
 
 void MouseDrag(POINT from, POINT to) {
     MouseMoveTo(from);
+    // A button left down by an earlier test's input (its program gone before the release)
+    // would swallow this press: released first.
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) SendMouse(MOUSEEVENTF_LEFTUP);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     Sleep(80);
     MouseMoveTo({from.x + 8, from.y + 2});

@@ -215,7 +215,12 @@ TEST_F(SetupDialogFromOutside, DraggingReordersAndRemovesCustomButtonsAndTheBarF
             const RECT c = ClientRectOnScreen(s.onto);
             to = {c.left + s.at.x, c.top + s.at.y};
         }
+        const std::vector<std::string> before = ListBoxItems(custom);
         MouseDrag(Item(s.from, s.item), to);
+        // Now and then Wine delivers a drag sent from another process to no window at all
+        // (nothing changes): such a drag is made once more. One that lands wrong still fails.
+        if (!WaitUntil([&] { return ListBoxItems(custom) != before; }, 3000))
+            MouseDrag(Item(s.from, s.item), to);
         EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(custom) == s.after; }, kWait))
             << ListBoxItems(custom).size();
         EXPECT_EQ(ListBoxItems(avail).size(), 6u);
