@@ -1,11 +1,13 @@
-// A profile file through the Win32 profile functions (GetPrivateProfileStringA and
-// WritePrivateProfileStringA).
+// A profile file through the Win32 profile functions (GetPrivateProfileSectionA,
+// GetPrivateProfileStringA and WritePrivateProfileStringA).
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "base/profile.h"
+#include "base/profile_memory.h"
 
 namespace zk {
 
@@ -23,6 +25,10 @@ class Win32Profile : public ProfileReader, public ProfileWriter {
 
     // Returns the value as the system reads it (blanks around it and one pair of enclosing
     // quotes dropped), of any length; `fallback` when the file, section or key is missing.
+    // A section is read from the file once, at its first key, and looked up in memory after
+    // that (each call of the system's functions opens the file again, a third of a millisecond
+    // under Wine); a write through this object makes its section read again. Changes that other
+    // programs make meanwhile are seen by a new object.
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback) const override;
 
@@ -36,7 +42,11 @@ class Win32Profile : public ProfileReader, public ProfileWriter {
     void Flush();
 
   private:
+    const MemoryProfile& Section(std::string_view section) const;
+
     std::string path_;
+    // Sections read so far, by their names in lower case, each as a profile of that one section.
+    mutable std::map<std::string, MemoryProfile> sections_;
 };
 
 }  // namespace zk

@@ -190,7 +190,6 @@ TCalcForm::TCalcForm() {
          .x = 105, .y = 271, .w = 55, .h = 26, .style = picture,
          .handlers = button(Bind(&TCalcForm::BitBtn2Click))},
     };
-    const HICON icon = CalculatorIcon();
     Create({.className = "TCalcForm",
             .caption = "Calculator",
             .style = kCalcStyle,
@@ -205,7 +204,7 @@ TCalcForm::TCalcForm() {
                                              UINT sh) { FormKeyDown(s, k, sh); }},
             .font = {"System", 13},
             .keyPreview = true,
-            .icon = icon,
+            .makeIcon = CalculatorIcon,
             .deferWindow = true},
            controls);
 }

@@ -219,19 +219,34 @@ void Application::HandleMessage(MSG& msg) {
 }
 
 int Application::Run() {
-    ShowWindow(Handle(), SW_SHOWNA);
     if (mainForm_) mainForm_->Show();
+    // The application window (the task-list entry) is shown once the main form's first paint
+    // has been handled (or at the first idle moment, should there be no main form to paint):
+    // the main form is what the user waits for.
+    bool entryShown = false;
+    auto showEntry = [&] {
+        entryShown = true;
+        // Minimized meanwhile, it is shown already (as the minimized program).
+        if (!IsWindowVisible(Handle())) ShowWindow(Handle(), SW_SHOWNA);
+    };
     MSG msg;
     for (;;) {
         // An empty queue (the main form's first paint is a message too, so this comes after it)
         // is the moment to make a deferred window, one at a time so that input waits no longer
         // than one window takes.
-        if (!deferred_.empty() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            RealiseNextDeferred();
+        if ((!entryShown || !deferred_.empty()) &&
+            !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!entryShown)
+                showEntry();
+            else
+                RealiseNextDeferred();
             continue;
         }
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        const bool mainFormPaint =
+            msg.message == WM_PAINT && mainForm_ && msg.hwnd == mainForm_->hwnd_;
         HandleMessage(msg);
+        if (!entryShown && mainFormPaint) showEntry();
     }
     return static_cast<int>(msg.wParam);
 }

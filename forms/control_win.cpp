@@ -186,8 +186,10 @@ void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
     exStyle |= extraExStyle_;
     id_ = id;
     if (def.glyph) {
-        glyph_ =
-            static_cast<HBITMAP>(LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, 0));
+        // Kept as a DIB section, as stored: a bitmap of the display's format (the default) is
+        // converted through the screen, which under Wine costs ten times as long per glyph.
+        glyph_ = static_cast<HBITMAP>(
+            LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         ownsGlyph_ = glyph_ != nullptr;
     }
     font_ = MakeFont(def.font);
@@ -340,12 +342,16 @@ RECT Control::Bounds() const {
     return r;
 }
 
+// Bounds that do not change move nothing, as for forms.
 void Control::SetBounds(int x, int y, int w, int h) {
+    const RECT r = Bounds();
+    if (r.left == x && r.top == y && r.right - r.left == w && r.bottom - r.top == h) return;
     SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Control::SetLeft(int x) {
     RECT r = Bounds();
+    if (r.left == x) return;
     SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 

@@ -54,8 +54,10 @@ struct FormDef {
     bool keyPreview = false;
     bool stayOnTop = false;
     // The icon of the form's caption and task entry (the form does not own it); nullptr: the
-    // program's icon (Application::Icon).
+    // one `makeIcon` returns, called when the window is made (so that a deferred form draws its
+    // icon only then), or without it the program's icon (Application::Icon).
     HICON icon = nullptr;
+    HICON (*makeIcon)() = nullptr;
     // Defers the window: see "Deferred windows" at the top of this file.
     bool deferWindow = false;
     // Tooltips of the controls with a hint are shown.

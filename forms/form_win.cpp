@@ -134,7 +134,7 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
                  std::span<const FileDialogDef> dialogs) {
     const std::string& name = Name();
     font_ = MakeFont(def.font);
-    icon_ = def.icon ? def.icon : App().Icon();
+    icon_ = def.icon ? def.icon : def.makeIcon ? def.makeIcon() : App().Icon();
     RegisterFormClass(def.className, icon_);
     DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
     HWND h =
@@ -238,8 +238,9 @@ void Form::Show() {
             later.push_back(hwnd_);
         return;
     }
-    ShowWindow(hwnd_, SW_SHOW);
-    BringToFront();
+    // Showing a hidden window activates it and puts it on top; one already shown is brought
+    // to the front.
+    if (ShowWindow(hwnd_, SW_SHOW)) BringToFront();
 }
 
 void Form::Hide() {
@@ -336,6 +337,12 @@ int Form::Height() const {
 
 void Form::SetBounds(int x, int y, int w, int h) {
     Realise();
+    // Bounds that do not change move nothing: the window is left alone (under Wine a
+    // SetWindowPos costs milliseconds even when nothing moves).
+    RECT r = {};
+    if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.left == x && r.top == y &&
+        r.right - r.left == w && r.bottom - r.top == h)
+        return;
     SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -376,6 +383,7 @@ void Form::SetCaption(const std::string& text) { SetWindowTextA(Handle(), text.c
 
 void Form::SetStayOnTop(bool on) {
     Realise();
+    if (StayOnTop() == on) return;  // nothing to change (and no move in the z-order)
     SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!on && StayOnTop()) {

@@ -171,11 +171,9 @@ void TMainForm::SlideStep() {
         return;
     }
     slide_.reset();
+    // Exactly onto the target (top, left, height and width), in one move.
     const WindowBounds& target = slideTarget_;
-    SetTop(target.top);
-    SetLeft(target.left);
-    SetHeight(target.height);
-    SetWidth(target.width);
+    SetBounds(target.left, target.top, target.width, target.height);
     TraceStartupEvent("slide-end");
 }
 

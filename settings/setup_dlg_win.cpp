@@ -583,13 +583,16 @@ void TSetupDlg::RefreshGlobalSetup() {
     TakeOverSetupChoices(g, SetupDlg->DefaultPhoneText(), SetupDlg->DefaultCalendarText(),
                          SetupDlg->CustomMenuCodes());
     if (!bar) return;
-    for (std::size_t i = 0; i < kToolCodes.size(); ++i) bar->ToolButton(i).SetLeft(-26);
     if (!bar->InFirstPaint()) bar->SetBarWidth(zk::BarWidth(g));
+    // Every button is parked at x = -26 and the configured ones placed in their slots; each
+    // button is moved once, straight to where it ends (nothing is drawn in between).
     for (std::size_t i = 0; i < kToolCodes.size(); ++i) {
+        Control& b = bar->ToolButton(i);
         if (auto x = ButtonX(g, kToolCodes[i])) {
-            Control& b = bar->ToolButton(i);
             RECT r = b.Bounds();
             b.SetBounds(*x, 0, r.right - r.left, r.bottom - r.top);
+        } else {
+            b.SetLeft(-26);
         }
     }
 }

@@ -1,5 +1,6 @@
 // The in-memory profile reads what the system's profile functions read: the same profile texts
-// through MemoryProfile and through Win32Profile on a file (under Wine), key by key.
+// through MemoryProfile, through Win32Profile on a file (under Wine) and through the system's
+// GetPrivateProfileStringA itself, key by key.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -28,6 +29,7 @@ TEST(ProfileTwins, MemoryProfileReadsAsTheSystemsProfileFunctions) {
         "Run1 =  C:\\TOOLS\\RUN.EXE  \r\n"
         "Run2=a=b\r\n"
         "Empty=\r\n"
+        "Orphan\r\n"
         "[ mainmenu ]\n"
         "Caption=2\n"
         "caption=3\n"
@@ -43,13 +45,24 @@ TEST(ProfileTwins, MemoryProfileReadsAsTheSystemsProfileFunctions) {
         {"Alarms", "Message4"}, {"Alarms", "Message5"}, {"Alarms", "Run1"},
         {"Alarms", "Run2"},     {"Alarms", "Empty"},    {"ALARMS", "message1"},
         {"MainMenu", "Caption"}, {"mainmenu", "Buttons1"}, {"MainMenu", "Missing"},
-        {"Missing", "Caption"},
+        {"Missing", "Caption"}, {"Alarms", "Orphan"},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(std::string(k.section) + "/" + k.key);
-        EXPECT_EQ(memory.ReadString(k.section, k.key, "(none)"),
-                  file.ReadString(k.section, k.key, "(none)"));
+        char system[256];
+        const DWORD got = GetPrivateProfileStringA(k.section, k.key, "(none)", system,
+                                                   sizeof system, path.c_str());
+        EXPECT_EQ(memory.ReadString(k.section, k.key, "(none)"), std::string(system, got));
+        EXPECT_EQ(file.ReadString(k.section, k.key, "(none)"), std::string(system, got));
     }
+
+    // A section read once is read again after a write through the same object.
+    Win32Profile rw(path);
+    EXPECT_EQ(rw.ReadString("Alarms", "Message1", ""), "Coffee|break");
+    rw.WriteString("alarms", "Message1", "Tea");
+    EXPECT_EQ(rw.ReadString("Alarms", "Message1", ""), "Tea");
+    EXPECT_EQ(rw.ReadString("Alarms", "Run1", ""), "C:\\TOOLS\\RUN.EXE");
+    rw.Flush();
     DeleteFileA(path.c_str());
 }
 

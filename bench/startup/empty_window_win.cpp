@@ -1,31 +1,20 @@
 // The peer of the start-up benchmark: the smallest Win32 window program, a 380 x 280 window
 // centred on the screen, started the same way as zelkit. At its first paint it appends
 // "first-paint COUNTER" to the file named by ZK_STARTUP_TRACE (the format zelkit writes) and
-// ends; "main" marks the entry of WinMain.
+// ends; "main" marks the entry of WinMain. It writes its events with zelkit's own writer, so
+// that both pay the same for them.
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "launcher/startup_trace_win.h"
 
 namespace {
-
-void Trace(const char* name) {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    if (const char* path = std::getenv("ZK_STARTUP_TRACE")) {
-        if (FILE* f = std::fopen(path, "a")) {
-            std::fprintf(f, "%s %lld\n", name, static_cast<long long>(now.QuadPart));
-            std::fclose(f);
-        }
-    }
-}
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(hwnd, &ps);
-            Trace("first-paint");
+            zk::TraceStartupEvent("first-paint");
             EndPaint(hwnd, &ps);
             PostQuitMessage(0);
             return 0;
@@ -41,7 +30,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
-    Trace("main");
+    zk::TraceStartupEvent("main");
     WNDCLASSA wc = {};
     wc.lpfnWndProc = Proc;
     wc.hInstance = inst;

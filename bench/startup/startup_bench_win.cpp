@@ -83,9 +83,17 @@ int main(int argc, char** argv) {
     RunOnce(empty, empty.ExePath(), {"first-paint"});
     std::vector<std::string> zOrder;  // zelkit's events in the order of its first run
     std::map<std::string, std::vector<double>> z, e;
+    std::vector<double> pairRatios;  // zelkit's first paint over the empty program's, per round
     for (int i = 0; i < rounds; ++i) {
-        auto zr = RunOnce(zelkit, zelkit.ExePath(), {"first-paint", "slide-end"});
-        auto er = RunOnce(empty, empty.ExePath(), {"first-paint"});
+        // Which program starts a round alternates, so that neither always runs first.
+        std::vector<std::pair<std::string, double>> zr, er;
+        if (i % 2 == 0) {
+            zr = RunOnce(zelkit, zelkit.ExePath(), {"first-paint", "slide-end"});
+            er = RunOnce(empty, empty.ExePath(), {"first-paint"});
+        } else {
+            er = RunOnce(empty, empty.ExePath(), {"first-paint"});
+            zr = RunOnce(zelkit, zelkit.ExePath(), {"first-paint", "slide-end"});
+        }
         if (zr.empty() || er.empty()) {
             std::fprintf(stderr, "round %d: a program did not report its events\n", i + 1);
             return 1;
@@ -95,6 +103,12 @@ int main(int argc, char** argv) {
             z[name].push_back(ms);
         }
         for (const auto& [name, ms] : er) e[name].push_back(ms);
+        auto at = [](const std::vector<std::pair<std::string, double>>& events) {
+            for (const auto& [name, ms] : events)
+                if (name == "first-paint") return ms;
+            return 0.0;
+        };
+        pairRatios.push_back(at(zr) / at(er));
     }
     double zp = Median(z["first-paint"]), zs = Median(z["slide-end"]),
            ep = Median(e["first-paint"]);
@@ -104,6 +118,8 @@ int main(int argc, char** argv) {
     std::printf("  zelkit, first paint                 %8.1f   ratio %.2f (goal <= 1.10)\n", zp,
                 zp / ep);
     std::printf("  zelkit, end of slide                %8.1f   ratio %.2f\n", zs, zs / ep);
+    std::printf("  first paint, median of the rounds' own ratios      %.2f (goal <= 1.10)\n",
+                Median(pairRatios));
     std::printf("  timeline of zelkit (medians):");
     for (const auto& name : zOrder) std::printf(" %s %.1f", name.c_str(), Median(z[name]));
     std::printf("\n  timeline of the empty program (medians): main %.1f first-paint %.1f\n",

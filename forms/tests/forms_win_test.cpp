@@ -467,19 +467,37 @@ TEST_F(FormsTest, SpeedButtonCaptionsUnderlineTheLetterAfterTheAmpersand) {
     }
 }
 
+int g_iconsMade = 0;
+HICON MakeErrorIcon() {
+    ++g_iconsMade;
+    return LoadIconA(nullptr, IDI_ERROR);
+}
+
 TEST_F(FormsTest, AFormShowsItsIconOrTheProgramsIcon) {
     struct IconForm : Form {
-        IconForm(const char* className, HICON icon) {
-            Create({.className = className, .caption = "Icon", .w = 100, .h = 80, .icon = icon},
+        IconForm(const char* className, HICON icon, HICON (*makeIcon)() = nullptr) {
+            Create({.className = className,
+                    .caption = "Icon",
+                    .w = 100,
+                    .h = 80,
+                    .icon = icon,
+                    .makeIcon = makeIcon,
+                    .deferWindow = makeIcon != nullptr},
                    {});
         }
     };
     HICON warning = LoadIconA(nullptr, IDI_WARNING);
     IconForm own("TOwnIconForm", warning), plain("TPlainIconForm", nullptr);
+    // A deferred form makes its icon when it makes its window, not before.
+    g_iconsMade = 0;
+    IconForm made("TMadeIconForm", nullptr, MakeErrorIcon);
+    EXPECT_EQ(g_iconsMade, 0);
+    made.Handle();
+    EXPECT_EQ(g_iconsMade, 1);
     const struct {
         IconForm* form;
         HICON icon;
-    } cases[] = {{&own, warning}, {&plain, App().Icon()}};
+    } cases[] = {{&own, warning}, {&plain, App().Icon()}, {&made, LoadIconA(nullptr, IDI_ERROR)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form->Name());
         for (WPARAM which : {ICON_BIG, ICON_SMALL})
@@ -704,12 +722,19 @@ TEST_F(FormsTest, DeferredWindowsAreMadeInCreationOrderWhenTheLoopIsIdle) {
     // The message loop: the main form paints first, then the deferred windows are made one per
     // idle moment; the last one's create handler ends the loop (the watchdog, should the loop
     // never make it).
-    TestForm main({}, {.onPaint = [&](Component&) { log.push_back("paint"); }}, false,
-                  {{"Watchdog", 10000, true, [&](Component&) {
-                        log.push_back("watchdog");
-                        App().Terminate();
-                    }}});
+    // The application window (the task-list entry) is shown after the main form's first paint.
+    TestForm main(
+        {},
+        {.onPaint =
+             [&](Component&) {
+                 log.push_back(IsWindowVisible(App().Handle()) ? "paint, entry shown" : "paint");
+             }},
+        false, {{"Watchdog", 10000, true, [&](Component&) {
+                     log.push_back("watchdog");
+                     App().Terminate();
+                 }}});
     App().SetMainForm(&main);
+    ShowWindow(App().Handle(), SW_HIDE);
     DeferredForm c(log, "C");
     DeferredForm d(log, "D");
     d.Handlers().onCreate = [&](Component& s) {
@@ -723,6 +748,7 @@ TEST_F(FormsTest, DeferredWindowsAreMadeInCreationOrderWhenTheLoopIsIdle) {
               (std::vector<std::string>{"C", "D"}));
     EXPECT_FALSE(c.Deferred());
     EXPECT_FALSE(d.Deferred());
+    EXPECT_TRUE(IsWindowVisible(App().Handle()));
     ShowWindow(App().Handle(), SW_HIDE);
     App().SetMainForm(nullptr);
 }

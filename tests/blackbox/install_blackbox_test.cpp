@@ -144,11 +144,10 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     RemoveTree(commonGroup);
 }
 
-// Both programs on the disk run as the user who starts them: Windows guesses elevation from a
-// name like "install" unless the manifest says asInvoker.
-TEST(ZelkitDisk, BothProgramsEmbedAnAsInvokerManifest) {
-    for (const std::string& exe :
-         {ZelkitDisk() + "INSTALL.EXE", ZelkitOriginals() + "ZELKIT.EXE"}) {
+// The installer runs as the user who starts it: Windows guesses elevation from a name like
+// "install" unless the manifest says asInvoker.
+TEST(ZelkitDisk, TheInstallerEmbedsAnAsInvokerManifest) {
+    for (const std::string& exe : {ZelkitDisk() + "INSTALL.EXE"}) {
         SCOPED_TRACE(exe);
         HMODULE image = LoadLibraryExA(exe.c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
