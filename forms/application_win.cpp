@@ -12,8 +12,18 @@ using namespace detail;
 
 namespace {
 
+struct FirstIcon {
+    HICON large = nullptr, small = nullptr;
+};
+
 BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
-    *reinterpret_cast<HICON*>(found) = LoadIconA(module, name);
+    auto* icon = reinterpret_cast<FirstIcon*>(found);
+    icon->large = LoadIconA(module, name);
+    // Given with the class, the small image spares the system making one from the large (a few
+    // milliseconds under Wine at the class's registration), and it is the one drawn for it.
+    icon->small = static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     return FALSE;
 }
 
@@ -46,6 +56,7 @@ HWND Application::Handle() {
         wc.lpfnWndProc = AppWindowProc;
         wc.hInstance = ModuleInstance();
         wc.hIcon = Icon();  // of the task entry and the minimized program
+        wc.hIconSm = SmallIcon();
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kAppWindowClass;
@@ -178,10 +189,17 @@ LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HICON Application::Icon() {
     if (icon_) return icon_;
+    FirstIcon found;
     EnumResourceNamesA(ModuleInstance(), RT_GROUP_ICON, TakeFirstIcon,
-                       reinterpret_cast<LONG_PTR>(&icon_));
-    if (!icon_) icon_ = LoadIconA(nullptr, IDI_APPLICATION);
+                       reinterpret_cast<LONG_PTR>(&found));
+    icon_ = found.large ? found.large : LoadIconA(nullptr, IDI_APPLICATION);
+    smallIcon_ = found.large && found.small ? found.small : icon_;
     return icon_;
+}
+
+HICON Application::SmallIcon() {
+    Icon();
+    return smallIcon_;
 }
 
 void Application::HandleMessage(MSG& msg) {

@@ -24,6 +24,9 @@ class Application {
     // Returns the program's icon: its first icon resource, else the system's application
     // icon. Shared; do not destroy it.
     HICON Icon();
+    // The same icon at the small size (captions, the task list), its own image in the resource;
+    // the large one when the program has no icon resource. Shared; do not destroy it.
+    HICON SmallIcon();
     // Also the text of the application window, when it exists.
     void SetTitle(std::string title);
 
@@ -105,6 +108,7 @@ class Application {
     void ShowAfterRestore();
     std::string title_;
     HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
     Form* mainForm_ = nullptr;
     HWND hwnd_ = nullptr;
     bool minimized_ = false;

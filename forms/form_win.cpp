@@ -16,6 +16,10 @@ using namespace detail;
 
 namespace {
 
+// The program's own small image for its icon; another icon stands for itself (the system
+// draws it small).
+HICON SmallIconFor(HICON icon) { return icon == App().Icon() ? App().SmallIcon() : icon; }
+
 // The icon is given as the class's: set on the window (WM_SETICON), Wine hands it to the X
 // server at once, which costs about 2 ms per window at start, when every window is created;
 // a class icon is fetched only when the window is first shown.
@@ -28,7 +32,7 @@ void RegisterFormClass(const std::string& name, HICON icon) {
     wc.hInstance = ModuleInstance();
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hIcon = icon;
-    wc.hIconSm = icon;
+    wc.hIconSm = SmallIconFor(icon);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name.c_str();
     if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -146,7 +150,7 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
     // A class registered by an earlier form of the same class may carry another icon.
     if (reinterpret_cast<HICON>(GetClassLongPtrA(h, GCLP_HICON)) != icon_) {
         SetClassLongPtrA(h, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon_));
-        SetClassLongPtrA(h, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(icon_));
+        SetClassLongPtrA(h, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(SmallIconFor(icon_)));
     }
     for (const auto& c : controls) {
         HWND parent = hwnd_;

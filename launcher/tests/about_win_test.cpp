@@ -88,13 +88,20 @@ TEST_F(AboutDlgTest, ShowsNameVersionCopyrightAndIconAndEnterPressesOk) {
     // The program's own icon (its first icon resource), 32 x 32, not the system's.
     EXPECT_EQ(AboutProbe::icon, LoadIconA(GetModuleHandleA(nullptr), "ZELKIT_ICON"));
     EXPECT_NE(AboutProbe::icon, LoadIconA(nullptr, IDI_APPLICATION));
-    ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(AboutProbe::icon, &info));
-    BITMAP bm = {};
-    GetObjectA(info.hbmMask, sizeof bm, &bm);
-    EXPECT_EQ(bm.bmWidth, 32);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    auto width = [](HICON icon) {
+        ICONINFO info = {};
+        if (!GetIconInfo(icon, &info)) return 0;
+        BITMAP bm = {};
+        GetObjectA(info.hbmMask, sizeof bm, &bm);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return static_cast<int>(bm.bmWidth);
+    };
+    EXPECT_EQ(width(AboutProbe::icon), 32);
+    // Its small image is the resource's own 16 x 16 one, given with the window classes.
+    EXPECT_EQ(width(App().SmallIcon()), GetSystemMetrics(SM_CXSMICON));
+    for (HWND w : {App().Handle(), AboutDlg->Handle()})
+        EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(w, GCLP_HICONSM)), App().SmallIcon());
     EXPECT_EQ(AboutProbe::focus, AboutDlg->FindControl("BitBtn1").Handle());
     EXPECT_FALSE(AboutDlg->Visible());
     EXPECT_TRUE(ui.boxes.empty());
