@@ -690,7 +690,8 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETICON: {
             // The form's icon is its class's, which DefWindowProc does not report.
             LRESULT r = DefWindowProcA(hwnd_, msg, wp, lp);
-            return r ? r : reinterpret_cast<LRESULT>(icon_);
+            if (r) return r;
+            return reinterpret_cast<LRESULT>(wp == ICON_BIG ? icon_ : SmallIconFor(icon_));
         }
         case WM_CLOSE:
             HandleClose();

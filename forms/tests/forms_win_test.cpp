@@ -500,9 +500,12 @@ TEST_F(FormsTest, AFormShowsItsIconOrTheProgramsIcon) {
     } cases[] = {{&own, warning}, {&plain, App().Icon()}, {&made, LoadIconA(nullptr, IDI_ERROR)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form->Name());
-        for (WPARAM which : {ICON_BIG, ICON_SMALL})
-            EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(c.form->Handle(), WM_GETICON, which, 0)),
-                      c.icon);
+        const HICON small = c.icon == App().Icon() ? App().SmallIcon() : c.icon;
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(c.form->Handle(), WM_GETICON, ICON_BIG, 0)),
+                  c.icon);
+        EXPECT_EQ(
+            reinterpret_cast<HICON>(SendMessageA(c.form->Handle(), WM_GETICON, ICON_SMALL, 0)),
+            small);
         EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(c.form->Handle(), GCLP_HICON)), c.icon);
     }
     EXPECT_NE(App().Icon(), nullptr);
