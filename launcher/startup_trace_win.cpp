@@ -9,6 +9,9 @@
 namespace zk {
 
 void TraceStartupEvent(const char* name) {
+    // The moment first: the first event's includes no opening of the file.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
     // Opened once and kept open: opening the file for every event cost a third of a
     // millisecond each under Wine, more than some of the steps the events time. Each event is
     // one write, so a reader polling the file sees it at once.
@@ -20,8 +23,6 @@ void TraceStartupEvent(const char* name) {
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }();
     if (file == INVALID_HANDLE_VALUE) return;
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
     char line[96];
     int n =
         std::snprintf(line, sizeof line, "%s %lld\n", name, static_cast<long long>(now.QuadPart));
