@@ -343,9 +343,9 @@ void Form::SetBounds(int x, int y, int w, int h) {
     Realise();
     // Bounds that do not change move nothing: the window is left alone (under Wine a
     // SetWindowPos costs milliseconds even when nothing moves).
-    RECT r = {};
-    if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.left == x && r.top == y &&
-        r.right - r.left == w && r.bottom - r.top == h)
+    const RECT r = Bounds();
+    if (!IsIconic(hwnd_) && r.left == x && r.top == y && r.right - r.left == w &&
+        r.bottom - r.top == h)
         return;
     SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
