@@ -4,8 +4,8 @@
 // row and the cursor keys (Up, Down, PgUp, PgDn, Ctrl+Home, Ctrl+End) move the cursor. The
 // window's text is the current row's text.
 //
-//     {.kind = zk::ControlKind::Custom, .name = "DBGrid1", .x = 365, .y = 5, .w = 120, .h = 57,
-//      .font = {"MS Sans Serif", 8}, .make = zk::DataGrid::Bind(DataSource2, {.field = "LNAME"})},
+//     {.kind = zk::DataGrid::Bind(DataSource2, {.field = "LNAME"}), .name = "DBGrid1",
+//      .x = 365, .y = 5, .w = 120, .h = 57, .font = {"MS Sans Serif", 8}},
 #pragma once
 
 #include <windows.h>

@@ -95,7 +95,7 @@ std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, in
                                               const std::string& parent) {
     std::vector<ControlDef> out;
     ControlDef panel;
-    panel.kind = ControlKind::Panel;
+    panel.kind = Make<Panel>();
     panel.name = name;
     panel.x = x;
     panel.y = y;
@@ -106,8 +106,9 @@ std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, in
     for (int i = 0; i < kNavigateBtnCount; ++i) {
         const NavigateBtn kind = kAll[i];
         ControlDef b;
-        b.kind = ControlKind::Custom;
-        b.className = kNavButtonClass;
+        b.kind = [this, kind](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
+            return std::make_unique<NavButton>(owner, def, *this, kind);
+        };
         b.name = name + Suffix(kind);
         b.x = i * w / kNavigateBtnCount;
         b.w = (i + 1) * w / kNavigateBtnCount - b.x;
@@ -115,9 +116,6 @@ std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, in
         b.h = h;
         b.parent = name;
         b.hint = Hint(kind);
-        b.make = [this, kind](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
-            return std::make_unique<NavButton>(owner, def, *this, kind);
-        };
         out.push_back(b);
     }
     return out;

@@ -26,8 +26,6 @@ constexpr UINT kMsgRelease = WM_APP + 0x3A0;
 // activation goes on to the window that was active before the minimize, else the main form.
 constexpr UINT kMsgActivateForm = WM_APP + 0x3A1;
 
-constexpr const char* kSpeedButtonClass = "ZkSpeedButton";
-constexpr const char* kPanelClass = "ZkPanel";
 constexpr const char* kAppWindowClass = "ZkApplication";
 constexpr const char* kNameProp = "ZkName";
 constexpr const char* kControlProp = "ZkControl";
@@ -66,28 +64,6 @@ bool AlreadyRegistered(const std::string& name);
 // The window classes registered by RegisterControlClass: their windows get their object at
 // WM_NCCREATE, the others are subclassed once they exist.
 bool IsLayerControlClass(const std::string& name);
-
-// What clicking a control's mnemonic letter (Alt and the letter) does for its kind.
-enum class MnemonicAction { None, Click, ClickHandler, FocusNext };
-
-// A standard control kind: its window class and style bits, and what its notifications
-// (WM_COMMAND codes) run of its table. Each kind's part of the layer defines its own.
-struct KindTraits {
-    const char* windowClass;  // nullptr: ControlDef::className (ControlKind::Custom)
-    DWORD style;              // added to WS_CHILD and WS_VISIBLE
-    DWORD exStyle;
-    void (*registerClass)();  // registers the layer's own class of the kind, or nullptr
-    void (*command)(Control& control, WORD code);  // nullptr: no notifications
-    MnemonicAction mnemonic;
-};
-
-extern const KindTraits kButtonKind, kCheckBoxKind, kRadioButtonKind, kGroupBoxKind,
-    kSpeedButtonKind;                                          // buttons_win.cpp
-extern const KindTraits kEditKind, kMemoKind;                  // edits_win.cpp
-extern const KindTraits kListBoxKind, kComboBoxKind;           // lists_win.cpp
-extern const KindTraits kLabelKind, kCustomKind;               // control_win.cpp
-extern const KindTraits kPanelKind;                            // panel_win.cpp
-const KindTraits& TraitsOf(ControlKind kind);
 
 // Runs `e` with `c` as its sender when it is set.
 inline void Raise(const NotifyEvent& e, Control& c) {
