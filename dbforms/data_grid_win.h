@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dbforms/grid_rows.h"
+#include "forms/custom_control_win.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -24,7 +25,7 @@ struct DataGridOptions {
     Env* env = Env::Default();                 // the env the source's tables are opened with
 };
 
-class DataGrid : public Control {
+class DataGrid : public CustomControl {
   public:
     DataGrid(Form& owner, const ControlDef& def, DataSource& source, DataGridOptions options);
     ~DataGrid() override;
@@ -40,14 +41,16 @@ class DataGrid : public Control {
   protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void Created() override;
+    void Paint(HDC dc, const RECT& client) override;
+    void KeyDown(WORD& key, UINT shift) override;
+    void MouseDown(MouseButton button, UINT shift, int x, int y) override;
+    void Resized(int, int) override { Layout(); }
 
   private:
     void Layout();
-    void Paint(HDC dc);
 
     std::unique_ptr<GridRows> rows_;
     DataGridOptions options_;
-    HFONT font_ = nullptr;  // the one WM_SETFONT gave (not owned)
     HBRUSH background_ = nullptr;
     int rowHeight_ = 16;
     std::string shownText_;  // the window text: the current row's text

@@ -43,18 +43,29 @@ void DeleteFontIfOwned(HFONT font) {
     if (font && font != GetStockObject(SYSTEM_FONT)) DeleteObject(font);
 }
 
-UINT ShiftState() {
+UINT KeyShiftState(UINT msg, LPARAM lp) {
     UINT s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= MK_SHIFT;
     if (GetKeyState(VK_CONTROL) < 0) s |= MK_CONTROL;
     if (GetKeyState(VK_MENU) < 0) s |= kShiftAlt;
+    if (msg == WM_SYSKEYDOWN && (lp & (LPARAM{1} << 29))) s |= kShiftAlt;
     return s;
 }
 
-UINT KeyShiftState(UINT msg, LPARAM lp) {
-    UINT s = ShiftState();
-    if (msg == WM_SYSKEYDOWN && (lp & (LPARAM{1} << 29))) s |= kShiftAlt;
-    return s;
+bool RunKeyHandlers(Component& sender, const KeyPressEvent& onKeyPress, const KeyEvent& onKeyDown,
+                    UINT msg, WPARAM& wp, LPARAM lp) {
+    if (msg == WM_CHAR && onKeyPress) {
+        char key = static_cast<char>(wp);
+        onKeyPress(sender, key);
+        if (!key) return true;
+        wp = static_cast<unsigned char>(key);
+    } else if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && onKeyDown) {
+        WORD key = static_cast<WORD>(wp);
+        onKeyDown(sender, key, KeyShiftState(msg, lp));
+        if (!key) return true;
+        wp = key;
+    }
+    return false;
 }
 
 bool CommonControlsLoaded() {
@@ -246,23 +257,8 @@ LRESULT Control::ClassMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 // Keys and mouse presses of the control reach the handlers of the table.
 LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (RunKeyHandlers(*this, handlers_.onKeyPress, handlers_.onKeyDown, msg, wp, lp)) return 0;
     switch (msg) {
-        case WM_CHAR:
-            if (handlers_.onKeyPress) {
-                char key = static_cast<char>(wp);
-                handlers_.onKeyPress(*this, key);
-                if (!key) return 0;
-                wp = static_cast<unsigned char>(key);
-            }
-            break;
-        case WM_KEYDOWN:
-            if (handlers_.onKeyDown) {
-                WORD key = static_cast<WORD>(wp);
-                handlers_.onKeyDown(*this, key, ShiftState());
-                if (!key) return 0;
-                wp = key;
-            }
-            break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (handlers_.onMouseDown) {

@@ -617,21 +617,10 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_CHAR:
-            if (handlers_.onKeyPress) {
-                char key = static_cast<char>(wp);
-                handlers_.onKeyPress(*this, key);
-                if (!key) return 0;
-                wp = static_cast<unsigned char>(key);
-            }
-            break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (handlers_.onKeyDown) {
-                WORD key = static_cast<WORD>(wp);
-                handlers_.onKeyDown(*this, key, KeyShiftState(msg, lp));
-                if (!key) return 0;
-                wp = key;
-            }
+            if (RunKeyHandlers(*this, handlers_.onKeyPress, handlers_.onKeyDown, msg, wp, lp))
+                return 0;
             break;
         case WM_SYSCOMMAND:
             // The main form stands for the program: minimizing it minimizes the program.

@@ -45,11 +45,16 @@ void RemoveNameProp(HWND hwnd);
 HFONT MakeFont(const FontDef& f);
 void DeleteFontIfOwned(HFONT font);
 
-// The shift state now (MK_SHIFT, MK_CONTROL, kShiftAlt).
-UINT ShiftState();
-// The shift state of key message `msg`: a WM_SYSKEYDOWN says itself whether Alt was down (its
-// context bit), also when the key state was not updated (a posted message).
+// The shift state of key message `msg` (MK_SHIFT, MK_CONTROL, kShiftAlt): the keys' state now,
+// and a WM_SYSKEYDOWN says itself whether Alt was down (its context bit), also when the key
+// state was not updated (a posted message).
 UINT KeyShiftState(UINT msg, LPARAM lp);
+// The one translation of key messages into the handlers of a form's or a control's table:
+// WM_CHAR to onKeyPress, WM_KEYDOWN and WM_SYSKEYDOWN to onKeyDown (with KeyShiftState). A
+// handler may change the key (`wp` then holds the new one) or swallow it (set it to 0): returns
+// true when it was swallowed. Other messages run nothing.
+bool RunKeyHandlers(Component& sender, const KeyPressEvent& onKeyPress, const KeyEvent& onKeyDown,
+                    UINT msg, WPARAM& wp, LPARAM lp);
 
 // Loads comctl32 (its window classes: tooltips, tab control) and initialises its controls, at
 // the first call; returns false when the library is not there. Linked, the library would be

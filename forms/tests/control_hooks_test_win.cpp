@@ -180,6 +180,65 @@ TEST_F(ControlHooksTest, APanelsChildrenLieInItAndTheirNotificationsReachTheirHa
     EXPECT_TRUE(inside.Visible());
 }
 
+// A form and a control take their keys through one translation: the same messages reach the
+// table's handlers, with the same shift state, and a handler changes or swallows a key alike.
+TEST_F(ControlHooksTest, AFormAndAControlTranslateKeysForTheirHandlersAlike) {
+    struct Key {
+        std::string who;
+        WORD key;
+        UINT shift;
+    };
+    std::vector<Key> keys;
+    std::string typed;
+    auto onKeyDown = [&](Component& s, WORD& key, UINT shift) {
+        keys.push_back({s.Name(), key, shift});
+        if (key == VK_F8) key = 0;  // swallowed
+    };
+    auto onKeyPress = [&](Component& s, char& key) {
+        typed += s.Name() + ":" + key + ";";
+        if (key == 'x') key = 0;    // swallowed
+        if (key == 'a') key = 'b';  // changed
+    };
+    HookForm f({{.kind = Make<Edit>(),
+                 .name = "Ed",
+                 .x = 5,
+                 .y = 5,
+                 .w = 100,
+                 .h = 22,
+                 .handlers = {.onKeyPress = onKeyPress, .onKeyDown = onKeyDown}}});
+    f.Handlers().onKeyDown = onKeyDown;
+    f.Handlers().onKeyPress = onKeyPress;
+    Control& ed = f.FindControl("Ed");
+    constexpr LPARAM kAltDown = 1 | (LPARAM{1} << 29);
+    const struct {
+        UINT msg;
+        WORD vk;
+        LPARAM lp;
+        UINT shift;
+    } cases[] = {
+        {WM_KEYDOWN, VK_F3, 1, 0},
+        {WM_SYSKEYDOWN, VK_F3, kAltDown, kShiftAlt},  // Alt+F3: the context bit says Alt
+        {WM_SYSKEYDOWN, VK_F10, 1, 0},                // F10 comes as a system key
+    };
+    for (HWND target : {ed.Handle(), f.Handle()}) {
+        const std::string who = target == f.Handle() ? "HookForm" : "Ed";
+        SCOPED_TRACE(who);
+        keys.clear();
+        for (const auto& c : cases) SendMessageA(target, c.msg, c.vk, c.lp);
+        ASSERT_EQ(keys.size(), std::size(cases));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].who, who);
+            EXPECT_EQ(keys[i].key, cases[i].vk);
+            EXPECT_EQ(keys[i].shift & (kShiftAlt | MK_SHIFT | MK_CONTROL), cases[i].shift);
+        }
+    }
+    // The edit gets what its handler leaves: 'x' swallowed, 'a' typed as 'b'.
+    typed.clear();
+    for (char c : {'x', 'a', 'c'}) SendMessageA(ed.Handle(), WM_CHAR, static_cast<WPARAM>(c), 1);
+    EXPECT_EQ(typed, "Ed:x;Ed:a;Ed:c;");
+    EXPECT_EQ(ed.Text(), "bc");
+}
+
 TEST_F(ControlHooksTest, AControlNamingAContainerThatIsNotBeforeItIsRefused) {
     EXPECT_THROW(HookForm({{.kind = Make<Button>(), .name = "B", .parent = "Later"},
                            {.kind = Make<Panel>(), .name = "Later"}}),
