@@ -102,6 +102,8 @@ class TMainForm : public TMiniForm, public SetupBar {
     int slideStepsDone_ = 0;
     BarTools tools_;
     std::string timeSeparator_ = ":";
+    ControlRef<SpeedButton> toolButtons_[std::size(kButtonNames)];  // in kButtonNames' order
+    ControlRef<SpeedButton> resFree2Btn_;  // the resources' glyph, never shown
 };
 
 // The bar of the running program (nullptr before it is created).
