@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
+#include "forms/shutdown_win.h"
 #include "launcher/bar_slide.h"
 #include "launcher/caption_clock.h"
 #include "launcher/startup_trace_win.h"
 #include "launcher/sysinfo_win.h"
-#include "base/text_helpers.h"
-#include "forms/shutdown_win.h"
 #include "settings/global_settings.h"
 #include "settings/settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 

@@ -15,7 +15,7 @@
 #include "forms/form_win.h"
 #include "launcher/bar_slide.h"
 #include "launcher/mini_form_win.h"
-#include "settings/setup_bar_win.h"
+#include "setup/setup_bar_win.h"
 
 namespace zk {
 

@@ -19,7 +19,7 @@
 #include "forms/notebook_win.h"
 #include "forms/tab_set_win.h"
 #include "settings/global_settings.h"
-#include "settings/setup_bar_win.h"
+#include "setup/setup_bar_win.h"
 
 namespace zk {
 
