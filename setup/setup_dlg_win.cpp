@@ -336,7 +336,9 @@ void TSetupDlg::FormHide(Component&) { RefreshGlobalSetup(); }
 
 void TSetupDlg::CloseBtnClick(Component&) { Close(); }
 
-void TSetupDlg::TabClick(Component&) { notebook_->SetPageIndex(tabs_->TabIndex()); }
+void TSetupDlg::TabClick(Component&) {
+    notebook_->SetPageIndex(tabs_->TabIndex());
+}
 
 void TSetupDlg::RadioButton4Click(Component& sender) {
     for (int i = 0; i < 4; ++i)
@@ -344,7 +346,9 @@ void TSetupDlg::RadioButton4Click(Component& sender) {
     RunBarCaptionClock();
 }
 
-void TSetupDlg::StayTopChkClick(Component&) { Globals().StayOnTop = stayTopChk_->Checked(); }
+void TSetupDlg::StayTopChkClick(Component&) {
+    Globals().StayOnTop = stayTopChk_->Checked();
+}
 
 // --- the button lists ------------------------------------------------------------------------
 
@@ -458,13 +462,17 @@ void TSetupDlg::SaveBntClick(Component&) {
     GlobalSettings& g = Globals();
     g.DefaultPhone = ShortText(*defaultPhone_);
     g.DefaultCalendar = ShortText(*defaultCalendar_);
-    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Enabled = alarms_[n].enabled->Checked();
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Enabled = alarms_[n].enabled->Checked();
     // A time that does not parse stops the save here, before the file is touched.
-    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Time = ParseTime(alarms_[n].time->Value());
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Time = ParseTime(alarms_[n].time->Value());
     for (int n = 0; n < kAlarmCount; ++n)
         g.Alarms[n].Action = alarms_[n].message->Checked() ? 0 : 1;
-    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Message = ShortText(*alarms_[n].messageEdit);
-    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Run = ShortText(*alarms_[n].runEdit);
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Message = ShortText(*alarms_[n].messageEdit);
+    for (int n = 0; n < kAlarmCount; ++n)
+        g.Alarms[n].Run = ShortText(*alarms_[n].runEdit);
     ScopedHourglass hourglass;
     SaveGlobalSettings(CustomMenuCodes());
 }
