@@ -53,8 +53,16 @@ class SharedTable {
     // Returns the key of record bytes rec for tag.
     static std::string KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec);
 
-    // Throws UsageError when the table was opened read only.
+    // Throws UsageError when the table was opened read only, saying why.
     void CheckWritable() const;
+    bool ReadOnly() const { return readOnly_; }
+    // Makes the destruction of a table whose open failed after its files were read write
+    // nothing (an index rebuilt in memory included).
+    void Abandon();
+    // Called when the first cursor's open succeeded: counts on disk the records found past a
+    // stale count and removes what a stopped create or index write left under temporary names
+    // (a table open for reading only stays as it is).
+    void Opened();
     // Marks the files as being changed before the first change of a session: today's date in
     // the header and, when the table has an index, the incomplete-transaction flag, so that an
     // index left out of step by a stop is rebuilt on the next open.
@@ -90,7 +98,8 @@ class SharedTable {
     SharedTable(Env* env, std::string key, std::string path);
     void OpenFiles();
     void LoadOrRebuildIndex();
-    void RebuildIndex(std::vector<TagIndex> tags);
+    void RebuildIndex(std::vector<TagIndex> tags, bool write);
+    void RemoveLeftovers();
     void CacheStore(uint32_t recno, const uint8_t* rec);
     uint64_t RecordOffset(uint32_t recno) const {
         return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
@@ -105,6 +114,8 @@ class SharedTable {
     DbfHeader header_;
     std::vector<TagIndex> tags_;
     bool readOnly_ = false;
+    std::string readOnlyWhy_;  // why it is open for reading only
+    bool countStale_ = false;  // records past the count on disk were taken back
     bool opened_ = false;      // the files were read; only then does Flush write
     bool changing_ = false;    // BeginChange done this session
     bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file

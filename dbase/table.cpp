@@ -107,6 +107,20 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
     std::string dbfPath = FindNoCase(*env, path).value_or(path);
     if (SharedTable::IsOpen(env, dbfPath)) throw InUseError(dbfPath + ": the table is open");
     bool replacing = env->FileExists(dbfPath);
+    bool memoExists = false;
+    bool mdxExists = false;
+    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &memoExists);
+    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &mdxExists);
+    std::string base = BaseNameOf(dbfPath);
+    // A file the user marked read-only is not replaced (Wine's MoveFileEx would move a new one
+    // over it).
+    for (const auto& [file, exists] : {std::pair<const std::string&, bool>{dbfPath, replacing},
+                                       {memoPath, memoExists},
+                                       {mdxPath, mdxExists}}) {
+        if (exists && env->IsReadOnly(file)) {
+            throw IoError(file + ": the table cannot be replaced: the file is read-only");
+        }
+    }
     std::unique_ptr<File> old;
     if (replacing) {
         // Held while the new files are written: another program cannot open the old table
@@ -114,11 +128,10 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
         old = env->Open(dbfPath, OpenMode::kReadWrite);
         if (!old->TryLock()) throw InUseError(dbfPath + ": the table is in use by another program");
     }
-    bool memoExists = false;
-    bool mdxExists = false;
-    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &memoExists);
-    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &mdxExists);
-    std::string base = BaseNameOf(dbfPath);
+    // What an earlier create or index write stopped by a kill left under temporary names.
+    for (const std::string& file : {dbfPath, memoPath, mdxPath}) {
+        if (auto leftover = FindNoCase(*env, TempPathOf(file))) env->Remove(*leftover);
+    }
     // The new files are written whole under temporary names and then moved into place, the
     // DBF last of all: a stop at any moment leaves the old table, no table (the old DBF gone,
     // the new one not yet in place) or the complete new one. The old DBF goes before the new
@@ -285,15 +298,20 @@ void Table::Open(const std::string& dir, const std::string& name, const std::str
     }
     if (!found) throw IoError(full + ": the table does not exist");
     std::shared_ptr<SharedTable> shared = SharedTable::Acquire(env_, *found);
+    bool first = shared.use_count() == 1;  // no other cursor has the table open
     int tag = -1;
     if (!indexName.empty()) {
         for (size_t i = 0; i < shared->Tags().size(); ++i) {
             if (EqualsNoCase(shared->Tags()[i].name, indexName)) tag = static_cast<int>(i);
         }
         if (tag < 0) {
+            // A failed open leaves the files as they were (an index rebuilt in memory is
+            // not written).
+            if (first) shared->Abandon();
             throw UsageError(*found + ": the table has no index named \"" + indexName + "\"");
         }
     }
+    if (first) shared->Opened();
     shared_ = std::move(shared);
     *hint_ = IndexHint{};
     shared_->AddCursor(this);
