@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kCachePageBytes = 4 * 1024;
 constexpr uint32_t kReadAheadPages = 8;
 size_t cacheLimitBytes = 96 * 1024 * 1024;
+// Index blocks read on demand are cached up to this many bytes, the least recently used block
+// evicted.
+size_t indexCacheLimitBytes = 8 * 1024 * 1024;
 
 std::map<std::string, std::weak_ptr<SharedTable>>& Registry() {
     static std::map<std::string, std::weak_ptr<SharedTable>> registry;
@@ -178,14 +181,19 @@ void SharedTable::Opened() {
 }
 
 void SharedTable::RemoveLeftovers() {
-    // What a stop while a table was created or its index written left under temporary names.
+    // What a stop while a table was created or its index written left under temporary names,
+    // found whatever their letter case in one listing of the folder.
     bool exists = false;
     std::string names[] = {TempPathOf(path_), TempPathOf(Companion(*env_, path_, ".DBT", &exists)),
                            TempPathOf(mdxPath_.empty() ? Companion(*env_, path_, ".MDX", &exists)
                                                        : mdxPath_)};
-    for (const std::string& name : names) {
-        std::optional<std::string> found = FindNoCase(*env_, name);
-        if (found && !env_->IsReadOnly(*found)) env_->Remove(*found);
+    std::string dir = DirectoryOf(path_);
+    for (const std::string& entry : env_->ListDir(dir.empty() ? "." : dir)) {
+        for (const std::string& name : names) {
+            if (!EqualsNoCase(entry, FileNameOf(name))) continue;
+            std::string found = dir.empty() ? entry : JoinPath(dir, entry);
+            if (!env_->IsReadOnly(found)) env_->Remove(found);
+        }
     }
 }
 
@@ -202,6 +210,27 @@ void SharedTable::LoadOrRebuildIndex() {
         try {
             file = env_->Open(mdxPath_, OpenMode::kRead);
         } catch (const IoError&) {
+        }
+        if (file && header_.incomplete == 0) {
+            // Written whole by the engine for as many records as the table has, and not
+            // changed since (the flag is clear): its nodes are read when a find, a move or a
+            // scan reaches them, each checked then.
+            std::optional<uint32_t> noted = MdxRecordCount(*file);
+            if (noted && *noted == Count()) {
+                try {
+                    std::vector<TagIndex> tags =
+                        OpenMdxPaged(std::move(file), header_, indexCacheLimitBytes);
+                    if (!tags.empty()) {
+                        tags_ = std::move(tags);
+                        return;
+                    }
+                } catch (const Error&) {
+                }
+                try {
+                    file = env_->Open(mdxPath_, OpenMode::kRead);
+                } catch (const IoError&) {
+                }
+            }
         }
         if (file && header_.incomplete == 0) {
             try {
@@ -289,6 +318,27 @@ void SharedTable::RebuildIndex(std::vector<TagIndex> tags, bool write) {
     if (write) Flush();
 }
 
+void SharedTable::LoadTags() {
+    if (tags_.empty() || !tags_[0].Paged()) return;
+    std::shared_ptr<MdxPages> pages = tags_[0].pages;
+    std::vector<TagIndex> loaded;
+    bool inStep = false;
+    try {
+        loaded = ReadMdx(pages->file(), header_);
+        inStep = loaded.size() == tags_.size();
+        for (size_t i = 0; inStep && i < loaded.size(); ++i) {
+            inStep = loaded[i].name == tags_[i].name && loaded[i].entries.size() == Count();
+        }
+    } catch (const Error&) {
+    }
+    ++indexEpoch_;  // positions in the pages end here
+    if (!inStep) {
+        RebuildTags();
+        return;
+    }
+    tags_ = std::move(loaded);
+}
+
 void SharedTable::RebuildTags() {
     std::vector<TagIndex> tags;
     for (const TagIndex& t : tags_) {
@@ -307,6 +357,8 @@ std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const
 }
 
 void SharedTable::SetRecordCacheLimit(size_t bytes) { cacheLimitBytes = bytes; }
+
+void SharedTable::SetIndexCacheLimit(size_t bytes) { indexCacheLimitBytes = bytes; }
 
 void SharedTable::Unlink(uint32_t page) {
     CachePage& p = cache_[page];
@@ -534,7 +586,7 @@ void SharedTable::Flush() {
         std::string temp = TempPathOf(mdxPath_);
         {
             auto file = env_->Open(temp, OpenMode::kCreate);
-            WriteMdx(*file, BaseNameOf(path_), tags_, namesLost_);
+            WriteMdx(*file, BaseNameOf(path_), tags_, namesLost_, Count());
             file->Sync();
         }
         env_->Rename(temp, mdxPath_);

@@ -39,6 +39,9 @@ class SharedTable {
     // Sets the most bytes of records a table opened from now on keeps in memory (96 MiB;
     // tests make it small).
     static void SetRecordCacheLimit(size_t bytes);
+    // Sets the most bytes of index blocks a table opened from now on keeps in memory while its
+    // index is read on demand (8 MiB; tests make it small).
+    static void SetIndexCacheLimit(size_t bytes);
     ~SharedTable();
 
     const std::string& Path() const { return path_; }
@@ -79,6 +82,9 @@ class SharedTable {
     void EntriesErased() { ++indexEpoch_; }
     // Rebuilds every tag from the records (an index found out of step) and writes the index.
     void RebuildTags();
+    // Reads a paged index whole into memory, before its first change (rebuilding it when it is
+    // found broken or out of step). Positions in the pages end (IndexEpoch changes).
+    void LoadTags();
 
     // Returns the number of records not deleted (counted on first use).
     uint32_t LiveCount();

@@ -145,7 +145,7 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
     if (memo) MemoFile::Create(*env, TempPathOf(memoPath), base, true);
     if (!tags.empty()) {
         auto mdx = env->Open(TempPathOf(mdxPath), OpenMode::kCreate);
-        WriteMdx(*mdx, base, tags);
+        WriteMdx(*mdx, base, tags, false, 0);
         mdx->Sync();
     }
     old.reset();
@@ -249,21 +249,24 @@ bool Field::IsNull() const { return AsString().empty(); }
 // ---- table ----
 
 struct IndexHint {
-    using Iterator = std::set<IndexEntry, IndexEntryLess>::const_iterator;
     const SharedTable* table = nullptr;
     int tag = -1;
     uint64_t epoch = 0;
-    Iterator it;
+    bool valid = false;
+    // The cursor's position in its tag; also the one a find or a move works with (it is the
+    // hint again once Set).
+    TagPos pos;
 
-    void Set(const SharedTable* t, int tagIndex, Iterator at) {
+    void Set(const SharedTable* t, int tagIndex) {
         table = t;
         tag = tagIndex;
         epoch = t->IndexEpoch();
-        it = at;
+        valid = true;
     }
-    // Returns whether it is the entry of record recno in tag tagIndex of table t.
+    // Returns whether pos is the entry of record recno in tag tagIndex of table t.
     bool At(const SharedTable* t, int tagIndex, uint32_t recno) const {
-        return table == t && tag == tagIndex && epoch == t->IndexEpoch() && it->recno == recno;
+        return valid && table == t && tag == tagIndex && epoch == t->IndexEpoch() &&
+               pos.Recno() == recno;
     }
 };
 
@@ -433,17 +436,13 @@ const uint8_t* Table::RecordBytes() const {
 
 bool Table::IsLive(uint32_t recno) const { return shared_->Record(recno)[0] != kRecordDeleted; }
 
-namespace {
-// Thrown when an index entry does not match its record: the index was changed behind the
-// engine's back (another program wrote the table without it). Caught by WithIndex.
-struct StaleIndex {};
-}  // namespace
-
-bool Table::IsLiveEntry(const IndexEntry& e) const {
+bool Table::IsLiveEntry(const TagPos& e) const {
     const TagIndex& t = shared_->Tags()[tag_];
-    const uint8_t* rec = shared_->Record(e.recno);
-    if (std::memcmp(rec + shared_->Header().fields[t.fieldIndex].offset, e.key.data(),
+    const uint8_t* rec = shared_->Record(e.Recno());
+    if (std::memcmp(rec + shared_->Header().fields[t.fieldIndex].offset, e.Key().data(),
                     t.keyLength) != 0) {
+        // The index was changed behind the engine's back (another program wrote the table
+        // without it): WithIndex rebuilds it.
         throw StaleIndex{};
     }
     return rec[0] != kRecordDeleted;
@@ -475,20 +474,13 @@ uint32_t Table::FirstLive(bool fromEnd) const {
         return 0;
     }
     return WithIndex([&]() -> uint32_t {
-        const auto& entries = shared_->Tags()[tag_].entries;
-        if (fromEnd) {
-            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, std::prev(it.base()));
-                    return it->recno;
-                }
-            }
-        } else {
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, it);
-                    return it->recno;
-                }
+        TagIndex& tag = shared_->Tags()[tag_];
+        TagPos& pos = hint_->pos;
+        hint_->valid = false;
+        for (bool on = tag.SeekEnd(pos, fromEnd); on; on = tag.Step(pos, !fromEnd)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -510,31 +502,28 @@ uint32_t Table::Step(uint32_t from, bool forward) const {
         return 0;
     }
     return WithIndex([&]() -> uint32_t {
-        const auto& entries = shared_->Tags()[tag_].entries;
-        IndexHint::Iterator it;
+        TagIndex& tag = shared_->Tags()[tag_];
+        TagPos& pos = hint_->pos;
         bool atFrom = hint_->At(shared_.get(), tag_, from);
+        hint_->valid = false;
+        bool on = true;  // pos is on an entry not yet looked at
         if (atFrom) {
-            it = hint_->it;
+            on = tag.Step(pos, forward);
         } else {
             std::string key = KeyOf(from);
-            it = entries.lower_bound(IndexProbe{key, from});
-            atFrom = it != entries.end() && it->recno == from && it->key == key;
-        }
-        if (forward) {
-            if (atFrom) ++it;
-            for (; it != entries.end(); ++it) {
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, it);
-                    return it->recno;
-                }
+            bool found = tag.Seek(pos, IndexProbe{key, from});
+            if (found && pos.Recno() == from && pos.Key() == key) {
+                on = tag.Step(pos, forward);
+            } else if (forward) {
+                on = found;
+            } else {
+                on = tag.Step(pos, false);
             }
-        } else {
-            while (it != entries.begin()) {
-                --it;
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, it);
-                    return it->recno;
-                }
+        }
+        for (; on; on = tag.Step(pos, forward)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -617,15 +606,17 @@ bool Table::FindKey(std::string_view key) {
     if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
     Settle();
     uint32_t r = WithIndex([&]() -> uint32_t {
-        const TagIndex& t = shared_->Tags()[tag_];
-        std::string& padded = probe_;
-        padded.assign(key.substr(0, t.keyLength));
-        padded.resize(t.keyLength, ' ');
         TagIndex& tag = shared_->Tags()[tag_];
-        for (auto it = tag.FindFirst(padded); it != t.entries.end() && it->key == padded; ++it) {
-            if (IsLiveEntry(*it)) {
-                hint_->Set(shared_.get(), tag_, it);
-                return it->recno;
+        std::string& padded = probe_;
+        padded.assign(key.substr(0, tag.keyLength));
+        padded.resize(tag.keyLength, ' ');
+        TagPos& pos = hint_->pos;
+        hint_->valid = false;
+        for (bool on = tag.SeekKey(pos, padded); on && pos.Key() == padded;
+             on = tag.Step(pos, true)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -641,12 +632,14 @@ void Table::FindNearest(std::string_view text) {
     if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
     Settle();
     uint32_t r = WithIndex([&]() -> uint32_t {
-        const TagIndex& t = shared_->Tags()[tag_];
-        std::string_view probe = text.substr(0, t.keyLength);
-        for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end(); ++it) {
-            if (IsLiveEntry(*it)) {
-                hint_->Set(shared_.get(), tag_, it);
-                return it->recno;
+        TagIndex& tag = shared_->Tags()[tag_];
+        std::string_view probe = text.substr(0, tag.keyLength);
+        TagPos& pos = hint_->pos;
+        hint_->valid = false;
+        for (bool on = tag.Seek(pos, IndexProbe{probe, 0}); on; on = tag.Step(pos, true)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -706,6 +699,8 @@ void Table::Post() {
         throw UsageError(FileName() + ": record " + std::to_string(recno_) +
                          " was deleted through another cursor; the edit cannot be posted");
     }
+    // The index changes in memory from here: a paged one is read whole first.
+    sh.LoadTags();
     sh.BeginChange();
     for (size_t i = 0; i < h.fields.size(); ++i) {
         if (h.fields[i].type != 'M' || !memoEdits_[i]) continue;

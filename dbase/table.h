@@ -60,6 +60,7 @@ struct IndexDef {
 class SharedTable;
 struct IndexEntry;
 struct IndexHint;
+struct TagPos;
 struct DbfField;
 class Table;
 
@@ -246,7 +247,7 @@ class Table {
     bool IsLive(uint32_t recno) const;
     // Returns whether the entry's record is not deleted; throws StaleIndex (internal) when the
     // record's key differs from the entry's.
-    bool IsLiveEntry(const IndexEntry& e) const;
+    bool IsLiveEntry(const TagPos& e) const;
     // Runs f; when it finds the index out of step with the records, rebuilds it and runs f again.
     template <class F>
     auto WithIndex(F f) const -> decltype(f());
