@@ -508,38 +508,47 @@ MdxPages::MdxPages(std::unique_ptr<File> file, uint32_t blockSize, uint32_t firs
       blockSize_(blockSize),
       firstPage_(firstPage),
       size_(file_->Size()),
-      maxSlots_(std::max<size_t>(16, limitBytes / blockSize)) {}
+      maxSlots_(std::max<size_t>(16, limitBytes / blockSize)),
+      slotOf_(static_cast<size_t>(size_ / kPage), kNoSlot) {}
 
 const uint8_t* MdxPages::Block(uint32_t page, bool* fresh) {
-    auto found = byPage_.find(page);
-    if (found != byPage_.end()) {
-        *fresh = false;
-        if (found->second != slots_.begin()) {
-            slots_.splice(slots_.begin(), slots_, found->second);
-        }
-        return slots_.front().bytes.data();
-    }
     uint64_t at = static_cast<uint64_t>(page) * kPage;
     if (page < firstPage_ || at + blockSize_ > size_) throw StaleIndex{};
-    if (slots_.size() >= maxSlots_) {
-        // The least recently used block makes room, its memory reused.
-        slots_.splice(slots_.begin(), slots_, std::prev(slots_.end()));
-        byPage_.erase(slots_.front().page);
-    } else {
-        slots_.push_front(Slot{page, std::vector<uint8_t>(blockSize_)});
+    uint32_t slot = slotOf_[page];
+    if (slot != kNoSlot) {
+        *fresh = false;
+        slots_[slot].used = true;
+        return Bytes(slot);
     }
-    Slot& slot = slots_.front();
-    slot.page = page;
-    byPage_[page] = slots_.begin();
-    size_t got = file_->ReadAt(at, slot.bytes.data(), blockSize_);
+    if (slots_.size() < maxSlots_) {
+        slot = static_cast<uint32_t>(slots_.size());
+        if (slot % kChunkBlocks == 0) {
+            chunks_.push_back(std::make_unique<uint8_t[]>(kChunkBlocks * size_t{blockSize_}));
+        }
+        slots_.push_back({page, true});
+    } else {
+        // The clock hand passes the blocks used since it last came by, and takes the first
+        // that was not.
+        while (slots_[hand_].used) {
+            slots_[hand_].used = false;
+            hand_ = (hand_ + 1) % slots_.size();
+        }
+        slot = static_cast<uint32_t>(hand_);
+        hand_ = (hand_ + 1) % slots_.size();
+        slotOf_[slots_[slot].page] = kNoSlot;
+        slots_[slot] = {page, true};
+    }
+    uint8_t* bytes = Bytes(slot);
+    size_t got = file_->ReadAt(at, bytes, blockSize_);
     bytesRead_ += got;
     if (got != blockSize_) {
-        byPage_.erase(page);
-        slots_.pop_front();
+        slots_[slot].used = false;
+        slots_[slot].page = 0;  // never asked for again: page 0 is the file header
         throw StaleIndex{};
     }
+    slotOf_[page] = slot;
     *fresh = true;
-    return slot.bytes.data();
+    return bytes;
 }
 
 // ---- paged tags ----

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -62,7 +61,9 @@ struct IndexEntryLess {
 struct StaleIndex {};
 
 // The blocks of an index file, read when first asked for and kept in a cache of at most
-// limitBytes (at least 16 blocks), the least recently used block making room.
+// limitBytes (at least 16 blocks). When it is full, a block not used since the clock hand last
+// passed it makes room (the clock algorithm: least recently used, nearly, at the cost of a bit
+// set per use).
 class MdxPages {
   public:
     MdxPages(std::unique_ptr<File> file, uint32_t blockSize, uint32_t firstPage, size_t limitBytes);
@@ -77,18 +78,25 @@ class MdxPages {
     File& file() { return *file_; }
 
   private:
+    static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+    static constexpr size_t kChunkBlocks = 64;
     struct Slot {
         uint32_t page;
-        std::vector<uint8_t> bytes;
+        bool used;  // since the hand last passed
     };
+    uint8_t* Bytes(uint32_t slot) {
+        return chunks_[slot / kChunkBlocks].get() + (slot % kChunkBlocks) * size_t{blockSize_};
+    }
     std::unique_ptr<File> file_;
     uint32_t blockSize_;
     uint32_t firstPage_;
     uint64_t size_;
     size_t maxSlots_;
     uint64_t bytesRead_ = 0;
-    std::list<Slot> slots_;  // most recently used first
-    std::unordered_map<uint32_t, std::list<Slot>::iterator> byPage_;
+    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // the slots' bytes, kChunkBlocks each
+    std::vector<uint32_t> slotOf_;                     // by page: its slot, or kNoSlot
+    size_t hand_ = 0;
 };
 
 struct TagIndex;

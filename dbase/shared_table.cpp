@@ -20,7 +20,7 @@ constexpr uint32_t kReadAheadPages = 8;
 size_t cacheLimitBytes = 96 * 1024 * 1024;
 // Index blocks read on demand are cached up to this many bytes, the least recently used block
 // evicted.
-size_t indexCacheLimitBytes = 8 * 1024 * 1024;
+size_t indexCacheLimitBytes = 64 * 1024 * 1024;
 
 std::map<std::string, std::weak_ptr<SharedTable>>& Registry() {
     static std::map<std::string, std::weak_ptr<SharedTable>> registry;

@@ -40,7 +40,7 @@ class SharedTable {
     // tests make it small).
     static void SetRecordCacheLimit(size_t bytes);
     // Sets the most bytes of index blocks a table opened from now on keeps in memory while its
-    // index is read on demand (8 MiB; tests make it small).
+    // index is read on demand (64 MiB; tests make it small).
     static void SetIndexCacheLimit(size_t bytes);
     ~SharedTable();
 
