@@ -6,10 +6,12 @@
 // open table, so each sees the others' posted records at once. Another process that opens a
 // table in use gets an InUseError. Every Post writes the record to the files before it returns:
 // it survives a kill of the process (a killed process loses at most the record being posted),
-// not a power loss; Flush and the last Close flush the files to the disk. The index is kept in
-// memory and written back (whole, then renamed over the old one) when the last cursor closes or
-// on Flush, and it is rebuilt from the records, keeping its tag names, on open when it is
-// broken or was left out of step.
+// not a power loss; Flush and the last Close flush the files to the disk. The index is read
+// page by page as finds and moves reach its pages while the table is only read, kept in memory
+// from the first change, and written back (whole, then renamed over the old one) when the last
+// cursor closes or on Flush; it is rebuilt from the records, keeping its tag names, when it is
+// found broken or out of step. An open that fails writes nothing; read-only files are never
+// written (the table opens for reading only).
 //
 // Errors are thrown as the classes of dbase/error.h, with messages naming the file and the
 // fault. Tables are used from one thread.

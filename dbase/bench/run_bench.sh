@@ -97,7 +97,7 @@ if [ "$large" != 0 ]; then
     echo "(no libsqlite3-dev: the SQLite peer is skipped; scripts/deps.sh installs it)"
   fi
   echo "--- a fresh process: open, then the first find, timed apart (the system's file cache is warm)"
-  "$bench" --open-find "$work/large/BENCH.DBF" L00001
+  "$bench" --open-find "$work/large/BENCH.DBF" L25000
   echo "--- zdb find against Perl XBase through the same MDX, whole processes, $rounds interleaved rounds"
   python3 dbase/bench/peer_find.py "$bin/zdb" "$work/large/BENCH.DBF" "$rounds" L00001 L77777 |
     sed -e 's/^find_ratio/GOAL find_ratio/' -e 's/^find_mdx_read/GOAL find_mdx_read/'
