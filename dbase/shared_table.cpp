@@ -320,11 +320,10 @@ void SharedTable::RebuildIndex(std::vector<TagIndex> tags, bool write) {
 
 void SharedTable::LoadTags() {
     if (tags_.empty() || !tags_[0].Paged()) return;
-    std::shared_ptr<MdxPages> pages = tags_[0].pages;
     std::vector<TagIndex> loaded;
     bool inStep = false;
     try {
-        loaded = ReadMdx(pages->file(), header_);
+        loaded = ReadMdx(tags_[0].pages->file(), header_);
         inStep = loaded.size() == tags_.size();
         for (size_t i = 0; inStep && i < loaded.size(); ++i) {
             inStep = loaded[i].name == tags_[i].name && loaded[i].entries.size() == Count();
@@ -333,6 +332,8 @@ void SharedTable::LoadTags() {
     }
     ++indexEpoch_;  // positions in the pages end here
     if (!inStep) {
+        // The paged tags, and the index file they hold open, go before the rebuilt index is
+        // renamed over it (Windows refuses to replace an open file).
         RebuildTags();
         return;
     }

@@ -15,7 +15,7 @@ goal() {
   awk -v where="$1" '{
     for (i = 1; i <= NF; ++i) if ($i ~ /^mdx_bytes_read=/ || ($i == "MDX" && $(i + 1) ~ /^[0-9]/)) {
       v = $i ~ /=/ ? substr($i, 16) : $(i + 1)
-      m = v ~ /k$/ ? 1024 : v ~ /M$/ ? 1048576 : 1
+      m = v ~ /k$/ ? 1000 : v ~ /M$/ ? 1000000 : 1  # the counters of Google Benchmark: k is 1000
       sub(/[kM]$/, "", v)
       printf "GOAL opening the phonebook (%s) read %.0f bytes of the index (goal: under 65536)\n", where, v * m
     }
