@@ -217,5 +217,32 @@ TEST(PagedIndex, BrokenPagesMetOnTheWayRebuildTheIndex) {
     }
 }
 
+// On the system's files: a block broken where no find went is found when the first change reads
+// the index whole; the rebuilt index then replaces the file the paged one had open (Windows
+// refuses to replace a file that is open).
+TEST(PagedIndex, ABrokenBlockFoundByTheFirstChangeIsRebuiltOnDisk) {
+    MemEnv mem;
+    MakeTable(mem, 3000);
+    std::vector<uint8_t> mdx = *mem.Contents("T.MDX");
+    PutU32(&mdx[20 * 512], 999);  // a key count no block holds, in a leaf far from the first
+    testing::TempDir dir;
+    for (const char* name : {"T.DBF", "T.MDX"}) {
+        const std::vector<uint8_t>& bytes = name[2] == 'M' ? mdx : *mem.Contents(name);
+        auto f = Env::Default()->Open(dir.Path(name), OpenMode::kCreate);
+        f->WriteAt(0, bytes.data(), bytes.size());
+    }
+    Table t;
+    t.Open(dir.Path(), "T.DBF", "BYKEY");
+    std::string first = t.FieldByName("KEY").AsString();
+    ASSERT_TRUE(t.FindKey(first));
+    t.Edit();
+    t.FieldByName("NAME").SetAsString("changed");
+    t.Post();
+    EXPECT_TRUE(t.FindKey(KeyOf(1500)));
+    t.Close();
+    CheckReport report = CheckTable(dir.Path("T.DBF"));
+    EXPECT_TRUE(report.ok()) << report.faults[0];
+}
+
 }  // namespace
 }  // namespace zk::dbase
