@@ -1,0 +1,241 @@
+#include "convert/vcard.h"
+
+#include <algorithm>
+
+#include "convert/content_line.h"
+#include "convert/text.h"
+
+namespace zk::convert {
+
+namespace {
+
+bool Has(const std::vector<std::string>& types, std::string_view type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+struct Tel {
+    int field;
+    const char* types3;
+    const char* types4;
+};
+constexpr Tel kTels[] = {
+    {kPWork, "WORK,VOICE", "work,voice"}, {kPHome, "HOME,VOICE", "home,voice"},
+    {kPTech, "X-ZELKIT-TECH", "x-zelkit-tech"}, {kPFax, "FAX", "fax"},
+    {kPModem, "MODEM", "x-modem"},
+};
+
+// Returns the field a telephone of these types belongs in, or -1 (cell, pager, ...).
+int TelField(const std::vector<std::string>& types) {
+    if (Has(types, "x-zelkit-tech")) return kPTech;
+    if (Has(types, "fax")) return kPFax;
+    if (Has(types, "modem") || Has(types, "x-modem")) return kPModem;
+    for (const std::string& t : types) {
+        if (t != "work" && t != "home" && t != "voice" && t != "pref" && t != "msg") return -1;
+    }
+    if (Has(types, "home")) return kPHome;
+    return kPWork;
+}
+
+void Property(std::string_view name, std::string_view value, bool semicolons, std::string* out) {
+    std::string line(name);
+    line += ':';
+    AppendEscaped(Cp1252ToUtf8(value), semicolons, &line);
+    AppendFolded(line, out);
+}
+
+// Returns the properties whose values are lists of components, kept as written in the memo.
+bool Structured(const std::string& name) {
+    return name == "N" || name == "ADR" || name == "ORG" || name == "GENDER" ||
+           name == "CLIENTPIDMAP";
+}
+
+class CardReader {
+  public:
+    CardReader(const std::string& file, Tally* tally)
+        : file_(file), tally_(tally), builder_(Widths(), kNotes, tally) {}
+
+    void Add(const ContentLine& line);
+    PhoneRecord Finish();
+
+  private:
+    static std::vector<int> Widths() {
+        std::vector<int> widths;
+        for (int i = 0; i < kPhoneFieldCount; ++i) widths.push_back(PhoneFieldWidth(i));
+        return widths;
+    }
+    std::string Text(std::string_view raw) { return Utf8ToCp1252(UnescapeText(raw), &tally_->replaced); }
+    void Move(const ContentLine& line) {
+        std::string value = Structured(line.name) ? Utf8ToCp1252(line.value, &tally_->replaced)
+                                                  : Text(line.value);
+        builder_.Move(Utf8ToCp1252(line.written, &tally_->replaced), value);
+    }
+
+    const std::string& file_;
+    Tally* tally_;
+    RecordBuilder builder_;
+    bool haveN_ = false, haveAdr_ = false, haveOrg_ = false, haveNote_ = false,
+         haveCategories_ = false;
+    std::vector<ContentLine> fn_;
+};
+
+void CardReader::Add(const ContentLine& line) {
+    const std::string& name = line.name;
+    if (name == "VERSION" || name == "PRODID") return;  // of the file, not of the person
+    bool whole = true;
+    if (name == "N" && !haveN_) {
+        haveN_ = true;
+        auto parts = SplitUnescaped(line.value, ';');
+        whole &= builder_.Put(kLname, Text(parts[0]));
+        if (parts.size() > 1) whole &= builder_.Put(kFname, Text(parts[1]));
+        for (size_t i = 2; i < parts.size(); ++i) whole &= parts[i].empty();
+    } else if (name == "FN") {
+        fn_.push_back(line);  // compared with the name the fields give, at the end
+        return;
+    } else if (name == "ORG" && !haveOrg_) {
+        haveOrg_ = true;
+        auto parts = SplitUnescaped(line.value, ';');
+        whole &= builder_.Put(kCompany, Text(parts[0]));
+        for (size_t i = 1; i < parts.size(); ++i) whole &= parts[i].empty();
+    } else if (name == "ADR" && !haveAdr_) {
+        haveAdr_ = true;
+        auto parts = SplitUnescaped(line.value, ';');
+        parts.resize(std::max<size_t>(parts.size(), 7));
+        constexpr int kAdrFields[] = {-1, kAddr2, kAddr1, kCity, kState, kZip, -1};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i < 7 && kAdrFields[i] >= 0) {
+                whole &= builder_.Put(kAdrFields[i], Text(parts[i]));
+            } else {
+                whole &= parts[i].empty();
+            }
+        }
+        // Its kind (home, work, postal) is not kept: a record has the one address.
+    } else if (name == "TEL") {
+        int field = TelField(ParamValues(line, "TYPE"));
+        std::string value = Text(line.value);
+        if (value.rfind("tel:", 0) == 0) value.erase(0, 4);
+        whole = field >= 0 && builder_.Empty(field) && builder_.Put(field, value);
+    } else if (name == "CATEGORIES" && !haveCategories_) {
+        haveCategories_ = true;
+        auto parts = SplitUnescaped(line.value, ',');
+        whole = parts.size() == 1 && builder_.Put(kCategory, Text(parts[0]));
+        if (!whole && builder_.Empty(kCategory)) builder_.Put(kCategory, Text(parts[0]));
+    } else if (name == "X-ZELKIT-CONTACT") {
+        whole = builder_.Empty(kContact) && builder_.Put(kContact, Text(line.value));
+    } else if (name == "NOTE" && !haveNote_) {
+        haveNote_ = true;
+        builder_.SetMemoText(Text(line.value));
+    } else {
+        whole = false;
+    }
+    if (!whole) Move(line);
+}
+
+PhoneRecord CardReader::Finish() {
+    // FN is the name the fields give; a card without N gives its FN as the last name.
+    for (const ContentLine& fn : fn_) {
+        std::string value = Text(fn.value);
+        if (!haveN_ && builder_.Empty(kFname) && builder_.Empty(kLname)) {
+            haveN_ = true;
+            if (builder_.Put(kLname, value)) continue;
+            Move(fn);
+            continue;
+        }
+        PhoneRecord shown(kPhoneFieldCount);
+        for (int i = 0; i < kPhoneFieldCount; ++i) shown[i] = builder_.Value(i);
+        if (value != DisplayName(shown)) Move(fn);
+    }
+    ++tally_->records;
+    return builder_.Take();
+}
+
+}  // namespace
+
+std::string DisplayName(const PhoneRecord& r) {
+    std::string name = r[kFname];
+    if (!name.empty() && !r[kLname].empty()) name += ' ';
+    name += r[kLname];
+    if (name.empty()) name = r[kCompany];
+    if (name.empty()) name = r[kContact];
+    return name;
+}
+
+void AppendVCard(const PhoneRecord& r, int version, std::string* out,
+                 const std::vector<std::pair<std::string, std::string>>& extra) {
+    bool v4 = version == 4;
+    out->append("BEGIN:VCARD\r\n");
+    out->append(v4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n");
+    std::string n = "N:";
+    AppendEscaped(Cp1252ToUtf8(r[kLname]), true, &n);
+    n += ';';
+    AppendEscaped(Cp1252ToUtf8(r[kFname]), true, &n);
+    n += ";;;";
+    AppendFolded(n, out);
+    Property("FN", DisplayName(r), !v4, out);
+    if (!r[kCompany].empty()) Property("ORG", r[kCompany], true, out);
+    if (!r[kAddr1].empty() || !r[kAddr2].empty() || !r[kCity].empty() || !r[kState].empty() ||
+        !r[kZip].empty()) {
+        std::string adr = "ADR:;";
+        for (int field : {kAddr2, kAddr1, kCity, kState, kZip}) {
+            AppendEscaped(Cp1252ToUtf8(r[field]), true, &adr);
+            adr += ';';
+        }
+        AppendFolded(adr, out);
+    }
+    for (const Tel& tel : kTels) {
+        if (r[tel.field].empty()) continue;
+        Property(std::string("TEL;TYPE=") + (v4 ? tel.types4 : tel.types3), r[tel.field], !v4,
+                 out);
+    }
+    if (!r[kCategory].empty()) Property("CATEGORIES", r[kCategory], !v4, out);
+    if (!r[kContact].empty()) Property("X-ZELKIT-CONTACT", r[kContact], !v4, out);
+    for (const auto& [name, value] : extra) Property(name, value, !v4, out);
+    if (!r[kNotes].empty()) Property("NOTE", r[kNotes], !v4, out);
+    out->append("END:VCARD\r\n");
+}
+
+std::vector<PhoneRecord> ReadVCards(std::string_view text, const std::string& file, Tally* tally) {
+    std::vector<ContentLine> lines = ParseContentLines(text, file);
+    auto isBegin = [](const ContentLine& l, const char* what) {
+        return l.name == "BEGIN" && EqualsNoCaseView(l.value, what);
+    };
+    if (lines.empty()) throw InputError(file, 1, "not a vCard file: it is empty");
+    if (!isBegin(lines[0], "VCARD")) {
+        throw InputError(file, lines[0].line,
+                         isBegin(lines[0], "VCALENDAR")
+                             ? "an iCalendar file, not a vCard file"
+                             : "not a vCard file: it does not begin with BEGIN:VCARD");
+    }
+    std::vector<PhoneRecord> records;
+    size_t i = 0;
+    while (i < lines.size()) {
+        const ContentLine& begin = lines[i];
+        if (!isBegin(begin, "VCARD")) {
+            throw InputError(file, begin.line, begin.name + " outside a vCard (after END:VCARD)");
+        }
+        CardReader card(file, tally);
+        for (++i;; ++i) {
+            if (i == lines.size()) {
+                throw InputError(file, begin.line,
+                                 "the vCard begun here has no END:VCARD: the file is cut short");
+            }
+            const ContentLine& l = lines[i];
+            if (isBegin(l, "VCARD")) {
+                throw InputError(file, begin.line,
+                                 "the vCard begun here has no END:VCARD before the next one "
+                                 "(line " + std::to_string(l.line) + ")");
+            }
+            if (l.name == "END") {
+                if (!EqualsNoCaseView(l.value, "VCARD")) {
+                    throw InputError(file, l.line, "END:" + l.value + " in a vCard");
+                }
+                break;
+            }
+            card.Add(l);
+        }
+        records.push_back(card.Finish());
+        ++i;
+    }
+    return records;
+}
+
+}  // namespace zk::convert
