@@ -163,8 +163,8 @@ void Install(MemEnv& mem, const std::string& memPath, const std::string& tablePa
             auto old = env->Open(dbfTarget, OpenMode::kReadWrite);
             if (!old->TryLock()) throw dbase::InUseError(dbfTarget + ": the table is in use");
             old.reset();
-            oldGone = true;
             env->Remove(dbfTarget);
+            oldGone = true;
         }
         // The DBF last: until it is in place there is no table.
         for (int dbfPass = 0; dbfPass < 2; ++dbfPass) {
