@@ -36,11 +36,18 @@ int TelField(const std::vector<std::string>& types) {
     return kPWork;
 }
 
+// vCard lines are written whole, not folded: long lines are allowed, and address books in use
+// (abook among them) read a folded line as two.
+void AppendLine(std::string_view line, std::string* out) {
+    out->append(line);
+    out->append("\r\n");
+}
+
 void Property(std::string_view name, std::string_view value, bool semicolons, std::string* out) {
     std::string line(name);
     line += ':';
     AppendEscaped(Cp1252ToUtf8(value), semicolons, &line);
-    AppendFolded(line, out);
+    AppendLine(line, out);
 }
 
 // Returns the properties whose values are lists of components, kept as written in the memo.
@@ -169,7 +176,7 @@ void AppendVCard(const PhoneRecord& r, int version, std::string* out,
     n += ';';
     AppendEscaped(Cp1252ToUtf8(r[kFname]), true, &n);
     n += ";;;";
-    AppendFolded(n, out);
+    AppendLine(n, out);
     Property("FN", DisplayName(r), !v4, out);
     if (!r[kCompany].empty()) Property("ORG", r[kCompany], true, out);
     if (!r[kAddr1].empty() || !r[kAddr2].empty() || !r[kCity].empty() || !r[kState].empty() ||
@@ -179,7 +186,7 @@ void AppendVCard(const PhoneRecord& r, int version, std::string* out,
             AppendEscaped(Cp1252ToUtf8(r[field]), true, &adr);
             adr += ';';
         }
-        AppendFolded(adr, out);
+        AppendLine(adr, out);
     }
     for (const Tel& tel : kTels) {
         if (r[tel.field].empty()) continue;

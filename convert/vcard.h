@@ -12,6 +12,8 @@
 //   CONTACT               X-ZELKIT-CONTACT
 //   NOTES                 NOTE
 //
+// Lines are not folded (address books in use read a folded line as two); reading unfolds.
+//
 // Reading, a property the fields cannot hold whole (a value longer than its field, a second
 // telephone of one type, a post-office box, an e-mail address, any property without a field)
 // goes into the memo as a line "NAME;PARAMS: value", below the NOTE's text.

@@ -164,6 +164,11 @@ TEST(VCardExport, PropertiesOfEachVersion) {
                              "TEL;TYPE=x-modem:5\r\n"}) {
         EXPECT_NE(v4.find(line), std::string::npos) << line << v4;
     }
+    // Lines are whole, however long.
+    r[kNotes] = std::string(200, 'n');
+    std::string longNote;
+    AppendVCard(r, 3, &longNote);
+    EXPECT_NE(longNote.find("NOTE:" + std::string(200, 'n') + "\r\n"), std::string::npos);
     // Empty fields give no property, but N and FN are always there.
     EXPECT_EQ(v3.find("ORG"), std::string::npos);
     EXPECT_EQ(v3.find("ADR"), std::string::npos);
