@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes zelkit's distribution disk:
-#   make_disk.sh OUT INSTALL_EXE ZELKIT_EXE ZDB DATA_DIR
+#   make_disk.sh OUT INSTALL_EXE ZELKIT_EXE ZDB DATA_DIR [ZKCONV_EXE]
 # OUT/DISK1     INSTALL.EXE, INSTALL.INI and every file of zelkit compressed with mscompress
 #               under a name ending in "_"
 # OUT/ORIGINAL  the same files uncompressed, laid out as they are installed
@@ -13,6 +13,8 @@ rm -rf "$orig" "$disk" "$work"
 mkdir -p "$orig/CALENDAR" "$orig/PHONE" "$orig/NOTES" "$disk" "$work"
 
 cp "$zelkit" "$orig/ZELKIT.EXE"
+# The converter of phonebooks and calendars, installed beside zelkit.
+[ -n "${6:-}" ] && cp "$6" "$orig/ZKCONV.EXE"
 cp "$data/ZELKIT.INI" "$orig/ZELKIT.INI"
 cp "$data"/NOTES/* "$orig/NOTES/"
 # The blank default tables, laid out as the calendar and the phone list create them.
