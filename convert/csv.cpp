@@ -102,7 +102,7 @@ std::vector<PhoneRecord> ReadPhoneCsv(std::string_view text, const std::string& 
     std::vector<bool> taken(kPhoneFieldCount, false);
     bool any = false;
     for (const std::string& raw : header.values) {
-        std::string name = Utf8ToCp1252(raw, &tally->replaced);
+        std::string name = CrLfLines(Utf8ToCp1252(raw, &tally->replaced));
         int field = PhoneFieldIndex(name);
         if (field >= 0 && taken[field]) field = -1;  // a second column of one field: its name
         if (field >= 0) taken[field] = any = true;

@@ -72,9 +72,11 @@ class EventReader {
     // The fields of a day: DAY, SMALL_NOTE (4 characters), NOTES.
     enum { kDayField = 0, kSmallNote = 1, kMemoField = 2 };
 
-    std::string Text(std::string_view raw) { return Utf8ToCp1252(UnescapeText(raw), &tally_->replaced); }
+    std::string Text(std::string_view raw) {
+        return CrLfLines(Utf8ToCp1252(UnescapeText(raw), &tally_->replaced));
+    }
     void Move(RecordBuilder& b, const ContentLine& l) {
-        b.Move(Utf8ToCp1252(l.written, &tally_->replaced), Text(l.value));
+        b.Move(CrLfLines(Utf8ToCp1252(l.written, &tally_->replaced)), Text(l.value));
     }
 
     const std::string& file_;
@@ -169,7 +171,7 @@ size_t EventReader::Read(const std::vector<ContentLine>& lines, size_t begin) {
     }
     DayNote note;
     if (fresh && description) {
-        note.notes = CrLfLines(Text(description->value));
+        note.notes = Text(description->value);
         b.SetMemoText(note.notes);
     } else if (description) {
         Move(b, *description);

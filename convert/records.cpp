@@ -27,6 +27,8 @@ bool RecordBuilder::Put(int field, std::string_view value) {
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     size_t width = static_cast<size_t>(widths_[field]);
     slot.assign(value.substr(0, width));
+    // Never half a line break: a lone CR would be written back as a whole one.
+    if (value.size() > width && !slot.empty() && slot.back() == '\r') slot.pop_back();
     while (!slot.empty() && slot.back() == ' ') slot.pop_back();
     return value.size() <= width;
 }

@@ -70,11 +70,14 @@ class CardReader {
         for (int i = 0; i < kPhoneFieldCount; ++i) widths.push_back(PhoneFieldWidth(i));
         return widths;
     }
-    std::string Text(std::string_view raw) { return Utf8ToCp1252(UnescapeText(raw), &tally_->replaced); }
+    std::string Text(std::string_view raw) {
+        return CrLfLines(Utf8ToCp1252(UnescapeText(raw), &tally_->replaced));
+    }
     void Move(const ContentLine& line) {
-        std::string value = Structured(line.name) ? Utf8ToCp1252(line.value, &tally_->replaced)
-                                                  : Text(line.value);
-        builder_.Move(Utf8ToCp1252(line.written, &tally_->replaced), value);
+        std::string value = Structured(line.name)
+                                ? CrLfLines(Utf8ToCp1252(line.value, &tally_->replaced))
+                                : Text(line.value);
+        builder_.Move(CrLfLines(Utf8ToCp1252(line.written, &tally_->replaced)), value);
     }
 
     const std::string& file_;
