@@ -19,9 +19,13 @@ std::string ParseLine(std::string_view text, ContentLine* out) {
     size_t i = 0;
     while (i < text.size() && text[i] != ';' && text[i] != ':') ++i;
     if (i == text.size()) return "not a content line (no \":\")";
-    std::string name(text.substr(0, i));
+    std::string_view name = text.substr(0, i);
     size_t dot = name.rfind('.');
-    out->name = ToUpperAscii(dot == std::string::npos ? name : name.substr(dot + 1));
+    if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    out->name.assign(name);
+    for (char& c : out->name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     if (out->name.empty()) return "a content line without a name";
     while (text[i] == ';') {
         size_t start = ++i;
@@ -46,47 +50,55 @@ std::string ParseLine(std::string_view text, ContentLine* out) {
         }
         out->params.emplace_back(std::move(pname), std::move(pvalue));
     }
-    out->written = std::string(text.substr(0, i));
-    out->value = std::string(text.substr(i + 1));
+    out->written.assign(text.substr(0, i));
+    out->value.assign(text.substr(i + 1));
     return "";
 }
 
 }  // namespace
 
-std::vector<ContentLine> ParseContentLines(std::string_view text, const std::string& file) {
-    text = WithoutBom(text);
-    std::vector<ContentLine> lines;
-    std::string logical;
-    int logicalStart = 0;
-    int number = 0;
-    auto finish = [&]() {
-        if (logical.empty()) return;
-        ContentLine line;
-        line.line = logicalStart;
-        std::string fault = ParseLine(logical, &line);
-        if (!fault.empty()) throw InputError(file, logicalStart, fault);
-        lines.push_back(std::move(line));
-        logical.clear();
+ContentLineReader::ContentLineReader(std::string_view text, const std::string& file)
+    : text_(WithoutBom(text)), file_(file) {}
+
+bool ContentLineReader::Next(ContentLine* line) {
+    // Returns the next physical line without its line end, advancing.
+    auto physical = [&]() {
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        std::string_view l = text_.substr(pos_, end - pos_);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        pos_ = end + 1;
+        ++number_;
+        return l;
     };
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view physical = text.substr(pos, end - pos);
-        if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
-        pos = end + 1;
-        ++number;
-        if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !logical.empty()) {
-            logical.append(physical.substr(1));
-            continue;
+    auto continues = [&]() {
+        return pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
+    };
+    while (pos_ < text_.size()) {
+        std::string_view first = physical();
+        // A line of blanks alone holds nothing (and continues nothing before it).
+        if (first.find_first_not_of(" \t") == std::string_view::npos) continue;
+        int start = number_;
+        std::string_view whole = first;
+        if (continues()) {
+            logical_.assign(first);
+            while (continues()) logical_.append(physical().substr(1));
+            whole = logical_;
         }
-        finish();
-        // A line of blanks alone holds nothing.
-        if (physical.find_first_not_of(" \t") == std::string_view::npos) continue;
-        logical.assign(physical);
-        logicalStart = number;
+        line->line = start;
+        line->params.clear();
+        std::string fault = ParseLine(whole, line);
+        if (!fault.empty()) throw InputError(file_, start, fault);
+        return true;
     }
-    finish();
+    return false;
+}
+
+std::vector<ContentLine> ParseContentLines(std::string_view text, const std::string& file) {
+    ContentLineReader reader(text, file);
+    std::vector<ContentLine> lines;
+    ContentLine line;
+    while (reader.Next(&line)) lines.push_back(line);
     return lines;
 }
 

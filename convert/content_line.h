@@ -19,6 +19,23 @@ struct ContentLine {
     std::string value;        // raw: unfolded, escapes kept, UTF-8
 };
 
+// Reads the content lines of text one at a time (see ParseContentLines).
+class ContentLineReader {
+  public:
+    // text and file must outlive the reader.
+    ContentLineReader(std::string_view text, const std::string& file);
+    // Reads the next content line into *line (its strings keep their room from one line to the
+    // next); returns false at the end of the text. Throws as ParseContentLines.
+    bool Next(ContentLine* line);
+
+  private:
+    std::string_view text_;
+    const std::string& file_;
+    size_t pos_ = 0;
+    int number_ = 0;
+    std::string logical_;
+};
+
 // Returns the content lines of text (UTF-8, lines ending in CR LF or LF, a leading byte-order
 // mark allowed), unfolded. Blank lines are skipped. Throws InputError naming file and line for
 // a line that has no ":" or an unclosed quoted parameter.

@@ -249,7 +249,10 @@ std::string EventUid(const std::string& tableName, const std::string& day, int n
                      c == '.';
         name += plain ? c : '_';
     }
-    std::string uid = "zelkit-" + name + "-" + day.substr(0, 2) + day.substr(3, 2);
+    std::string uid = "zelkit-" + name + "-";
+    for (char c : day) {
+        if (c != '/') uid += c;
+    }
     if (n > 1) uid += "-" + std::to_string(n);
     return uid + "@zkconv";
 }

@@ -61,6 +61,11 @@ class CardReader {
     CardReader(const std::string& file, Tally* tally)
         : file_(file), tally_(tally), builder_(Widths(), kNotes, tally) {}
 
+    // Starts the next card.
+    void Start() {
+        haveN_ = haveAdr_ = haveOrg_ = haveNote_ = haveCategories_ = false;
+        fn_.clear();
+    }
     void Add(const ContentLine& line);
     PhoneRecord Finish();
 
@@ -204,33 +209,33 @@ void AppendVCard(const PhoneRecord& r, int version, std::string* out,
 }
 
 std::vector<PhoneRecord> ReadVCards(std::string_view text, const std::string& file, Tally* tally) {
-    std::vector<ContentLine> lines = ParseContentLines(text, file);
-    auto isBegin = [](const ContentLine& l, const char* what) {
-        return l.name == "BEGIN" && EqualsNoCaseView(l.value, what);
+    ContentLineReader reader(text, file);
+    ContentLine l;
+    auto isBegin = [](const ContentLine& line, const char* what) {
+        return line.name == "BEGIN" && EqualsNoCaseView(line.value, what);
     };
-    if (lines.empty()) throw InputError(file, 1, "not a vCard file: it is empty");
-    if (!isBegin(lines[0], "VCARD")) {
-        throw InputError(file, lines[0].line,
-                         isBegin(lines[0], "VCALENDAR")
+    if (!reader.Next(&l)) throw InputError(file, 1, "not a vCard file: it is empty");
+    if (!isBegin(l, "VCARD")) {
+        throw InputError(file, l.line,
+                         isBegin(l, "VCALENDAR")
                              ? "an iCalendar file, not a vCard file"
                              : "not a vCard file: it does not begin with BEGIN:VCARD");
     }
     std::vector<PhoneRecord> records;
-    size_t i = 0;
-    while (i < lines.size()) {
-        const ContentLine& begin = lines[i];
-        if (!isBegin(begin, "VCARD")) {
-            throw InputError(file, begin.line, begin.name + " outside a vCard (after END:VCARD)");
+    CardReader card(file, tally);
+    do {
+        if (!isBegin(l, "VCARD")) {
+            throw InputError(file, l.line, l.name + " outside a vCard (after END:VCARD)");
         }
-        CardReader card(file, tally);
-        for (++i;; ++i) {
-            if (i == lines.size()) {
-                throw InputError(file, begin.line,
+        int begin = l.line;
+        card.Start();
+        for (;;) {
+            if (!reader.Next(&l)) {
+                throw InputError(file, begin,
                                  "the vCard begun here has no END:VCARD: the file is cut short");
             }
-            const ContentLine& l = lines[i];
             if (isBegin(l, "VCARD")) {
-                throw InputError(file, begin.line,
+                throw InputError(file, begin,
                                  "the vCard begun here has no END:VCARD before the next one "
                                  "(line " + std::to_string(l.line) + ")");
             }
@@ -243,8 +248,7 @@ std::vector<PhoneRecord> ReadVCards(std::string_view text, const std::string& fi
             card.Add(l);
         }
         records.push_back(card.Finish());
-        ++i;
-    }
+    } while (reader.Next(&l));
     return records;
 }
 
