@@ -269,7 +269,17 @@ Format FormatOfPath(const std::string& path) {
 uint64_t ExportTable(const std::string& tablePath, const std::string& outPath, Format format,
                      const Options& options, Env* env, uint64_t* emptyDays) {
     if (emptyDays) *emptyDays = 0;
-    if (!Exists(env, tablePath)) throw Error(tablePath + ": no such table");
+    if (!Exists(env, tablePath) && !Exists(env, tablePath + ".DBF")) {
+        throw Error(tablePath + ": no such table");
+    }
+    // The output never takes the place of the table or one of its files.
+    std::string table = FindNoCase(*env, tablePath).value_or(tablePath + ".DBF");
+    for (const char* ext : {".DBF", ".DBT", ".MDX"}) {
+        if (EqualsNoCase(ReplaceExtension(table, ext), outPath) ||
+            EqualsNoCase(TempName(ReplaceExtension(table, ext)), TempName(outPath))) {
+            throw Error(outPath + ": is a file of the table " + tablePath);
+        }
+    }
     RefuseExisting(env, outPath, options.replace, "the file");
     Table t(env);
     t.Open("", tablePath);
@@ -286,8 +296,11 @@ uint64_t ExportTable(const std::string& tablePath, const std::string& outPath, F
     return count;
 }
 
-Tally ImportFile(const std::string& inPath, const std::string& tablePath, Format format,
+Tally ImportFile(const std::string& inPath, const std::string& given, Format format,
                  const Options& options, Env* env) {
+    // A name without an extension gets ".DBF", as the save dialogs give it.
+    std::string tablePath = given;
+    if (FileNameOf(given).find('.') == std::string::npos) tablePath += ".DBF";
     for (const char* ext : {"", ".DBT", ".MDX"}) {
         std::string path = *ext ? ReplaceExtension(tablePath, ext) : tablePath;
         RefuseExisting(env, path, options.replace, *ext ? "a file of the table" : "the table");

@@ -92,6 +92,9 @@ TEST(Errors, MissingFilesAndTablesOfTheWrongKind) {
         {{"export", "PHONE.DBF", "out.txt"}, "out.txt: the extension names no format"},
         {{"import", "in.vcf", "PHONE.DBF"}, "PHONE.DBF: the table exists (--replace replaces it)"},
         {{"export", "PHONE.DBF", "in.vcf"}, "in.vcf: the file exists (--replace replaces it)"},
+        // Not even when asked: the output would take the place of the table's memo file.
+        {{"export", "PHONE", "phone.dbt", "--format", "csv", "--replace"},
+         "phone.dbt: is a file of the table PHONE"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -201,6 +204,9 @@ TEST(Replace, ReplacesOnlyWhenAskedAndThenWhole) {
     EXPECT_EQ(Names(env), "OLD1 OLD2 ");
     EXPECT_EQ(Zkconv(env, {"import", "in.vcf", "PHONE.DBF", "--replace"}, &err), 0) << err;
     EXPECT_EQ(Names(env), "NEW1 NEW2 ");
+    // A name without extension is a DBF.
+    EXPECT_EQ(Zkconv(env, {"import", "in.vcf", "NOEXT"}, &err), 0) << err;
+    EXPECT_TRUE(env.FileExists("NOEXT.DBF"));
     // A stray memo file of the name is a table's file too.
     Put(env, "NEW.DBT", "x");
     EXPECT_EQ(Zkconv(env, {"import", "in.vcf", "NEW.DBF"}, &err), 1);

@@ -119,6 +119,10 @@ TEST(VCardImport, MappingTable) {
          {{kLname, "Doe"}, {kFname, "Jane"}, {kCompany, "A company whose name is far to"},
           {kCategory, "AB"}},
          "ORG: A company whose name is far too long;Unit\r\nCATEGORIES: ABC", 2},
+        {"a value cut at its width never keeps half a line break",
+         "N:Doe;;;;\nORG:ABCDEFGHIJKLMNOPQRSTUVWXYZabc\\nand more\n",
+         {{kLname, "Doe"}, {kCompany, "ABCDEFGHIJKLMNOPQRSTUVWXYZabc"}},
+         "ORG: ABCDEFGHIJKLMNOPQRSTUVWXYZabc\\nand more", 1},
         {"a second telephone of one kind, a second address, prefix and country",
          "N:Doe;Jane;;Dr.;\nTEL;TYPE=WORK:1\nTEL;TYPE=WORK:2\nADR:;;Street;;;;\n"
          "ADR:;;Other;;;;\nADR;TYPE=HOME:Box 9;;;;;;\n",
