@@ -57,6 +57,35 @@ std::string ParseLine(std::string_view text, ContentLine* out) {
 
 }  // namespace
 
+bool IsQuotedPrintable(const ContentLine& line) {
+    for (const auto& [name, value] : line.params) {
+        if ((name.empty() || name == "ENCODING") && EqualsNoCaseView(value, "QUOTED-PRINTABLE")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string DecodeQuotedPrintable(std::string_view raw) {
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '=' && i + 2 < raw.size() && hex(raw[i + 1]) >= 0 && hex(raw[i + 2]) >= 0) {
+            out += static_cast<char>(hex(raw[i + 1]) * 16 + hex(raw[i + 2]));
+            i += 2;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
 ContentLineReader::ContentLineReader(std::string_view text, const std::string& file)
     : text_(WithoutBom(text)), file_(file) {}
 
@@ -89,6 +118,13 @@ bool ContentLineReader::Next(ContentLine* line) {
         line->params.clear();
         std::string fault = ParseLine(whole, line);
         if (!fault.empty()) throw InputError(file_, start, fault);
+        // A quoted-printable value of vCard 2.1 goes on where a line ends in "=" (a soft break).
+        if (IsQuotedPrintable(*line)) {
+            while (!line->value.empty() && line->value.back() == '=' && pos_ < text_.size()) {
+                line->value.pop_back();
+                line->value.append(physical());
+            }
+        }
         return true;
     }
     return false;

@@ -37,7 +37,7 @@ class ContentLineReader {
 };
 
 // Returns the content lines of text (UTF-8, lines ending in CR LF or LF, a leading byte-order
-// mark allowed), unfolded. Blank lines are skipped. Throws InputError naming file and line for
+// mark allowed), unfolded (and a quoted-printable value joined at its soft line breaks). Blank lines are skipped. Throws InputError naming file and line for
 // a line that has no ":" or an unclosed quoted parameter.
 std::vector<ContentLine> ParseContentLines(std::string_view text, const std::string& file);
 
@@ -50,6 +50,11 @@ std::vector<std::string> ParamValues(const ContentLine& line, std::string_view n
 std::string UnescapeText(std::string_view raw);
 // Returns raw split at the separator sep (';' or ',') where it is not escaped; escapes kept.
 std::vector<std::string_view> SplitUnescaped(std::string_view raw, char sep);
+
+// Returns whether line's value is quoted-printable (vCard 2.1: ENCODING=QUOTED-PRINTABLE, or
+// the bare parameter), and the bytes such a value stands for ("=C3=A9": two bytes).
+bool IsQuotedPrintable(const ContentLine& line);
+std::string DecodeQuotedPrintable(std::string_view raw);
 
 // Returns whether a and b are equal ignoring ASCII letter case.
 bool EqualsNoCaseView(std::string_view a, std::string_view b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/path.h"
 #include "convert/content_line.h"
 #include "convert/text.h"
 
@@ -75,13 +76,23 @@ class CardReader {
         for (int i = 0; i < kPhoneFieldCount; ++i) widths.push_back(PhoneFieldWidth(i));
         return widths;
     }
-    std::string Text(std::string_view raw) {
-        return CrLfLines(Utf8ToCp1252(UnescapeText(raw), &tally_->replaced));
+    // Returns a text value (or one component of a value) of line in Windows-1252: decoded
+    // when quoted-printable, converted from UTF-8 unless its CHARSET is the code page's own or
+    // Latin-1 (vCard 2.1).
+    // A structured value moved whole keeps its escapes (unescape false).
+    std::string Text(const ContentLine& line, std::string_view raw, bool unescape = true) {
+        std::string bytes = IsQuotedPrintable(line) ? DecodeQuotedPrintable(raw) : std::string(raw);
+        std::string charset;
+        for (const auto& [name, value] : line.params) {
+            if (name == "CHARSET") charset = ToUpperAscii(value);
+        }
+        bool ansi = charset == "WINDOWS-1252" || charset == "CP1252" || charset == "ISO-8859-1" ||
+                    charset == "LATIN1" || charset == "US-ASCII";
+        std::string text = unescape ? UnescapeText(bytes) : bytes;
+        return CrLfLines(ansi ? text : Utf8ToCp1252(text, &tally_->replaced));
     }
     void Move(const ContentLine& line) {
-        std::string value = Structured(line.name)
-                                ? CrLfLines(Utf8ToCp1252(line.value, &tally_->replaced))
-                                : Text(line.value);
+        std::string value = Text(line, line.value, !Structured(line.name));
         builder_.Move(CrLfLines(Utf8ToCp1252(line.written, &tally_->replaced)), value);
     }
 
@@ -100,8 +111,8 @@ void CardReader::Add(const ContentLine& line) {
     if (name == "N" && !haveN_) {
         haveN_ = true;
         auto parts = SplitUnescaped(line.value, ';');
-        whole &= builder_.Put(kLname, Text(parts[0]));
-        if (parts.size() > 1) whole &= builder_.Put(kFname, Text(parts[1]));
+        whole &= builder_.Put(kLname, Text(line, parts[0]));
+        if (parts.size() > 1) whole &= builder_.Put(kFname, Text(line, parts[1]));
         for (size_t i = 2; i < parts.size(); ++i) whole &= parts[i].empty();
     } else if (name == "FN") {
         fn_.push_back(line);  // compared with the name the fields give, at the end
@@ -109,7 +120,7 @@ void CardReader::Add(const ContentLine& line) {
     } else if (name == "ORG" && !haveOrg_) {
         haveOrg_ = true;
         auto parts = SplitUnescaped(line.value, ';');
-        whole &= builder_.Put(kCompany, Text(parts[0]));
+        whole &= builder_.Put(kCompany, Text(line, parts[0]));
         for (size_t i = 1; i < parts.size(); ++i) whole &= parts[i].empty();
     } else if (name == "ADR" && !haveAdr_) {
         haveAdr_ = true;
@@ -118,7 +129,7 @@ void CardReader::Add(const ContentLine& line) {
         constexpr int kAdrFields[] = {-1, kAddr2, kAddr1, kCity, kState, kZip, -1};
         for (size_t i = 0; i < parts.size(); ++i) {
             if (i < 7 && kAdrFields[i] >= 0) {
-                whole &= builder_.Put(kAdrFields[i], Text(parts[i]));
+                whole &= builder_.Put(kAdrFields[i], Text(line, parts[i]));
             } else {
                 whole &= parts[i].empty();
             }
@@ -126,19 +137,19 @@ void CardReader::Add(const ContentLine& line) {
         // Its kind (home, work, postal) is not kept: a record has the one address.
     } else if (name == "TEL") {
         int field = TelField(ParamValues(line, "TYPE"));
-        std::string value = Text(line.value);
+        std::string value = Text(line, line.value);
         if (value.rfind("tel:", 0) == 0) value.erase(0, 4);
         whole = field >= 0 && builder_.Empty(field) && builder_.Put(field, value);
     } else if (name == "CATEGORIES" && !haveCategories_) {
         haveCategories_ = true;
         auto parts = SplitUnescaped(line.value, ',');
-        whole = parts.size() == 1 && builder_.Put(kCategory, Text(parts[0]));
-        if (!whole && builder_.Empty(kCategory)) builder_.Put(kCategory, Text(parts[0]));
+        whole = parts.size() == 1 && builder_.Put(kCategory, Text(line, parts[0]));
+        if (!whole && builder_.Empty(kCategory)) builder_.Put(kCategory, Text(line, parts[0]));
     } else if (name == "X-ZELKIT-CONTACT") {
-        whole = builder_.Empty(kContact) && builder_.Put(kContact, Text(line.value));
+        whole = builder_.Empty(kContact) && builder_.Put(kContact, Text(line, line.value));
     } else if (name == "NOTE" && !haveNote_) {
         haveNote_ = true;
-        builder_.SetMemoText(Text(line.value));
+        builder_.SetMemoText(Text(line, line.value));
     } else {
         whole = false;
     }
@@ -148,7 +159,7 @@ void CardReader::Add(const ContentLine& line) {
 PhoneRecord CardReader::Finish() {
     // FN is the name the fields give; a card without N gives its FN as the last name.
     for (const ContentLine& fn : fn_) {
-        std::string value = Text(fn.value);
+        std::string value = Text(fn, fn.value);
         if (!haveN_ && builder_.Empty(kFname) && builder_.Empty(kLname)) {
             haveN_ = true;
             if (builder_.Put(kLname, value)) continue;

@@ -1,5 +1,6 @@
 // Phonebook records as vCards: written as vCard 3.0 (RFC 2426) or 4.0 (RFC 6350), read from
-// either and from vCard 2.1 as address books write it.
+// either and from vCard 2.1 as address books and phones write it (bare types such as
+// "TEL;HOME", quoted-printable values, CHARSET=ISO-8859-1).
 //
 //   FNAME, LNAME          N (family name LNAME, given name FNAME); FN is the two joined
 //   COMPANY               ORG

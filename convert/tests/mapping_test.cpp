@@ -133,6 +133,12 @@ TEST(VCardImport, MappingTable) {
          "N:Doe;Jane;;;\nFN:Dr. Jane Doe\n", {{kLname, "Doe"}, {kFname, "Jane"}},
          "FN: Dr. Jane Doe", 1},
         {"FN alone", "FN:Acme Corporation\n", {{kLname, "Acme Corporation"}}, "", 0},
+        {"vCard 2.1: quoted-printable with soft line breaks, and Latin-1",
+         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg\n"
+         "NOTE;QUOTED-PRINTABLE:first=0D=0Asecond line that goes =\non and on\n"
+         "ORG;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Caf=E9\n",
+         {{kLname, "M\xFCller"}, {kFname, "J\xF6rg"}, {kCompany, "Caf\xE9"}},
+         "first\r\nsecond line that goes on and on", 0},
         {"accents stay, other scripts become ?",
          "N:M\u00FCller;J\u00F6rg;;;\nNOTE:\u4E2D x\n",
          {{kLname, "M\xFCller"}, {kFname, "J\xF6rg"}}, "? x", 0},
