@@ -362,6 +362,7 @@ int RunZkconv(const std::vector<std::string>& args, std::ostream& out, std::ostr
     Options options;
     std::vector<std::string> words;
     std::string format;
+    bool vcardGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--replace") {
@@ -373,6 +374,7 @@ int RunZkconv(const std::vector<std::string>& args, std::ostream& out, std::ostr
                 format = v;
             } else if (v == "3" || v == "3.0" || v == "4" || v == "4.0") {
                 options.vcardVersion = v[0] - '0';
+                vcardGiven = true;
             } else {
                 return usage("--vcard takes 3 or 4");
             }
@@ -401,6 +403,9 @@ int RunZkconv(const std::vector<std::string>& args, std::ostream& out, std::ostr
             f = Format::kICalendar;
         } else {
             return usage("--format takes vcf, csv or ics");
+        }
+        if (vcardGiven && (!exporting || f != Format::kVCard)) {
+            return usage("--vcard is for an export to vCard");
         }
         if (exporting) {
             uint64_t empty = 0;

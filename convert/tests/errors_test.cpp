@@ -104,6 +104,9 @@ TEST(Errors, MissingFilesAndTablesOfTheWrongKind) {
     std::string err;
     EXPECT_EQ(Zkconv(env, {"export", "PHONE.DBF"}, &err), 2);
     EXPECT_EQ(Zkconv(env, {"export", "PHONE.DBF", "x.vcf", "--vcard", "2"}, &err), 2);
+    EXPECT_EQ(Zkconv(env, {"export", "PHONE.DBF", "x.csv", "--vcard", "4"}, &err), 2);
+    EXPECT_EQ(Zkconv(env, {"import", "in.vcf", "X.DBF", "--frobnicate"}, &err), 2);
+    EXPECT_NE(err.find("usage:"), std::string::npos) << err;
     // The refused import left the table as it was; the refused export the file.
     dbase::Table t(&env);
     t.Open("", "PHONE.DBF");
