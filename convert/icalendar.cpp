@@ -52,6 +52,30 @@ std::string FirstLine(const std::string& text) {
     return "";
 }
 
+// Returns whether the rule repeats an event every year on month/day and on no other day
+// ("FREQ=YEARLY", also with INTERVAL=1, BYMONTH and BYMONTHDAY of that day, a WKST).
+bool YearlyOn(const std::string& rule, int month, int day) {
+    bool yearly = false;
+    std::string upper = ToUpperAscii(rule);
+    for (std::string_view part : SplitUnescaped(upper, ';')) {
+        size_t eq = part.find('=');
+        std::string_view name = part.substr(0, eq);
+        std::string value(eq == std::string_view::npos ? "" : part.substr(eq + 1));
+        if (name == "FREQ") {
+            yearly = value == "YEARLY";
+        } else if (name == "INTERVAL") {
+            if (value != "1") return false;
+        } else if (name == "BYMONTH") {
+            if (value != std::to_string(month) && value != Two(month)) return false;
+        } else if (name == "BYMONTHDAY") {
+            if (value != std::to_string(day) && value != Two(day)) return false;
+        } else if (name != "WKST") {
+            return false;
+        }
+    }
+    return yearly;
+}
+
 std::string Summary(const DayNote& day) {
     return day.smallNote.empty() ? FirstLine(day.notes) : day.smallNote;
 }
@@ -148,8 +172,7 @@ size_t EventReader::Read(const std::vector<ContentLine>& lines, size_t begin) {
         b.Put(kDayField, key);
     }
     // A date repeating every year is what a day of the calendar is; anything else is kept.
-    std::string rrule = rule ? ToUpperAscii(rule->value) : "";
-    bool yearly = rrule == "FREQ=YEARLY" || rrule == "FREQ=YEARLY;INTERVAL=1";
+    bool yearly = rule && YearlyOn(rule->value, month, dayOfMonth);
     bool allDay = date.size() == 8;
     if (!fresh || !yearly || !allDay) {
         Move(b, *start);

@@ -225,6 +225,13 @@ TEST(ICalendarImport, MappingTable) {
          "DTSTART;VALUE=DATE:19800307\nDTEND;VALUE=DATE:19800308\nRRULE:FREQ=YEARLY\n"
          "SUMMARY:Bday\nDESCRIPTION:Bday\\nparty\nX-ZELKIT-SMALL-NOTE:\n",
          {"03/07", "", "Bday\r\nparty"}, 0},
+        {"a birthday as some programs write it: every year on its month and day",
+         "DTSTART;VALUE=DATE:19700614\nRRULE:FREQ=YEARLY;BYMONTH=6;BYMONTHDAY=14;WKST=MO\n"
+         "SUMMARY:Anne\n",
+         {"06/14", "Anne", ""}, 0},
+        {"a rule of another day or interval is kept",
+         "DTSTART;VALUE=DATE:19700614\nRRULE:FREQ=YEARLY;INTERVAL=2\nSUMMARY:Anne\n",
+         {"06/14", "Anne", "DTSTART;VALUE=DATE: 19700614\r\nRRULE: FREQ=YEARLY;INTERVAL=2"}, 2},
         {"a short summary is the small note",
          "DTSTART;VALUE=DATE:20270101\nRRULE:FREQ=YEARLY\nSUMMARY:New\n", {"01/01", "New", ""}, 0},
         {"a long summary equal to the memo's first line names the day",
