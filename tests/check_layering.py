@@ -29,10 +29,8 @@ import os
 import re
 import sys
 
-# What each top folder may include besides itself. "forms:" followed by names limits a folder
-# to those files of forms/ (the forms layer's primitives, usable without the form machinery).
-FORMS_PRIMITIVES = ["forms/paint_win.h", "forms/cursor_win.h", "forms/clock.h",
-                    "forms/system_ui_win.h"]
+# What each top folder may include besides itself: folders, or single files ("a/b.h") of a
+# folder it may not include as a whole.
 LAYERS = ["base", "dbase", "forms", "dbforms", "settings"]
 ZELKIT_TOOLS = ["setup", "calculator", "calendar", "phonelist"]
 PROGRAMS = ["launcher", "installer"]
@@ -49,6 +47,9 @@ RULES = {
     "launcher": LAYERS + ZELKIT_TOOLS,
     # install.exe runs with nothing of zelkit's beside it: it includes nothing outside itself.
     "installer": [],
+    # zkconv: the engine and the two tables' layouts (portable headers of their tools), not the
+    # tools themselves, so that it is no tool reaching into another.
+    "convert": ["base", "dbase", "calendar/calendar_table.h", "phonelist/address_table.h"],
     # The command-line tools are portable: any portable header of the tree (rule 2 applies).
     "tools": LAYERS + ZELKIT_TOOLS + PROGRAMS,
 }
