@@ -1,6 +1,7 @@
-// The file-system seam of the table engine: every byte the engine reads or writes goes through
-// an Env and the Files it opens. Env::Default() is the operating system's; MemEnv keeps files
-// in memory (tests, fuzzing); FaultEnv wraps another Env and fails or stops its Nth write, to
+// The file system as the tree's portable code sees it: every byte the table engine, the
+// imports, the converter and the tools' portable cores read or write goes through an Env and
+// the Files it opens. Env::Default() is the operating system's; MemEnv keeps files in memory
+// (tests, fuzzing); FaultEnv wraps another Env and fails or stops its Nth write, to
 // prove that an interrupted operation never costs more than the record being written.
 #pragma once
 

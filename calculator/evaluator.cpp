@@ -1,10 +1,10 @@
-#include "evaluator.h"
+#include "calculator/evaluator.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "real_functions.h"
+#include "calculator/real_functions.h"
 
 namespace zk {
 

@@ -1,4 +1,4 @@
-#include "real_functions.h"
+#include "calculator/real_functions.h"
 
 #include <array>
 #include <cmath>

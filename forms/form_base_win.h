@@ -61,7 +61,7 @@ struct FormDef {
     // icon only then), or without it the program's icon (Application::Icon).
     HICON icon = nullptr;
     HICON (*makeIcon)() = nullptr;
-    // Defers the window: see "Deferred windows" at the top of this file.
+    // Defers the window: see "Deferred windows" in forms/form_win.h.
     bool deferWindow = false;
     // Tooltips of the controls with a hint are shown.
     bool showHints = true;

@@ -1,79 +1,51 @@
-// The forms layer: windows declared as tables of controls and handlers, the application object
-// with its message loop and default error box, timers, pop-up menus, file dialogs and message
-// boxes, over plain Win32 (ANSI functions: every text of the launcher is Windows ANSI).
+// The forms layer: windows declared as tables of controls and handlers, over plain Win32 (ANSI
+// functions: every text of the launcher is Windows ANSI).
 //
-// How a window is written:
+// A window is a Form that is only its design and its handlers:
 //
 //     class TAboutDlg : public zk::Form {
 //       public:
 //         TAboutDlg() {
 //             const zk::ControlDef controls[] = {
-//                 {.kind = zk::Make<zk::Button>(), .name = "OKBtn", .caption = "OK",
-//                  .x = 110, .y = 140, .w = 75, .h = 25,
-//                  .handlers = {.onClick = Bind(&TAboutDlg::OKBtnClick)}},
+//                 {.kind = zk::PictureButton::With(zk::PaintOkGlyph), .name = "OKBtn",
+//                  .caption = "OK", .x = 110, .y = 140, .w = 75, .h = 25,
+//                  .handlers = {.onClick = Bind(&TAboutDlg::OKBtnClick)}, .ref = &okBtn_},
 //             };
-//             Create({.className = "TAboutDlg",
-//                     .caption = "About",
-//                     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU,
-//                     .w = 300,
-//                     .h = 200,
+//             Create({.className = "TAboutDlg", .caption = "About",
+//                     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU, .client = {300, 180},
 //                     .position = zk::FormPosition::ScreenCenter,
 //                     .handlers = {.onShow = Bind(&TAboutDlg::FormShow)}},
 //                    controls);
 //         }
 //         void FormShow(zk::Component& sender);
 //         void OKBtnClick(zk::Component& sender);
+//
+//       private:
+//         zk::ControlRef<zk::PictureButton> okBtn_;  // set when the button is made
 //     };
 //
-// Where the parts are: the application (forms/application_win.h), the form
-// (form_base_win.h), the control base and how a control kind is written (control_win.h), the
-// standard kinds (label_win.h, button_win.h, edit_win.h, list_box_win.h, ...), menus
-// (menu_win.h), timers (timer_win.h), file dialogs (file_dialog_win.h), SystemUi
-// (system_ui_win.h), painting helpers (paint_win.h), the hourglass (cursor_win.h).
-//
-// Message flow. One window procedure serves every window of the layer, forms and controls
-// alike: it records the object behind the window (a Form, or a Control) at WM_NCCREATE, or when
-// the layer subclasses a standard control (once, right after making it), hands every message
-// to the object's virtual handler and forgets the object after WM_NCDESTROY. For a form that is
-// the virtual Form::WndProc; a class that needs a message first (the small caption frame does,
-// for the non-client messages) overrides WndProc and calls Form::WndProc for what it does not
-// take. Form::WndProc turns messages into calls of the handlers in the tables (control
-// notifications, paint, keys, show and hide, close, timers, owner drawing) and hands the rest,
-// and everything a handler leaves alone, to DefWindowProc (or DefWindowProc's result after the
-// handler ran, where a handler only observes). For a control it is Control::OnMessage, then its
-// kind's DefaultMessage, then the window class's own procedure; notifications about a control
-// go to its Control::OnNotify, then to its kind, which runs the handlers of its table. A new
-// control kind is a class derived from Control in a file of its own, named in its ControlDef
-// (kind = Make<T>()). Containers (Panel, ControlDef::parent) pass their children's
-// notifications to the form's dispatch, so a control's handlers run wherever it lies.
-//
-// Failures. No C++ exception ever unwinds through user32: the static window procedure, the
-// message loop and Timer::Fire catch what escapes a handler, end that handler there and show
-// the exception's text in the application's default error box (Application::ShowException,
-// through SystemUi), after which the program goes on.
-//
-// Deferred windows. A form created with FormDef::deferWindow exists as an object from Create on
-// (its name, handlers and design tables are kept, and it is the main form if it is the first
-// form), but its window, controls, timers, menus and file dialogs are made, and its onCreate
-// runs, only when first needed: at the first call of a member that needs the window (Handle,
-// FindControl and its kin, Controls, Show, ShowModal, Caption, SetCaption, Bounds and the other
-// geometry members, Close, ...), or at the latest when the message loop finds the queue empty
-// (Application::Run realises one deferred form per idle moment, in the order of creation, so
-// the first idle moments after the main form's first paint make them all). Until then the form
-// answers Visible() false and Hide() does nothing, as a hidden window would. Every way to read
-// or change the form's contents goes through such a member, so contents set "before" the window
-// exists are set on it, and nothing that code outside the form can see differs from a form
-// created at once, except the time the window costs and when onCreate runs. Hence the rules for
-// opting in: the form's onCreate (and whatever the constructor does after Create: put it in
-// onCreate) touches only the form itself, and the form has no timer enabled from creation on
-// (Create throws std::logic_error otherwise: the timer would not run until the window exists).
-// Windows cost start-up time (under Wine about 1.5 ms for a hidden top-level window and 0.5 ms
-// per control), which is what deferring saves for tool windows that are shown only later.
-//
-// Modal interaction and the outside world (message boxes, file dialogs, pop-up menus, the
-// beep, starting a program) go through one interface, SystemUi, that tests replace with a fake
-// that answers at once. Time comes from clock.h's CurrentClock(). Timers can be switched to
-// manual mode, in which they never run by themselves and tests fire them (Timer::Fire).
+// - Controls: every kind is a class derived from Control in a file of its own (label_win.h,
+//   button_win.h, edit_win.h, list_box_win.h, panel_win.h, ...), named in its row by `kind`.
+//   A new kind is written the same way (control_win.h says how); no switch grows.
+// - Handlers: Bind(&Form::Member) makes the handler of any event; ControlRef gives the window
+//   its controls, typed, without a look-up by name.
+// - Messages: one window procedure serves every window of the layer. A form's go to its
+//   virtual WndProc (an override calls Form::WndProc for the rest), which runs the tables'
+//   handlers; a control's go to its OnMessage, then its kind's DefaultMessage; notifications
+//   about a control to its OnNotify, then its kind (CommandNotified). Containers (Panel,
+//   ControlDef::parent) pass their children's notifications to the form.
+// - Failures: no C++ exception unwinds through user32. What escapes a handler ends that handler
+//   and shows in the default error box (Application::ShowException), and the program goes on.
+// - Deferred windows (FormDef::deferWindow): the form exists from Create, its window is made,
+//   and onCreate runs, at the first member that needs the window (Handle, FindControl, a
+//   ControlRef, Show, geometry, ...) or at an idle moment of the message loop (one per moment,
+//   in the order of creation). Until then Visible() is false and Hide() does nothing. Opt in
+//   only when onCreate touches nothing but the form itself and no timer runs from creation
+//   (Create throws std::logic_error then). A hidden window costs Wine about 1.5 ms, a control
+//   0.5 ms: deferring tool windows saves that at start.
+// - The outside world: message boxes, file dialogs, pop-up menus, the beep and program starts go
+//   through SystemUi (tests answer it at once); time through clock.h's CurrentClock(); timers
+//   can run in manual mode (tests fire them).
 #pragma once
 
 // The layer's parts, each with its own header (include the one you need, or this one for all):

@@ -20,6 +20,8 @@ none, 2 when ROOT is not a source tree. The rules (ARCHITECTURE.md describes why
    files of that folder.
 6. A tool (TOOLS: a window over its portable core) never reaches into another tool or into the
    programs: RULES gives no tool another tool's folder, which the check verifies.
+7. Every include of the tree's own files, test code's too, is written from the root
+   ("calculator/evaluator.h", not "evaluator.h" or "../calculator/evaluator.h").
 
 Test code is everything in a folder named tests, bench or fuzz (anywhere), and the top folders
 tests/ and bench/: it may include anything.
@@ -151,6 +153,12 @@ def check_file(root, rel, violations):
             continue
         bracket, name = m.groups()
         written = f"{bracket}{name}{'>' if bracket == '<' else chr(34)}"
+        if bracket == '"':
+            target = resolve(root, rel, name)
+            if target is not None and os.path.isfile(os.path.join(root, target)) and \
+                    target != name:
+                violations.append((rel, number, written,
+                                   f"an include of the tree written from the root: \"{target}\""))
         if test:
             continue
         if bracket == "<":

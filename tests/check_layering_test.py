@@ -54,8 +54,9 @@ class PlantedViolations(unittest.TestCase):
             # (file, its text, what the report must say)
             ("installer/setup_win.cpp", '#include "launcher/main_form_win.h"\n',
              "'installer/' may include only"),
+            # Relative: resolved, so that it does not slip past the folder's rule.
             ("installer/copy_win.cpp", '#include "../launcher/main_form_win.h"\n',
-             "'installer/' may include only"),
+             "'installer/' may include only", 2),
             ("installer/dialog_win.cpp", '#include "forms/form_win.h"\n',
              "'installer/' may include only"),
             # The installer uses nothing of the tree outside itself, the forms primitives and
@@ -110,14 +111,22 @@ class PlantedViolations(unittest.TestCase):
             ("convert/zkconv.cpp", '#include "settings/settings.h"\n',
              "'convert/' may include only"),
             ("importers/pho.cpp", '#include "base/env.h"\n', "'importers/' has no rule"),
+            # Includes of the tree are written from the root, in test code too.
+            ("dbase/table.cpp", '#include "table.h"\n', 'written from the root: "dbase/table.h"'),
+            ("forms/tests/form_test_win.cpp", '#include "fake_ui_win.h"\n',
+             'written from the root: "forms/tests/fake_ui_win.h"'),
+            ("calculator/evaluator.cpp", '#include "../base/env.h"\n',
+             'written from the root: "base/env.h"'),
+            ("dbase/tests/table_test.cpp", '#include "../../dbase/table.h"\n',
+             'written from the root: "dbase/table.h"'),
         ]
-        for rel, text, expected in cases:
+        for rel, text, expected, *count in cases:
             with self.subTest(rel=rel, include=text.strip()):
                 code, out = run_check({rel: text})
                 self.assertEqual(code, 1, out)
                 self.assertIn(rel + ":", out)
                 self.assertIn(expected, out)
-                self.assertIn("1 violation(s)", out)
+                self.assertIn(f"{count[0] if count else 1} violation(s)", out)
 
     def test_what_the_rules_allow_passes(self):
         cases = [
@@ -142,8 +151,6 @@ class PlantedViolations(unittest.TestCase):
             ("tests/blackbox/driver.cpp", '#include "forms/tests/fake_ui_win.h"\n'),
             ("installer/tests/copy_test.cpp", '#include "launcher/caption_clock.h"\n'),
             ("bench/startup/startup_bench_win.cpp", '#include "launcher/main_form_win.h"\n'),
-            # A name beside the including file is that file's folder's.
-            ("dbase/table.cpp", '#include "table.h"\n'),
         ]
         for rel, text in cases:
             with self.subTest(rel=rel):

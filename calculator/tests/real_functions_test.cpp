@@ -48,7 +48,7 @@ TEST(SinCosExtendedTest, MatchesAHighPrecisionReferenceToOneUnit) {
         double x;
         long double sin, cos;
     } cases[] = {
-#include "sincos_reference.inc"
+#include "calculator/tests/sincos_reference.inc"
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);

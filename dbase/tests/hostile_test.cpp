@@ -13,7 +13,7 @@
 #include "base/bytes.h"
 #include "dbase/check.h"
 #include "dbase/table.h"
-#include "test_util.h"
+#include "dbase/tests/test_util.h"
 
 namespace zk::dbase {
 namespace {

@@ -14,7 +14,7 @@
 #include "dbase/check.h"
 #include "dbase/shared_table.h"
 #include "dbase/table.h"
-#include "test_util.h"
+#include "dbase/tests/test_util.h"
 
 namespace zk::dbase {
 namespace {

@@ -11,7 +11,7 @@
 #include "dbase/check.h"
 #include "dbase/dbf_format.h"
 #include "dbase/table.h"
-#include "test_util.h"
+#include "dbase/tests/test_util.h"
 
 namespace zk::dbase {
 namespace {

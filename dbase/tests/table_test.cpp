@@ -12,7 +12,7 @@
 #include "base/bytes.h"
 #include "dbase/check.h"
 #include "dbase/shared_table.h"
-#include "test_util.h"
+#include "dbase/tests/test_util.h"
 
 namespace zk::dbase {
 namespace {

@@ -6,18 +6,14 @@ The picture is the bar itself: a small blue caption over a grey strip of three p
 buttons (a calculator key, a calendar page, a red telephone), drawn from rectangles below.
 """
 import os
-import struct
 import sys
 
-# The standard 16-colour palette, in the order of the system's palette.
-PALETTE = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
-    (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-BLACK, MAROON, NAVY, SILVER, GREY, RED, WHITE = 0, 1, 4, 7, 8, 9, 15
-YELLOW, CYAN = 11, 14
-CLEAR = None  # transparent pixel
+# The tree's one .ico encoder (tools/icons/ico16.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools',
+                                'icons'))
+from ico16 import (BLACK, CLEAR, CYAN, GREY, MAROON, NAVY, RED, SILVER, WHITE,  # noqa: E402
+                   YELLOW)
+import ico16  # noqa: E402
 
 
 def picture(size):
@@ -84,37 +80,9 @@ def picture(size):
     return px
 
 
-def icon_image(size):
-    """Returns one image of an .ico file: header, palette, colour bits, mask bits."""
-    px = picture(size)
-    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
-    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
-    color_stride = (size * 4 + 31) // 32 * 4
-    mask_stride = (size + 31) // 32 * 4
-    color, mask = b'', b''
-    for row in reversed(px):  # bottom row first
-        nibbles = [BLACK if c is CLEAR else c for c in row]
-        line = bytes((nibbles[i] << 4) | nibbles[i + 1] for i in range(0, size, 2))
-        color += line.ljust(color_stride, b'\0')
-        bits = bytearray(mask_stride)
-        for x, c in enumerate(row):
-            if c is CLEAR:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bytes(bits)
-    return header + palette + color + mask
-
-
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    images = [(size, icon_image(size)) for size in (32, 16)]
-    data = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, image in images:
-        data += struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(image), offset)
-        offset += len(image)
-    data += b''.join(image for _, image in images)
-    with open(os.path.join(out_dir, 'zelkit.ico'), 'wb') as f:
-        f.write(data)
+    ico16.write(os.path.join(out_dir, 'zelkit.ico'), {size: picture(size) for size in (32, 16)})
 
 
 if __name__ == '__main__':
