@@ -70,11 +70,6 @@ bool AlreadyRegistered(const std::string& name);
 // WM_NCCREATE, the others are subclassed once they exist.
 bool IsLayerControlClass(const std::string& name);
 
-// Runs `e` with `c` as its sender when it is set.
-inline void Raise(const NotifyEvent& e, Control& c) {
-    if (e) e(c);
-}
-
 template <class T>
 T& FindByName(const std::vector<std::unique_ptr<T>>& list, const std::string& name,
               const char* what, const Component& form) {
