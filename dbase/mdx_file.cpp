@@ -518,14 +518,19 @@ const uint8_t* MdxPages::Block(uint32_t page, bool* fresh) {
     if (slot != kNoSlot) {
         *fresh = false;
         slots_[slot].used = true;
-        return Bytes(slot);
+        last_ = slot;
+        uint8_t* bytes = Bytes(slot);
+        // A search touches a few of the block's lines one after the other: asking for all of
+        // them at once waits for memory once instead of a few times.
+        for (uint32_t line = 0; line < blockSize_; line += 64) __builtin_prefetch(bytes + line);
+        return bytes;
     }
     if (slots_.size() < maxSlots_) {
         slot = static_cast<uint32_t>(slots_.size());
         if (slot % kChunkBlocks == 0) {
             chunks_.push_back(std::make_unique<uint8_t[]>(kChunkBlocks * size_t{blockSize_}));
         }
-        slots_.push_back({page, true});
+        slots_.push_back({page, true, {}});
     } else {
         // The clock hand passes the blocks used since it last came by, and takes the first
         // that was not.
@@ -536,7 +541,7 @@ const uint8_t* MdxPages::Block(uint32_t page, bool* fresh) {
         slot = static_cast<uint32_t>(hand_);
         hand_ = (hand_ + 1) % slots_.size();
         slotOf_[slots_[slot].page] = kNoSlot;
-        slots_[slot] = {page, true};
+        slots_[slot] = {page, true, {}};
     }
     uint8_t* bytes = Bytes(slot);
     size_t got = file_->ReadAt(at, bytes, blockSize_);
@@ -547,6 +552,7 @@ const uint8_t* MdxPages::Block(uint32_t page, bool* fresh) {
         throw StaleIndex{};
     }
     slotOf_[page] = slot;
+    last_ = slot;
     *fresh = true;
     return bytes;
 }
@@ -555,10 +561,27 @@ const uint8_t* MdxPages::Block(uint32_t page, bool* fresh) {
 
 namespace {
 
+// The first 8 bytes of an item's key as KeyPrefix makes them of a key.
+uint64_t ItemPrefix(const uint8_t* key, uint32_t keyLength) {
+    if (keyLength >= 8) {
+        uint64_t p = 0;
+        for (int i = 0; i < 8; ++i) p = (p << 8) | key[i];
+        return p;
+    }
+    return KeyPrefix(std::string_view(reinterpret_cast<const char*>(key), keyLength));
+}
+
+// Compares an item's key (keyLength bytes) with probe's key as IndexEntryLess does: by their
+// prefixes first, the bytes beyond only when those agree.
+int CompareItemKey(const uint8_t* key, uint32_t keyLength, const IndexProbe& probe) {
+    uint64_t p = ItemPrefix(key, keyLength);
+    if (p != probe.prefix) return p < probe.prefix ? -1 : 1;
+    return std::string_view(reinterpret_cast<const char*>(key), keyLength).compare(probe.key);
+}
+
 // Returns whether the item's entry (key of keyLength bytes, then record) is less than probe.
 bool ItemLess(const uint8_t* item, uint32_t keyLength, const IndexProbe& probe) {
-    std::string_view key(reinterpret_cast<const char*>(item + 4), keyLength);
-    int c = key.compare(probe.key);
+    int c = CompareItemKey(item + 4, keyLength, probe);
     return c < 0 || (c == 0 && GetU32(item) < probe.recno);
 }
 
@@ -572,13 +595,14 @@ bool EntryLess(std::string_view aKey, uint32_t aRec, std::string_view bKey, uint
 const uint8_t* TagIndex::Node(uint32_t page, uint32_t* count, bool* leaf) {
     bool fresh = false;
     const uint8_t* node = pages->Block(page, &fresh);
-    uint32_t n = GetU32(node);
-    if (n > maxKeys) throw StaleIndex{};
-    *count = n;
-    *leaf = GetU32(node + kNodeHead + n * itemLength) == 0;
-    if (fresh && *leaf) {
+    MdxPages::Shape& shape = pages->ShapeOfLast();
+    if (fresh || !shape.checked) {
+        uint32_t n = GetU32(node);
+        if (n > maxKeys) throw StaleIndex{};
+        shape.count = n;
+        shape.leaf = GetU32(node + kNodeHead + n * itemLength) == 0;
         // A leaf is checked once, when read: record numbers within the table, keys ascending.
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; shape.leaf && i < n; ++i) {
             const uint8_t* item = node + kNodeHead + i * itemLength;
             uint32_t recno = GetU32(item);
             if (recno == 0 || recno > recordCount) throw StaleIndex{};
@@ -590,7 +614,10 @@ const uint8_t* TagIndex::Node(uint32_t page, uint32_t* count, bool* leaf) {
                 throw StaleIndex{};
             }
         }
+        shape.checked = true;
     }
+    *count = shape.count;
+    *leaf = shape.leaf;
     return node;
 }
 
@@ -659,9 +686,7 @@ bool TagIndex::Seek(TagPos& pos, const IndexProbe& probe) {
         // The first child whose highest key is not less than the probe's key.
         while (lo < hi) {
             uint32_t mid = (lo + hi) / 2;
-            std::string_view high(reinterpret_cast<const char*>(node + kNodeHead + mid * itemLength + 4),
-                                  keyLength);
-            if (high.compare(probe.key) < 0) {
+            if (CompareItemKey(node + kNodeHead + mid * itemLength + 4, keyLength, probe) < 0) {
                 lo = mid + 1;
             } else {
                 hi = mid;

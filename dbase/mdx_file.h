@@ -71,6 +71,15 @@ class MdxPages {
     // tells whether it was read now (to be checked). Throws StaleIndex when it lies outside the
     // file or cannot be read.
     const uint8_t* Block(uint32_t page, bool* fresh);
+    // What a tag learnt of the block last returned when it checked it: its key count and
+    // whether it is a leaf (kept beside the block, so that a search reads them without
+    // reaching into the block's bytes).
+    struct Shape {
+        uint32_t count = 0;
+        bool leaf = false;
+        bool checked = false;  // count and leaf hold (a block found broken stays unchecked)
+    };
+    Shape& ShapeOfLast() { return slots_[last_].shape; }
     uint32_t BlockSize() const { return blockSize_; }
     // The bytes read from the file, and those the cache holds now.
     uint64_t BytesRead() const { return bytesRead_; }
@@ -83,6 +92,7 @@ class MdxPages {
     struct Slot {
         uint32_t page;
         bool used;  // since the hand last passed
+        Shape shape;
     };
     uint8_t* Bytes(uint32_t slot) {
         return chunks_[slot / kChunkBlocks].get() + (slot % kChunkBlocks) * size_t{blockSize_};
@@ -97,6 +107,7 @@ class MdxPages {
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // the slots' bytes, kChunkBlocks each
     std::vector<uint32_t> slotOf_;                     // by page: its slot, or kNoSlot
     size_t hand_ = 0;
+    uint32_t last_ = 0;  // the slot last returned
 };
 
 struct TagIndex;

@@ -210,6 +210,33 @@ def main():
                         con = card.contents.get("x-zelkit-contact")
                         check((con[0].value if con else "") == p["CONTACT"], "vobject CONTACT")
 
+            # A vCard python3-vobject writes (it folds its lines), imported.
+            card = vobject.vCard()
+            card.add("n").value = vobject.vcard.Name(family="Łukasiewicz", given="Jan")
+            card.add("fn").value = "Jan Łukasiewicz"
+            card.add("org").value = ["Uniwersytet Warszawski"]
+            tel = card.add("tel")
+            tel.value, tel.type_param = "+48 22 111", "WORK"
+            cell = card.add("tel")
+            cell.value, cell.type_param = "+48 600 222", "CELL"
+            card.add("email").value = "jan@example.com"
+            card.add("note").value = "Logik; " + "a long note that vobject folds " * 4
+            theirs = os.path.join(work, "vobject.vcf")
+            with open(theirs, "w", encoding="utf-8", newline="") as f:
+                f.write(card.serialize())
+            back = os.path.join(work, "FROMVOBJ.DBF")
+            said = zkconv("import", theirs, back)
+            r = dump(back)[0]
+            # "Ł" has no byte in Windows-1252: a "?" in N and one in FN.
+            check((r["LNAME"], r["FNAME"], r["COMPANY"], r["P_WORK"]) ==
+                  ("?ukasiewicz", "Jan", "Uniwersytet Warszawski", "+48 22 111"),
+                  f"vobject's vCard: fields {r}")
+            check(r["NOTES"].startswith("Logik; a long note") and
+                  "TEL;TYPE=CELL: +48 600 222" in r["NOTES"] and
+                  "EMAIL: jan@example.com" in r["NOTES"], f"vobject's vCard: memo {r['NOTES']!r}")
+            check("2 values moved to the memo, 2 characters replaced" in said,
+                  f"vobject's vCard: summary {said}")
+
         if have_program("abook"):
             home = os.path.join(work, "home")
             os.makedirs(home)

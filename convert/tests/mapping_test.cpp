@@ -204,6 +204,16 @@ TEST(CsvImport, ColumnsByNameAndWhatNoFieldHolds) {
     EXPECT_EQ(tally.records, 2u);
 }
 
+TEST(CsvImport, ASpreadsheetsFileWithByteOrderMarkAndLineFeeds) {
+    Tally tally;
+    auto records = ReadPhoneCsv("\xEF\xBB\xBF" "FNAME,LNAME,NOTES\nAnne,Doe,\"one\ntwo\"\n", "in.csv",
+                                &tally);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][kFname], "Anne");
+    EXPECT_EQ(records[0][kNotes], "one\r\ntwo");
+    EXPECT_EQ(tally.movedToMemo, 0u);
+}
+
 TEST(CsvExport, QuotesOnlyWhatNeedsIt) {
     std::string out;
     AppendCsvRow({"plain", "a,b", "say \"hi\"", "two\r\nlines", "\xE9", ""}, &out);

@@ -24,7 +24,7 @@ inline std::string LastName(uint32_t i) {
 inline PhoneRecord MakeRecord(uint32_t i) {
     char buf[64];
     PhoneRecord r;
-    r.fname = "F" + std::to_string(i);
+    r.fname = std::string("F").append(std::to_string(i));
     r.lname = LastName(i);
     r.company = "COMPANY " + std::to_string(i % 100);
     r.addr1 = std::to_string(i) + " MAIN STREET";
@@ -59,6 +59,6 @@ inline std::vector<std::string> FindKeys(uint32_t n, uint32_t count, Keys kind, 
 }
 
 // The distinct keys of the second table: "D" and the record number, one record each.
-inline std::string DistinctKey(uint32_t i) { return "D" + std::to_string(i); }
+inline std::string DistinctKey(uint32_t i) { return std::string("D").append(std::to_string(i)); }
 
 }  // namespace zk::bench
