@@ -123,8 +123,7 @@ TCalenDlg::TCalenDlg() {
     std::vector<ControlDef> controls(std::begin(designed), std::end(designed));
     for (ControlDef& d : StatusPanelControls(status)) controls.push_back(std::move(d));
     const PopupMenuDef menus[] = {{"DayNotePopMenu", EditMenuItems([this] {
-                                       Control* memo = TryFindControl("DBMemo1");
-                                       return memo ? memo->Handle() : nullptr;
+                                       return dbMemo1_ ? dbMemo1_->Handle() : nullptr;
                                    })}};
     const FileDialogDef dialogs[] = {{"OpenDialog1", "Open Calendar", "dbf",
                                       "Calendar(*.dbf)|*.dbf", "",
