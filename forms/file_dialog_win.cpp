@@ -4,9 +4,20 @@
 
 namespace zk {
 
+bool IsExistingFolder(const std::string& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool FileDialog::Execute() {
     std::string name = fileName;
-    bool ok = CurrentUi().RunFileDialog(owner_.Handle(), def_, name);
+    // The initial directory comes from settings the user may have written by hand; the common
+    // dialog is given it only when it names a folder (Wine's dies on a device name such as
+    // CON), otherwise it starts where it would without one.
+    FileDialogDef def = def_;
+    if (!IsExistingFolder(def.initialDir)) def.initialDir.clear();
+    bool ok = CurrentUi().RunFileDialog(owner_.Handle(), def, name);
     fileName = ok ? name : "";
     return ok;
 }

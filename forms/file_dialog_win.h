@@ -10,6 +10,9 @@ namespace zk {
 
 class Form;
 
+// True when `path` names an existing folder (not a file, not a device such as CON or COM1).
+bool IsExistingFolder(const std::string& path);
+
 class FileDialog : public Component {
   public:
     explicit FileDialog(Form& owner, FileDialogDef def)
@@ -17,6 +20,7 @@ class FileDialog : public Component {
     FileDialogDef& Settings() { return def_; }
     std::string fileName;
     // Runs the dialog through CurrentUi(); returns true when a file was chosen (in fileName).
+    // The settings' initialDir is passed on only when it names an existing folder.
     bool Execute();
 
   private:

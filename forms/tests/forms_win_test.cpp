@@ -316,6 +316,43 @@ TEST_F(FormsTest, FileDialogAndMessageDialogsGoThroughTheInjectedUi) {
     }
 }
 
+TEST_F(FormsTest, AFileDialogStartsInItsInitialDirOnlyWhenThatIsAnExistingFolder) {
+    char temp[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::string folder = temp;  // ends in a backslash
+    const std::string file = folder + "zk_not_a_folder_" + std::to_string(GetCurrentProcessId());
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    struct {
+        std::string initialDir;
+        bool passed;
+    } cases[] = {
+        {folder, true},
+        {folder.substr(0, folder.size() - 1), true},  // without the final backslash
+        {"C:\\", true},
+        {"CON", false},
+        {"COM1", false},
+        {"AUX", false},
+        {"NUL", false},
+        {"CON\\", false},
+        {folder + "CON", false},
+        {folder + "no such folder\\", false},
+        {file, false},  // a file is not a folder
+        {"", false},
+    };
+    TestForm f({}, {}, false, {}, {}, {{"OpenDialog1", "Pick", "txt", "Text|*.txt"}});
+    FileDialog& d = f.FindDialog("OpenDialog1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initialDir);
+        d.Settings().initialDir = c.initialDir;
+        d.Execute();
+        EXPECT_EQ(ui.fileDialogs.back().initialDir, c.passed ? c.initialDir : "");
+        EXPECT_EQ(d.Settings().initialDir, c.initialDir);  // the setting itself is kept
+    }
+    DeleteFileA(file.c_str());
+}
+
 TEST_F(FormsTest, CloseHidesASecondaryFormFreesOnRequestAndEndsTheLoopForTheMainForm) {
     TestForm main;  // the first form of this test program may not be the main one: make it so
     App().SetMainForm(&main);

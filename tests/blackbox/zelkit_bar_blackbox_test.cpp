@@ -267,6 +267,33 @@ TEST_F(ZelkitBar, NotesBrowserOpensTheFileChosenInTheRealDialogInTheEditor) {
     }
 }
 
+TEST_F(ZelkitBar, ADeviceNameAsTheFolderOfATableOpensTheDialogElsewhereAndTheBarGoesOn) {
+    struct {
+        const char* key;  // the setting in [Dirs]
+        char command;     // the bar's letter for the tool
+        const char* dialog;
+    } tools[] = {{"CalendarDir", 'l', "Open Calendar"}, {"PhoneDir", 'p', "Open Phone List"}};
+    for (const auto& tool : tools)
+        for (const char* device : {"CON", "COM1", "AUX"}) {
+            SCOPED_TRACE(std::string(tool.key) + "=" + device);
+            // The default table is missing, so the tool asks for one at once.
+            HWND bar = StartBar(std::string(kFourButtons) + "[Dirs]\r\n" + tool.key + "=" +
+                                device + "\r\n");
+            ASSERT_NE(bar, nullptr);
+            PostChar(bar, tool.command);
+            HWND dlg = WaitForTitledWindow(process->Id(), "#32770", tool.dialog, 10000);
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_NE(FileNameField(dlg), nullptr);  // the dialog set up its controls
+            PressDialogButton(dlg, IDCANCEL);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+            EXPECT_TRUE(process->Running());
+            DWORD_PTR result = 0;
+            EXPECT_NE(SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result),
+                      0);
+            process->Kill();
+        }
+}
+
 TEST_F(ZelkitBar, WithoutASettingsFileTheBarIsZeroWide) {
     HWND bar = nullptr;
     folder = std::make_unique<ProgramFolder>(ZelkitExe(), "");
