@@ -1,10 +1,11 @@
 // The setup dialog of zelkit.exe from outside, with real mouse input: T opens it, "Time Only"
 // changes the bar's caption at once, Save writes exactly the settings file for the state shown,
-// a time that does not parse is refused with the file unchanged, dragging reorders and removes
-// the custom buttons and the hidden dialog lays the bar out anew, and "New Calendar" / "New
-// Phonebook" make tables that the engine's strict check passes (copies are left for the
-// interoperability check of other readers, setup_tables_interop). Cancelling a save dialog
-// leaves every file as it was.
+// a time that does not parse is refused with the file unchanged, so is a save to a read-only
+// file (with the write error shown; a temporary file left by a killed save goes at the next
+// start), dragging reorders and removes the custom buttons and the hidden dialog lays the bar
+// out anew, and "New Calendar" / "New Phonebook" make tables that the engine's strict check
+// passes (copies are left for the interoperability check of other readers,
+// setup_tables_interop). Cancelling a save dialog leaves every file as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +149,34 @@ TEST_F(SetupDialogFromOutside, TimeOnlyChangesTheCaptionAtOnceAndSaveWritesTheFi
         << folder->ReadFile("ZELKIT.INI");
     EXPECT_EQ(folder->ReadFile("ZELKIT.INI.new"), "");  // no temporary left beside it
     EXPECT_TRUE(IsWindowVisible(setup));                // Save does not close the dialog
+}
+
+TEST_F(SetupDialogFromOutside, SaveToAReadOnlyFileShowsTheWriteErrorAndLeavesItAsItWas) {
+    const std::string ini = folder->Path() + "ZELKIT.INI";
+    ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    MouseClick(Centre(Child("RadioButton2")));  // a change that Save would write
+    MouseClick(Centre(Child("SaveBnt")));
+    HWND box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", kWait);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), "Unable to write to " + ini);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);
+    EXPECT_NE(GetFileAttributesA(ini.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(GetFileAttributesA((ini + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(IsWindowVisible(setup));
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // What a save killed part-way left beside the file is removed at the next start.
+    process->Kill();
+    folder->WriteFile("ZELKIT.INI.new", "[MainMenu]\r\nCaption=0\r\n");
+    process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path()));
+    bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return GetFileAttributesA((ini + ".new").c_str()) == INVALID_FILE_ATTRIBUTES; },
+        kWait));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);
 }
 
 TEST_F(SetupDialogFromOutside, UncheckingStayOnTopTakesEffectOnlyWhenTheDialogCloses) {
