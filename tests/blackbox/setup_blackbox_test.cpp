@@ -330,5 +330,39 @@ TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheSt
     EXPECT_TRUE(IsWindowVisible(setup));
 }
 
+TEST_F(SetupDialogFromOutside, ANewCalendarThatCannotBeWrittenIsReportedUnderTheNameChosen) {
+    ASSERT_TRUE(ShowPageOf("NewCal"));
+    // The engine writes a new table under a temporary name first; a folder of that name stands
+    // in its way, as a folder the user may not write to would.
+    const std::string dir = folder->Path() + "CALENDAR\\";
+    ASSERT_TRUE(CreateDirectoryA((dir + "NC.~BF").c_str(), nullptr));
+    MouseClick(Centre(Child("NewCal")));
+    HWND dlg = WaitForTitledWindow(process->Id(), "#32770", "Save New Calendar To", kWait);
+    ASSERT_NE(dlg, nullptr);
+    ConfirmFileDialog(dlg, "NC");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", 200);
+            return box != nullptr;
+        },
+        kWait));
+    const std::string text = MessageBoxText(box);
+    // The name as the dialog gave it (with its default extension in its own letter case).
+    const std::string named = dir + "NC.DBF: ";
+    EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str(),
+                             static_cast<int>(std::min(text.size(), named.size())), named.c_str(),
+                             static_cast<int>(named.size())),
+              CSTR_EQUAL)
+        << text;
+    EXPECT_EQ(text.find('~'), std::string::npos) << text;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
+    for (const char* name : {"NC.DBF", "NC.DBT", "NC.MDX", "NC.~BT", "NC.~DX"})
+        EXPECT_EQ(GetFileAttributesA((dir + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    RemoveDirectoryA((dir + "NC.~BF").c_str());
+    EXPECT_TRUE(IsWindowVisible(setup));
+}
+
 }  // namespace
 }  // namespace zk::blackbox
