@@ -23,6 +23,8 @@ constexpr DWORD kCalenStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
 constexpr DWORD kCalenExStyle = WS_EX_CONTROLPARENT;
 constexpr COLORREF kYellow = RGB(255, 255, 0);
+// The caption while no calendar is open.
+constexpr char kNoCalendarCaption[] = "Calendar";
 
 // The glyphs of the buttons: arrows for the months, a calendar leaf for today, a folder.
 void PaintPrevGlyph(HDC dc, int x, int y, bool enabled) {
@@ -139,7 +141,7 @@ TCalenDlg::TCalenDlg() {
                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
     Create({.className = "TCalenDlg",
             .name = "CalenDlg",
-            .caption = "Calendar",
+            .caption = kNoCalendarCaption,
             .style = kCalenStyle,
             .exStyle = kCalenExStyle,
             .w = outer.cx,
@@ -317,7 +319,15 @@ void TCalenDlg::OpenCalBtnClick(Component&) {
     if (!dlg.Execute()) return;
     const std::string path = dlg.fileName;
     if (table_.Active()) CloseTable();
-    OpenTable(CalendarLocation(path), path);
+    try {
+        OpenTable(CalendarLocation(path), path);
+    } catch (...) {
+        // The calendar shown before is closed: the window says that none is open, as before
+        // the first one, and its grid shows no notes.
+        SetCaption(kNoCalendarCaption);
+        RefreshDayNotes();
+        throw;
+    }
     SetCaptionFrom(path);
     RefreshDayNotes();
     Calendar1Change(*calendar1_);

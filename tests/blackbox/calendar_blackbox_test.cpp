@@ -404,5 +404,42 @@ TEST_F(CalendarWindow, WithoutItsDefaultCalendarTheOpenDialogAsksAndACancelShows
     EXPECT_TRUE(w == nullptr || !IsWindowVisible(w));
 }
 
+TEST_F(CalendarWindow, AFailedOpenLeavesTheWindowShowingNoCalendar) {
+    CreateBlankTable();
+    Unix("perl " + Q(ZK_CALENDAR_XBASE_PL) + " write " + Q(unixTable) + " 03/05 Dent ''");
+    ASSERT_EQ(rc, 0);
+    // A second calendar, held open by another program that lets nobody else in.
+    const std::string other = folder->Path() + "CALENDAR\\LOCKED.DBF";
+    ASSERT_TRUE(CopyFileA(table.c_str(), other.c_str(), FALSE));
+    Open();
+    ASSERT_TRUE(HasCell(grid, "5:Dent"));
+    HANDLE held =
+        CreateFileA(other.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ClickButton(FindChildByName(dlg, "OpenCalBtn"));
+    HWND open = WaitForTitledWindow(process->Id(), "#32770", "Open Calendar", kWait);
+    ASSERT_NE(open, nullptr);
+    ConfirmFileDialog(open, other);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", 200);
+            return box != nullptr;
+        },
+        kWait))
+        << Windows();
+    EXPECT_NE(MessageBoxText(box).find("LOCKED"), std::string::npos) << MessageBoxText(box);
+    PressDialogButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
+    CloseHandle(held);
+    EXPECT_EQ(TextOf(dlg), "Calendar");
+    EXPECT_TRUE(WaitUntil([&] { return !HasCell(grid, "5:Dent"); }, kWait)) << TextOf(grid);
+    for (const auto& row : Cells(grid))
+        for (const auto& c : row) EXPECT_EQ(c.find(':'), std::string::npos) << c;
+    EXPECT_EQ(TextOf(FindChildByName(dlg, "DBEdit1")), "");
+    EXPECT_EQ(TextOf(FindChildByName(dlg, "DBMemo1")), "");
+}
+
 }  // namespace
 }  // namespace zk::blackbox
