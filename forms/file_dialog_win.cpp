@@ -17,6 +17,9 @@ bool FileDialog::Execute() {
     // CON), otherwise it starts where it would without one.
     FileDialogDef def = def_;
     if (!IsExistingFolder(def.initialDir)) def.initialDir.clear();
+    // The dialog appears over its form: a form not shown yet (a window that asks for a file as
+    // it is made) is first put where it will appear.
+    if (!owner_.Visible()) owner_.PlaceForShow();
     bool ok = CurrentUi().RunFileDialog(owner_.Handle(), def, name);
     fileName = ok ? name : "";
     return ok;

@@ -115,6 +115,9 @@ class Form : public Component, public WindowObject {
     // Visibility and z-order. Show makes the form visible and brings it to the front (the first
     // Show of a ScreenCenter form centres it first); Restore undoes a minimize.
     void Show();
+    // Puts the form where its first Show will show it (centred, for a ScreenCenter form),
+    // without showing it; only once, and not after that first Show.
+    void PlaceForShow();
     void Hide();
     bool Visible() const;
     void BringToFront();

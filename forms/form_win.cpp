@@ -226,12 +226,15 @@ void Form::Centre() {
                  SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Form::Show() {
+void Form::PlaceForShow() {
     Realise();
-    if (!positioned_) {
-        positioned_ = true;
-        if (position_ == FormPosition::ScreenCenter) Centre();
-    }
+    if (positioned_) return;
+    positioned_ = true;
+    if (position_ == FormPosition::ScreenCenter) Centre();
+}
+
+void Form::Show() {
+    PlaceForShow();
     Application& app = App();
     if (app.minimized_) {
         // The program stays minimized; the form appears with the others at the restore.

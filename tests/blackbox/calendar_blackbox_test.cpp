@@ -397,6 +397,18 @@ TEST_F(CalendarWindow, WithoutItsDefaultCalendarTheOpenDialogAsksAndACancelShows
     HWND open = WaitForMessageBox(process->Id(), kWait);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(TextOf(open), "Open Calendar");
+    // Over the calendar window it belongs to, which is placed centred on the screen, where it
+    // will appear, not at the screen's corner.
+    {
+        HWND owner = GetWindow(open, GW_OWNER);
+        ASSERT_EQ(ClassOf(owner), "TCalenDlg");
+        const RECT o = WindowRectOf(owner);
+        const RECT d = WindowRectOf(open);
+        EXPECT_NEAR(o.left + o.right, GetSystemMetrics(SM_CXSCREEN), 2);
+        EXPECT_NEAR(o.top + o.bottom, GetSystemMetrics(SM_CYSCREEN), 2);
+        EXPECT_TRUE(PtInRect(&o, POINT{d.left, d.top}))
+            << d.left << "," << d.top << " outside " << o.left << "," << o.top;
+    }
     PressDialogButton(open, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(open); }, kWait));
     Sleep(300);
