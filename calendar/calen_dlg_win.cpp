@@ -78,13 +78,15 @@ TCalenDlg::TCalenDlg() {
                                                     UINT state) { DrawButton(c, dc, r, state); }};
     };
     const DWORD picture = kPictureButtonStyle;
-    const FontDef bold = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD};
+    // 8 points: letters 11 pixels high on a screen of 96 dots per inch (13 asked for the next
+    // size up, whose captions and labels do not fit the design's places).
+    const FontDef bold = {.face = "MS Sans Serif", .height = 11, .weight = FW_BOLD};
     // clang-format off
     const ControlDef grid = {.kind = ControlKind::Custom, .name = "Calendar1",
                              .x = 8, .y = 72, .w = 281, .h = 185,
                              .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
                              .font = bold, .make = Make<TNoteCalendar>()};
-    const FontDef regular = {.face = "MS Sans Serif", .height = 13, .weight = FW_NORMAL};
+    const FontDef regular = {.face = "MS Sans Serif", .height = 11, .weight = FW_NORMAL};
     const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
         grid,
