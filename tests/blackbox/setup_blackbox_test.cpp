@@ -273,6 +273,29 @@ TEST_F(SetupDialogFromOutside, DraggingReordersAndRemovesCustomButtonsAndTheBarF
         SCOPED_TRACE(p.button);
         EXPECT_EQ(WindowRectOf(FindChildByName(bar, p.button)).left - client.left, p.x);
     }
+    // Each button is drawn in its new place: what the screen shows there is what a full
+    // repaint of the bar draws (a button moved but not drawn shows what lay there before).
+    auto barPixels = [&] {
+        std::vector<COLORREF> px;
+        HDC dc = GetDC(nullptr);
+        for (int y = client.top; y < client.top + 25; ++y)
+            for (int x = client.left; x < client.left + 72; ++x) px.push_back(GetPixel(dc, x, y));
+        ReleaseDC(nullptr, dc);
+        return px;
+    };
+    Sleep(500);
+    const std::vector<COLORREF> shown = barPixels();
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    std::vector<COLORREF> repainted;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            repainted = barPixels();
+            return repainted == shown;
+        },
+        2000))
+        << std::count_if(shown.begin(), shown.end(),
+                         [&, i = size_t{0}](COLORREF c) mutable { return c != repainted[i++]; })
+        << " of " << shown.size() << " pixels differ";
 }
 
 TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheStrictCheck) {
