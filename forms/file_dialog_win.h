@@ -10,9 +10,6 @@ namespace zk {
 
 class Form;
 
-// True when `path` names an existing folder (not a file, not a device such as CON or COM1).
-bool IsExistingFolder(const std::string& path);
-
 class FileDialog : public Component {
   public:
     explicit FileDialog(Form& owner, FileDialogDef def)
@@ -20,8 +17,8 @@ class FileDialog : public Component {
     FileDialogDef& Settings() { return def_; }
     std::string fileName;
     // Runs the dialog through CurrentUi(); returns true when a file was chosen (in fileName).
-    // The settings' initialDir is passed on only when it names an existing folder. A form not
-    // shown yet is first put where it will appear (PlaceForShow), so the dialog opens over it.
+    // A form not shown yet is first put where it will appear (PlaceForShow), so the dialog
+    // opens over it.
     bool Execute();
 
   private:

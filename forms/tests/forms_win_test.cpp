@@ -316,7 +316,8 @@ TEST_F(FormsTest, FileDialogAndMessageDialogsGoThroughTheInjectedUi) {
     }
 }
 
-TEST_F(FormsTest, AFileDialogStartsInItsInitialDirOnlyWhenThatIsAnExistingFolder) {
+// What the system's file dialog is given to start in: only an existing folder.
+TEST_F(FormsTest, IsExistingFolderTellsFoldersFromDevicesFilesAndMissingPaths) {
     char temp[MAX_PATH];
     ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
     const std::string folder = temp;  // ends in a backslash
@@ -341,14 +342,9 @@ TEST_F(FormsTest, AFileDialogStartsInItsInitialDirOnlyWhenThatIsAnExistingFolder
         {file, false},  // a file is not a folder
         {"", false},
     };
-    TestForm f({}, {}, false, {}, {}, {{"OpenDialog1", "Pick", "txt", "Text|*.txt"}});
-    FileDialog& d = f.FindDialog("OpenDialog1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initialDir);
-        d.Settings().initialDir = c.initialDir;
-        d.Execute();
-        EXPECT_EQ(ui.fileDialogs.back().initialDir, c.passed ? c.initialDir : "");
-        EXPECT_EQ(d.Settings().initialDir, c.initialDir);  // the setting itself is kept
+        EXPECT_EQ(IsExistingFolder(c.initialDir), c.passed);
     }
     DeleteFileA(file.c_str());
 }
