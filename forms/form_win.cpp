@@ -140,7 +140,7 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
     font_ = MakeFont(def.font);
     icon_ = def.icon ? def.icon : def.makeIcon ? def.makeIcon() : App().Icon();
     RegisterFormClass(def.className, icon_);
-    DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
+    DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0) | TaskEntryStyle();
     HWND h =
         CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
                         def.x, def.y, def.w, def.h, App().Handle(), nullptr, ModuleInstance(),

@@ -20,3 +20,9 @@ trap 'scripts/wine-session.sh stop build/win' EXIT
 # with real input depend on Wine's focus and timing, which a busy machine sometimes upsets. Its
 # first failure stays in the output.
 ctest --test-dir build/win --output-on-failure --timeout 600 --repeat until-pass:2
+
+# The bar and the tool windows again on a desktop with a window manager (Debian's openbox) and
+# Wine's windows managed as on a user's: taskbar entries, stay-on-top, focus through the manager.
+scripts/wine-session.sh stop build/win
+ZK_WINDOW_MANAGER=openbox scripts/wine-session.sh start build/win
+ctest --test-dir build/win --output-on-failure --timeout 600 -L window-manager

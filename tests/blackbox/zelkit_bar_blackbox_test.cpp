@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "tests/blackbox/driver_win.h"
@@ -292,6 +293,62 @@ TEST_F(ZelkitBar, ADeviceNameAsTheFolderOfATableOpensTheDialogElsewhereAndTheBar
                       0);
             process->Kill();
         }
+}
+
+// The X window Wine shows `hwnd` in, as xprop writes it ("0x..."); "" when it has none.
+std::string XWindowOf(HWND hwnd) {
+    const auto id = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "__wine_x11_whole_window"));
+    if (!id) return "";
+    char text[32];
+    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+// Under a window manager (the second run of scripts/test.sh, with ZK_WINDOW_MANAGER set, or a
+// user's desktop): the bar and a tool window are listed for the taskbar and Alt+Tab, Alt+Tab
+// goes between them, and the bar stays above the others.
+TEST_F(ZelkitBar, OnADesktopWithAWindowManagerItsWindowsAreListedAndTheBarStaysOnTop) {
+    char wm[64] = {};
+    if (!GetEnvironmentVariableA("ZK_WINDOW_MANAGER", wm, sizeof wm))
+        GTEST_SKIP() << "no window manager in this session";
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    PostChar(bar, 'c');
+    HWND calc = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            calc = FindTopWindow(process->Id(), "TCalcForm");
+            return calc && IsWindowVisible(calc);
+        },
+        10000));
+    const std::string barX = XWindowOf(bar), calcX = XWindowOf(calc);
+    ASSERT_NE(barX, "");
+    ASSERT_NE(calcX, "");
+    int rc = -1;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string list = RunUnixShell("xprop -root _NET_CLIENT_LIST", &rc);
+            return list.find(barX) != std::string::npos && list.find(calcX) != std::string::npos;
+        },
+        10000))
+        << RunUnixShell("xprop -root _NET_CLIENT_LIST");
+    const std::string barState = RunUnixShell("xprop -id " + barX + " _NET_WM_STATE", &rc);
+    const std::string calcState = RunUnixShell("xprop -id " + calcX + " _NET_WM_STATE", &rc);
+    EXPECT_EQ(barState.find("SKIP_TASKBAR"), std::string::npos) << barState;
+    EXPECT_EQ(calcState.find("SKIP_TASKBAR"), std::string::npos) << calcState;
+    EXPECT_NE(barState.find("_NET_WM_STATE_ABOVE"), std::string::npos) << barState;
+    EXPECT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    // Alt+Tab, pressed on the keyboard, goes from the calculator to the bar and back.
+    auto active = [&] { return RunUnixShell("xprop -root _NET_ACTIVE_WINDOW", &rc); };
+    ASSERT_TRUE(WaitUntil([&] { return active().find(calcX) != std::string::npos; }, 10000))
+        << active();
+    RunUnixShell("xdotool key alt+Tab", &rc);
+    EXPECT_TRUE(WaitUntil([&] { return active().find(barX) != std::string::npos; }, 10000))
+        << active();
+    RunUnixShell("xdotool key alt+Tab", &rc);
+    EXPECT_TRUE(WaitUntil([&] { return active().find(calcX) != std::string::npos; }, 10000))
+        << active();
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == calc; }, 10000));
 }
 
 TEST_F(ZelkitBar, WithoutASettingsFileTheBarIsZeroWide) {
