@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "forms/form_win.h"
 #include "forms/tests/fake_ui_win.h"
@@ -574,7 +575,10 @@ TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
     lb.AddItem("PHONE");
     f.Show();
     UpdateWindow(lb.Handle());
-    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
+    // Each item drawn through the handler (the first again when the list, the form's first tab
+    // stop, takes the focus and draws its focus rectangle).
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()), (std::set<int>{0, 1}));
     EXPECT_EQ(lb.Items(), (std::vector<std::string>{"CALCU", "PHONE"}));
 }
 

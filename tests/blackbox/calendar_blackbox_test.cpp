@@ -416,6 +416,29 @@ TEST_F(CalendarWindow, WithoutItsDefaultCalendarTheOpenDialogAsksAndACancelShows
     EXPECT_TRUE(w == nullptr || !IsWindowVisible(w));
 }
 
+TEST_F(CalendarWindow, TabAndShiftTabTypedInTheMemoMoveOnAndPutNothingIntoIt) {
+    CreateBlankTable();
+    Open();
+    memo = FindChildByName(dlg, "DBMemo1");
+    ASSERT_NE(memo, nullptr);
+    for (WORD modifier : {WORD{0}, WORD{VK_SHIFT}}) {
+        SCOPED_TRACE(modifier ? "Shift+Tab" : "Tab");
+        Sleep(GetDoubleClickTime() + 50);  // not a double click, which the EDIT ignores
+        MouseClick({WindowRectOf(memo).left + 10, WindowRectOf(memo).top + 10});
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == memo; }, kWait))
+            << NameOf(FocusOf(dlg));
+        KeyInput(VK_TAB, modifier);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                HWND f = FocusOf(dlg);
+                return f && f != memo && IsChild(dlg, f);
+            },
+            kWait))
+            << NameOf(FocusOf(dlg));
+        EXPECT_EQ(TextOf(memo), "");
+    }
+}
+
 TEST_F(CalendarWindow, AFailedOpenLeavesTheWindowShowingNoCalendar) {
     CreateBlankTable();
     Unix("perl " + Q(ZK_CALENDAR_XBASE_PL) + " write " + Q(unixTable) + " 03/05 Dent ''");

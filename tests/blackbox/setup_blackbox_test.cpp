@@ -151,6 +151,32 @@ TEST_F(SetupDialogFromOutside, TimeOnlyChangesTheCaptionAtOnceAndSaveWritesTheFi
     EXPECT_TRUE(IsWindowVisible(setup));                // Save does not close the dialog
 }
 
+TEST_F(SetupDialogFromOutside, OpensWithAControlFocusedAndTabMovesThroughItsControls) {
+    auto focusedChild = [&] {
+        HWND f = FocusOf(setup);
+        return f && IsChild(setup, f) ? f : nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return focusedChild() != nullptr; }, kWait))
+        << "focus on " << ClassOf(FocusOf(setup));
+    std::vector<HWND> seen = {focusedChild()};
+    for (int i = 0; i < 3; ++i) {
+        KeyInput(VK_TAB);
+        ASSERT_TRUE(WaitUntil([&] { return focusedChild() && focusedChild() != seen.back(); },
+                              kWait))
+            << "Tab " << i + 1 << " left the focus on " << NameOf(seen.back());
+        seen.push_back(focusedChild());
+    }
+    KeyInput(VK_TAB, VK_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return focusedChild() == seen[2]; }, kWait))
+        << NameOf(focusedChild());
+    // Closed and opened again with T: a control has the focus again.
+    MouseClick(Centre(Child("CloseBtn")));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }, kWait));
+    PostChar(bar, 't');
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(setup) != FALSE; }, kWait));
+    EXPECT_TRUE(WaitUntil([&] { return focusedChild() != nullptr; }, kWait));
+}
+
 TEST_F(SetupDialogFromOutside, SaveToAReadOnlyFileShowsTheWriteErrorAndLeavesItAsItWas) {
     const std::string ini = folder->Path() + "ZELKIT.INI";
     ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
