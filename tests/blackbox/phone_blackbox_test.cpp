@@ -211,6 +211,36 @@ TEST_F(PhoneBlackbox, TheKeyboardAlwaysHasAControlAfterOpeningAndAfterEveryBoxAn
     }
 }
 
+// The Open button keeps its folder picture when the keyboard gives it the focus (Alt+R, then
+// Tab: the keyboard's focus cues come on) and after the focus leaves it again.
+TEST_F(PhoneBlackbox, TheOpenButtonKeepsItsPictureWithTheKeyboardFocus) {
+    HWND open = Child("OpenPhoneBtn");
+    auto yellowPixels = [&] {
+        const RECT r = WindowRectOf(open);
+        int n = 0;
+        HDC dc = GetDC(nullptr);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == RGB(255, 255, 0);
+        ReleaseDC(nullptr, dc);
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return yellowPixels() > 20; }, 5000));
+    const int before = yellowPixels();
+    KeyInput('R', VK_MENU);
+    HWND f = nullptr;
+    for (int i = 0; i < 30 && f != open; ++i) {
+        KeyInput(VK_TAB);
+        WaitUntil([&] { return (f = FocusOf(phone)) == open; }, 300);
+    }
+    ASSERT_EQ(f, open) << NameOf(f);
+    EXPECT_TRUE(WaitUntil([&] { return yellowPixels() == before; }, 3000))
+        << yellowPixels() << " yellow pixels, " << before << " before";
+    KeyInput(VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(phone) != open; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return yellowPixels() == before; }, 3000))
+        << yellowPixels() << " yellow pixels, " << before << " before";
+}
+
 TEST_F(PhoneBlackbox, POpensTheFirstRecordInLnameOrderAndShowsTheOpenWindowAgain) {
     EXPECT_TRUE(Shows("EditLNAME", names.front())) << Text("EditLNAME");
     EXPECT_TRUE(Shows("DBGrid1", names.front()));
