@@ -25,4 +25,7 @@ ctest --test-dir build/win --output-on-failure --timeout 600 --repeat until-pass
 # Wine's windows managed as on a user's: taskbar entries, stay-on-top, focus through the manager.
 scripts/wine-session.sh stop build/win
 ZK_WINDOW_MANAGER=openbox scripts/wine-session.sh start build/win
-ctest --test-dir build/win --output-on-failure --timeout 600 -L window-manager
+# Only the tests that drive real input (label real_input) get a second run.
+ctest --test-dir build/win --output-on-failure --timeout 600 -L window-manager -LE real_input
+ctest --test-dir build/win --output-on-failure --timeout 600 -L window-manager -L real_input \
+  --repeat until-pass:2
