@@ -1,7 +1,7 @@
 // Reading a file of fixed-size records without a header, as the version-5 calendar and
-// phonebook files are, from its start to its end, a block of records per read; and what the
-// imports of such files share: the text of a length-prefixed slot, and filling the new table so
-// that an error leaves it closed.
+// phonebook files are, from its start to its end, a block of records per read; and the text of a
+// length-prefixed slot, which both files hold. (Filling the new table so that an error leaves it
+// closed is the engine's: dbase/fill_then_close.h.)
 #pragma once
 
 #include <cstddef>
@@ -59,25 +59,6 @@ class RecordReader {
 inline std::string_view SlotText(const uint8_t* slot, std::size_t capacity) {
     std::size_t length = slot[0] < capacity ? slot[0] : capacity;
     return {reinterpret_cast<const char*>(slot + 1), length};
-}
-
-// Runs fill() on the open `table` (a table engine's cursor: Cancel, Close), then closes the
-// table. When fill throws, a record that could not be posted is dropped, not posted again by
-// Close, the table is closed, and the error that ended the fill is the one that leaves (an
-// Error of the cancel or close is not reported over it).
-template <class Table, class Fill>
-void FillThenClose(Table& table, Fill&& fill) {
-    try {
-        fill();
-    } catch (...) {
-        try {
-            table.Cancel();
-            table.Close();
-        } catch (const Error&) {
-        }
-        throw;
-    }
-    table.Close();
 }
 
 }  // namespace zk

@@ -161,35 +161,27 @@ HICON CalculatorIcon() {
 // TCalcForm
 
 TCalcForm::TCalcForm() {
-    const SIZE outer = OuterSizeForClient(247, 302, kCalcStyle, kCalcExStyle);
-    const ControlHandlers tape = {
-        .onDblClick = Bind(&TCalcForm::ListBox1Click),
-        .onKeyPress = [this](Component& s, char& k) { ListBox1KeyPress(s, k); }};
-    const ControlHandlers line = {
-        .onDblClick = Bind(&TCalcForm::Edit1Compute),
-        .onKeyPress = [this](Component& s, char& k) { Edit1KeyPress(s, k); },
-        .onKeyDown = [this](Component& s, WORD& k, UINT sh) { Edit1KeyDown(s, k, sh); }};
-    auto button = [this](NotifyEvent click) {
-        return ControlHandlers{.onClick = std::move(click),
-                               .onDrawItem = [this](Control& c, int, HDC dc, const RECT& r,
-                                                    UINT state) { DrawButton(c, dc, r, state); }};
-    };
+    const ControlHandlers tape = {.onDblClick = Bind(&TCalcForm::ListBox1Click),
+                                  .onKeyPress = Bind(&TCalcForm::ListBox1KeyPress)};
+    const ControlHandlers line = {.onDblClick = Bind(&TCalcForm::Edit1Compute),
+                                  .onKeyPress = Bind(&TCalcForm::Edit1KeyPress),
+                                  .onKeyDown = Bind(&TCalcForm::Edit1KeyDown)};
     const ControlDef controls[] = {
         {.kind = Make<TapeControl<ListBox>>(), .name = "ListBox1",
          .x = 8, .y = 5, .w = 233, .h = 228,
-         .handlers = tape},
+         .handlers = tape, .ref = &listBox1_},
         {.kind = Make<TapeControl<Edit>>(), .name = "Edit1",
          .x = 8, .y = 240, .w = 233, .h = 24,
-         .handlers = line},
-        {.kind = Make<PictureButton>(), .name = "ExitBtn", .caption = "&Close",
+         .handlers = line, .ref = &edit1_},
+        {.kind = PictureButton::With(PaintCloseGlyph), .name = "ExitBtn", .caption = "&Close",
          .x = 164, .y = 272, .w = 78, .h = 25,
-         .handlers = button(Bind(&TCalcForm::ExitBtnClick))},
-        {.kind = Make<PictureButton>(), .name = "BitBtn1", .caption = "&Functions",
-         .x = 6, .y = 272, .w = 95, .h = 25,
-         .handlers = button(Bind(&TCalcForm::BitBtn1Click))},
-        {.kind = Make<PictureButton>(), .name = "BitBtn2", .caption = "&Tips",
-         .x = 105, .y = 271, .w = 55, .h = 26,
-         .handlers = button(Bind(&TCalcForm::BitBtn2Click))},
+         .handlers = {.onClick = Bind(&TCalcForm::ExitBtnClick)}, .ref = &buttons_[0]},
+        {.kind = PictureButton::With(PaintFunctionsGlyph), .name = "BitBtn1",
+         .caption = "&Functions", .x = 6, .y = 272, .w = 95, .h = 25,
+         .handlers = {.onClick = Bind(&TCalcForm::BitBtn1Click)}, .ref = &buttons_[1]},
+        {.kind = PictureButton::With(PaintTipsGlyph, {.spacing = 0}), .name = "BitBtn2",
+         .caption = "&Tips", .x = 105, .y = 271, .w = 55, .h = 26,
+         .handlers = {.onClick = Bind(&TCalcForm::BitBtn2Click)}, .ref = &buttons_[2]},
     };
     Create({.className = "TCalcForm",
             .caption = "Calculator",
@@ -197,12 +189,10 @@ TCalcForm::TCalcForm() {
             .exStyle = kCalcExStyle,
             .x = 200,
             .y = 97,
-            .w = outer.cx,
-            .h = outer.cy,
+            .client = {247, 302},
             .handlers = {.onCreate = Bind(&TCalcForm::FormCreate),
                          .onShow = Bind(&TCalcForm::FormShow),
-                         .onKeyDown = [this](Component& s, WORD& k,
-                                             UINT sh) { FormKeyDown(s, k, sh); }},
+                         .onKeyDown = Bind(&TCalcForm::FormKeyDown)},
             .font = {"System", 13},
             .keyPreview = true,
             .makeIcon = CalculatorIcon,
@@ -211,12 +201,9 @@ TCalcForm::TCalcForm() {
 }
 
 void TCalcForm::FormCreate(Component&) {
-    listBox1_ = &FindControlAs<ListBox>("ListBox1");
-    edit1_ = &FindControlAs<Edit>("Edit1");
-
     listBox1_->Send(LB_SETITEMHEIGHT, 0, kItemHeight);
     listBox1_->AddItems(std::vector<std::string>(kTapeLines, " "));
-    for (const char* name : {"ExitBtn", "BitBtn1", "BitBtn2"}) RemoveTabStop(FindControl(name));
+    for (auto& button : buttons_) RemoveTabStop(*button);
     // Tab order: the edit line first, then the tape (the order of the child windows).
     SetWindowPos(edit1_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(listBox1_->Handle(), edit1_->Handle(), 0, 0, 0, 0,
@@ -229,17 +216,6 @@ TCalcForm::~TCalcForm() = default;
 LRESULT TCalcForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;
     return Form::WndProc(msg, wp, lp);
-}
-
-void TCalcForm::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state) {
-    const std::string& name = sender.Name();
-    if (name == "BitBtn1") {
-        PaintPictureButton(sender.Handle(), dc, rect, state, PaintFunctionsGlyph);
-    } else if (name == "BitBtn2") {
-        PaintPictureButton(sender.Handle(), dc, rect, state, PaintTipsGlyph, {.spacing = 0});
-    } else {
-        PaintPictureButton(sender.Handle(), dc, rect, state, PaintCloseGlyph);
-    }
 }
 
 void TCalcForm::Edit1Compute(Component&) {

@@ -31,14 +31,8 @@ class TCalcForm : public Form {
 
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    ListBox& ListBox1() const {
-        Realise();
-        return *listBox1_;
-    }
-    Edit& Edit1() const {
-        Realise();
-        return *edit1_;
-    }
+    ListBox& ListBox1() const { return *listBox1_; }
+    Edit& Edit1() const { return *edit1_; }
 
     // Appends the edit line's text to the tape, evaluates it and appends "  " and the result or
     // the evaluator's message, keeping at most 14 lines, and empties the edit line.
@@ -63,10 +57,10 @@ class TCalcForm : public Form {
 
   private:
     void TakeLineBack();
-    void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
 
-    ListBox* listBox1_ = nullptr;
-    Edit* edit1_ = nullptr;
+    ControlRef<ListBox> listBox1_;
+    ControlRef<Edit> edit1_;
+    ControlRef<PictureButton> buttons_[3];  // Close, Functions, Tips
     FocusKeeper focus_;
 };
 

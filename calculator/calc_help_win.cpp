@@ -53,27 +53,21 @@ std::span<const std::string_view> CalcHelpTrigFunctions() { return kTrigFunction
 std::span<const std::string_view> CalcHelpValuesOperators() { return kValuesOperators; }
 
 TCalcHelpDlg::TCalcHelpDlg() {
-    const SIZE outer = OuterSizeForClient(423, 215, kHelpStyle, kHelpExStyle);
     const FontDef listFont = {"Fixedsys", 10};
-    const ControlHandlers close = {
-        .onClick = Bind(&TCalcHelpDlg::CancelBtnClick),
-        .onDrawItem = [](Control& c, int, HDC dc, const RECT& r, UINT state) {
-            PaintPictureButton(c.Handle(), dc, r, state, PaintCloseGlyph,
-                               {.margin = 2, .spacing = -1});
-        }};
     const ControlDef controls[] = {
-        {.kind = Make<PictureButton>(), .name = "CancelBtn", .caption = "&Close", .x = 336, .y = 183,
-         .w = 77, .h = 27, .handlers = close},
+        {.kind = PictureButton::With(PaintCloseGlyph, {.margin = 2, .spacing = -1}),
+         .name = "CancelBtn", .caption = "&Close", .x = 336, .y = 183, .w = 77, .h = 27,
+         .handlers = {.onClick = Bind(&TCalcHelpDlg::CancelBtnClick)}},
         {.kind = Make<ListBox>(), .name = "ListBox1", .x = 8, .y = 24, .w = 241, .h = 81,
-         .font = listFont},
+         .font = listFont, .ref = &lists_[0]},
         {.kind = Make<Label>(), .name = "Label1", .caption = "General Functions:", .x = 10,
          .y = 8, .w = 108, .h = 13},
         {.kind = Make<ListBox>(), .name = "ListBox2", .x = 8, .y = 128, .w = 241, .h = 81,
-         .font = listFont},
+         .font = listFont, .ref = &lists_[1]},
         {.kind = Make<Label>(), .name = "Label2", .caption = "Trig Functions:", .x = 10,
          .y = 112, .w = 86, .h = 13},
         {.kind = Make<ListBox>(), .name = "ListBox3", .x = 256, .y = 24, .w = 161, .h = 153,
-         .font = listFont},
+         .font = listFont, .ref = &lists_[2]},
         {.kind = Make<Label>(), .name = "Label3", .caption = "Values, Operators:", .x = 258,
          .y = 8, .w = 106, .h = 13},
     };
@@ -83,14 +77,12 @@ TCalcHelpDlg::TCalcHelpDlg() {
             .exStyle = kHelpExStyle,
             .x = 0,
             .y = 0,
-            .w = outer.cx,
-            .h = outer.cy,
+            .client = {423, 215},
             .position = FormPosition::ScreenCenter,
             .handlers = {.onCreate = Bind(&TCalcHelpDlg::FormCreate),
                          .onShow = Bind(&TCalcHelpDlg::FormShow),
                          .onPaint = Bind(&TCalcHelpDlg::FormPaint),
-                         .onKeyDown = [this](Component& s, WORD& k,
-                                             UINT sh) { FormKeyDown(s, k, sh); }},
+                         .onKeyDown = Bind(&TCalcHelpDlg::FormKeyDown)},
             .font = {"MS Sans Serif", 11, FW_BOLD},
             .keyPreview = true,
             .deferWindow = true},
@@ -98,16 +90,13 @@ TCalcHelpDlg::TCalcHelpDlg() {
 }
 
 void TCalcHelpDlg::FormCreate(Component&) {
-    const std::pair<const char*, std::span<const std::string_view>> lists[] = {
-        {"ListBox1", kGeneralFunctions},
-        {"ListBox2", kTrigFunctions},
-        {"ListBox3", kValuesOperators}};
-    for (const auto& [name, items] : lists) {
-        auto& list = FindControlAs<ListBox>(name);
-        list.Send(LB_SETITEMHEIGHT, 0, kListItemHeight);
-        list.AddItems(std::vector<std::string>(items.begin(), items.end()));
+    const std::span<const std::string_view> items[] = {kGeneralFunctions, kTrigFunctions,
+                                                       kValuesOperators};
+    for (int i = 0; i < 3; ++i) {
+        lists_[i]->Send(LB_SETITEMHEIGHT, 0, kListItemHeight);
+        lists_[i]->AddItems(std::vector<std::string>(items[i].begin(), items[i].end()));
     }
-    focus_.Set(FindControl("ListBox1").Handle());
+    focus_.Set(lists_[0]->Handle());
 }
 
 LRESULT TCalcHelpDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -134,7 +123,7 @@ void TCalcHelpDlg::FormKeyDown(Component&, WORD& key, UINT) {
     if (key == VK_ESCAPE) Close();
 }
 
-void TCalcHelpDlg::FormShow(Component&) { focus_.Set(FindControl("ListBox1").Handle()); }
+void TCalcHelpDlg::FormShow(Component&) { focus_.Set(lists_[0]->Handle()); }
 
 void TCalcHelpDlg::CancelBtnClick(Component&) { Close(); }
 

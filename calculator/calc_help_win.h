@@ -40,6 +40,7 @@ class TCalcHelpDlg : public Form {
 
   private:
     FocusKeeper focus_;
+    ControlRef<ListBox> lists_[3];  // general functions, trig functions, values and operators
 };
 
 // The help dialog of the program; null until CreateCalcHelpDlg.

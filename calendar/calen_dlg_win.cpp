@@ -66,17 +66,7 @@ CalendarDate TodayFromClock() {
 
 }  // namespace
 
-// GCC 12 takes the default font of designated control definitions that skip it for
-// uninitialised (a false -Wmaybe-uninitialized on every such table).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TCalenDlg::TCalenDlg() {
-    const SIZE outer = OuterSizeForClient(487, 283, kCalenStyle, kCalenExStyle);
-    auto button = [this](NotifyEvent click) {
-        return ControlHandlers{.onClick = std::move(click),
-                               .onDrawItem = [this](Control& c, int, HDC dc, const RECT& r,
-                                                    UINT state) { DrawButton(c, dc, r, state); }};
-    };
     // 8 points: letters 11 pixels high on a screen of 96 dots per inch (13 asked for the next
     // size up, whose captions and labels do not fit the design's places).
     const FontDef bold = {.face = "MS Sans Serif", .height = 11, .weight = FW_BOLD};
@@ -84,7 +74,7 @@ TCalenDlg::TCalenDlg() {
     const ControlDef grid = {.kind = Make<TNoteCalendar>(), .name = "Calendar1",
                              .x = 8, .y = 72, .w = 281, .h = 185,
                              .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
-                             .font = bold};
+                             .font = bold, .ref = &calendar1_};
     const FontDef regular = {.face = "MS Sans Serif", .height = 11, .weight = FW_NORMAL};
     const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
@@ -93,33 +83,36 @@ TCalenDlg::TCalenDlg() {
                                 {.background = kYellow, .textColor = RGB(0, 0, 0)}),
          .name = "DBEdit1", .x = 368, .y = 64, .w = 50, .h = 20,
          .handlers = {.onExit = Bind(&TCalenDlg::DBEdit1Exit)},
-         .hint = "This field appears by the date on the calendar"},
+         .hint = "This field appears by the date on the calendar", .ref = &dbEdit1_},
         {.kind = DataMemo::Bind(dataSource_, kCalendarNotesField,
                                 {.background = kYellow, .textColor = RGB(0, 0, 0),
                                  .popupMenu = "DayNotePopMenu"}),
          .name = "DBMemo1", .x = 298, .y = 88, .w = 183, .h = 169,
-         .hint = "Right Click for Menu"},
-        {.kind = Make<PictureButton>(), .name = "PrevMonthBtn", .caption = "&Prev Month",
-         .x = 10, .y = 8, .w = 95, .h = 27,
-         .handlers = button(Bind(&TCalenDlg::PrevMonthBtnClick)), .hint = "Shortcut: PgUp"},
-        {.kind = Make<PictureButton>(), .name = "TodayBtn", .caption = "&Today",
+         .hint = "Right Click for Menu", .ref = &dbMemo1_},
+        {.kind = PictureButton::With(PaintPrevGlyph), .name = "PrevMonthBtn",
+         .caption = "&Prev Month", .x = 10, .y = 8, .w = 95, .h = 27,
+         .handlers = {.onClick = Bind(&TCalenDlg::PrevMonthBtnClick)}, .hint = "Shortcut: PgUp",
+         .ref = &monthButtons_[0]},
+        {.kind = PictureButton::With(PaintTodayGlyph), .name = "TodayBtn", .caption = "&Today",
          .x = 114, .y = 8, .w = 71, .h = 27,
-         .handlers = button(Bind(&TCalenDlg::TodayBtnClick)), .hint = "Shortcut: Home"},
-        {.kind = Make<PictureButton>(), .name = "NextMonthBtn", .caption = "&Next Month",
-         .x = 194, .y = 8, .w = 95, .h = 27,
-         .handlers = button(Bind(&TCalenDlg::NextMonthBtnClick)), .hint = "Shortcut: PgDn"},
-        {.kind = Make<PictureButton>(), .name = "OpenCalBtn", .caption = "&Open",
+         .handlers = {.onClick = Bind(&TCalenDlg::TodayBtnClick)}, .hint = "Shortcut: Home",
+         .ref = &monthButtons_[1]},
+        {.kind = PictureButton::With(PaintNextGlyph), .name = "NextMonthBtn",
+         .caption = "&Next Month", .x = 194, .y = 8, .w = 95, .h = 27,
+         .handlers = {.onClick = Bind(&TCalenDlg::NextMonthBtnClick)}, .hint = "Shortcut: PgDn",
+         .ref = &monthButtons_[2]},
+        {.kind = PictureButton::With(PaintFolderGlyph), .name = "OpenCalBtn", .caption = "&Open",
          .x = 312, .y = 8, .w = 73, .h = 27,
-         .handlers = button(Bind(&TCalenDlg::OpenCalBtnClick))},
-        {.kind = Make<PictureButton>(), .name = "OKBtn", .caption = "E&xit",
+         .handlers = {.onClick = Bind(&TCalenDlg::OpenCalBtnClick)}},
+        {.kind = PictureButton::With(PaintCloseGlyph), .name = "OKBtn", .caption = "E&xit",
          .x = 396, .y = 8, .w = 77, .h = 27,
-         .handlers = button(Bind(&TCalenDlg::OKBtnClick))},
+         .handlers = {.onClick = Bind(&TCalenDlg::OKBtnClick)}},
         {.kind = Make<Panel>(), .name = "Bevel1", .x = 48, .y = 42, .w = 202, .h = 23,
          .bevel = Bevel::Lowered},
         // The labels are 3 pixels taller than the design's 13: the face the system gives for
         // the design's font draws its descenders (the comma of "March, 1995") below 13.
         {.kind = Make<Label>(), .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 16,
-         .style = SS_CENTER, .parent = "Bevel1"},
+         .style = SS_CENTER, .parent = "Bevel1", .ref = &dateHeader_},
         // One line, cut at its edge where the face is wider than the design's.
         {.kind = Make<Label>(), .name = "Label1", .caption = "Daily Notes:",
          .x = 296, .y = 70, .w = 70, .h = 16, .style = SS_LEFTNOWORDWRAP},
@@ -145,21 +138,18 @@ TCalenDlg::TCalenDlg() {
             .caption = kNoCalendarCaption,
             .style = kCalenStyle,
             .exStyle = kCalenExStyle,
-            .w = outer.cx,
-            .h = outer.cy,
+            .client = {487, 283},
             .position = FormPosition::ScreenCenter,
             .handlers = {
                 .onCreate = Bind(&TCalenDlg::FormCreate),
                 .onShow = Bind(&TCalenDlg::FormShow),
                 .onDestroy = Bind(&TCalenDlg::FormDestroy),
-                .onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); },
-                .onKeyDown = [this](Component& s, WORD& k, UINT sh) { FormKeyDown(s, k, sh); }},
+                .onClose = Bind(&TCalenDlg::FormClose),
+                .onKeyDown = Bind(&TCalenDlg::FormKeyDown)},
             .font = bold,
             .keyPreview = true},
            controls, {}, menus, dialogs);
 }
-
-#pragma GCC diagnostic pop
 
 TCalenDlg::~TCalenDlg() {
     if (shutdownHandler_) RemoveShutdownHandler(shutdownHandler_);
@@ -168,26 +158,14 @@ TCalenDlg::~TCalenDlg() {
 
 TNoteCalendar& TCalenDlg::Calendar1() const { return *calendar1_; }
 
-void TCalenDlg::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state) {
-    const std::string& name = sender.Name();
-    GlyphPainter glyph = name == "PrevMonthBtn"   ? PaintPrevGlyph
-                         : name == "NextMonthBtn" ? PaintNextGlyph
-                         : name == "TodayBtn"     ? PaintTodayGlyph
-                         : name == "OpenCalBtn"   ? PaintFolderGlyph
-                                                  : PaintCloseGlyph;
-    PaintPictureButton(sender.Handle(), dc, rect, state, glyph);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Life of the window
 
 void TCalenDlg::FormCreate(Component&) {
-    calendar1_ = &FindControlAs<TNoteCalendar>("Calendar1");
     notes_ = std::make_unique<CalendarNotes>(table_, *calendar1_);
-    for (const char* name : {"PrevMonthBtn", "TodayBtn", "NextMonthBtn"})
-        RemoveTabStop(FindControl(name));
+    for (auto& button : monthButtons_) RemoveTabStop(*button);
     // The memo has no border of its own: it lies on the form's face as a yellow sheet.
-    HWND memo = FindControl("DBMemo1").Handle();
+    HWND memo = dbMemo1_->Handle();
     SetWindowLongA(memo, GWL_STYLE, GetWindowLongA(memo, GWL_STYLE) & ~WS_BORDER);
     SetWindowPos(memo, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -281,7 +259,7 @@ void TCalenDlg::PostPendingEdit() {
 // Dates and notes
 
 void TCalenDlg::Calendar1Change(Component&) {
-    FindControl("DateHeader").SetText(DateHeaderText(calendar1_->Year(), calendar1_->Month()));
+    dateHeader_->SetText(DateHeaderText(calendar1_->Year(), calendar1_->Month()));
     notes_->DateChanged();
 }
 
@@ -307,7 +285,7 @@ void TCalenDlg::OKBtnClick(Component&) { Close(); }
 void TCalenDlg::DBEdit1Exit(Component&) {
     if (closing_ || !table_.Active()) return;
     const CalendarDate selected = calendar1_->SelectedDate();
-    calendar1_->SetDayNote(selected.day, 0, FindControl("DBEdit1").Text());
+    calendar1_->SetDayNote(selected.day, 0, dbEdit1_->Text());
     RefreshDayNotes();  // its first lookup writes the edited record
     calendar1_->SetSelectedDate(selected);
 }
@@ -345,9 +323,9 @@ void TCalenDlg::FormKeyDown(Component&, WORD& key, UINT) {
             break;
         case VK_F4: {
             key = 0;
-            Control& edit = FindControl("DBEdit1");
+            Control& edit = *dbEdit1_;
             const HWND focus = GetFocus();
-            if (focus == edit.Handle() || focus == FindControl("DBMemo1").Handle())
+            if (focus == edit.Handle() || focus == dbMemo1_->Handle())
                 calendar1_->SetFocus();
             else
                 edit.SetFocus();

@@ -17,6 +17,7 @@
 #include "calendar/calendar_notes.h"
 #include "calendar/note_calendar_win.h"
 #include "dbase/table.h"
+#include "dbforms/data_controls_win.h"
 #include "dbforms/data_source.h"
 #include "forms/form_win.h"
 
@@ -66,13 +67,16 @@ class TCalenDlg : public Form {
     void SetCaptionFrom(const std::string& path);
     void OpenTable(const std::string& dir, const std::string& name);
     void CloseTable();
-    void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
 
     dbase::Table table_;
     DataSource dataSource_{&table_};
     std::unique_ptr<CalendarNotes> notes_;
     bool closing_ = false;  // FormClose ran: the controls are going away
-    TNoteCalendar* calendar1_ = nullptr;
+    ControlRef<TNoteCalendar> calendar1_;
+    ControlRef<DataEdit> dbEdit1_;
+    ControlRef<DataMemo> dbMemo1_;
+    ControlRef<Label> dateHeader_;
+    ControlRef<PictureButton> monthButtons_[3];  // previous, today, next
     int shutdownHandler_ = 0;
     FocusKeeper focus_;
 };

@@ -8,6 +8,7 @@
 #include "base/record_reader.h"
 #include "base/text_helpers.h"
 #include "calendar/calendar_table.h"
+#include "dbase/fill_then_close.h"
 #include "dbase/table.h"
 
 namespace zk {
@@ -66,7 +67,7 @@ uint32_t ImportCalendar5(const std::string& source, const std::string& destinati
     dbase::Table table(env);
     table.Open("", destination);
     uint32_t imported = 0;
-    FillThenClose(table, [&] {
+    dbase::FillThenClose(table, [&] {
         dbase::Field& dayField = table.FieldByName(kCalendarDayField);
         dbase::Field& smallNote = table.FieldByName(kCalendarSmallNoteField);
         dbase::Field& notes = table.FieldByName(kCalendarNotesField);

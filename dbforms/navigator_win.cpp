@@ -93,29 +93,22 @@ const char* DbNavigator::Suffix(NavigateBtn b) {
 std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, int y, int w, int h,
                                               const std::string& parent) {
     std::vector<ControlDef> out;
-    ControlDef panel;
-    panel.kind = Make<Panel>();
-    panel.name = name;
-    panel.x = x;
-    panel.y = y;
-    panel.w = w;
-    panel.h = h;
-    panel.parent = parent;
-    out.push_back(panel);
+    out.push_back(
+        {.kind = Make<Panel>(), .name = name, .x = x, .y = y, .w = w, .h = h, .parent = parent});
     for (int i = 0; i < kNavigateBtnCount; ++i) {
         const NavigateBtn kind = kAll[i];
-        ControlDef b;
-        b.kind = [this, kind](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
-            return std::make_unique<NavButton>(owner, def, *this, kind);
-        };
-        b.name = name + Suffix(kind);
-        b.x = i * w / kNavigateBtnCount;
-        b.w = (i + 1) * w / kNavigateBtnCount - b.x;
-        b.y = 0;
-        b.h = h;
-        b.parent = name;
-        b.hint = Hint(kind);
-        out.push_back(b);
+        const int left = i * w / kNavigateBtnCount;
+        out.push_back(
+            {.kind = [this, kind](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
+                 return std::make_unique<NavButton>(owner, def, *this, kind);
+             },
+             .name = name + Suffix(kind),
+             .x = left,
+             .y = 0,
+             .w = (i + 1) * w / kNavigateBtnCount - left,
+             .h = h,
+             .parent = name,
+             .hint = Hint(kind)});
     }
     return out;
 }

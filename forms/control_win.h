@@ -21,6 +21,7 @@ namespace zk {
 
 class Form;
 class Control;
+class ControlRefBase;
 struct ControlDef;
 
 // A font as the design gives it: face name, character height in pixels (0: the face's default),
@@ -80,6 +81,9 @@ struct ControlDef {
     Bevel bevel = Bevel::None;  // panels
     // The text of the control's tooltip; empty: none.
     std::string hint = {};
+    // The window's typed reference to the control (a zk::ControlRef<T> member of the form),
+    // set when the control is made; nullptr: none.
+    ControlRefBase* ref = nullptr;
 };
 
 // The object behind a window of this layer (a form or a control), as the layer's one window

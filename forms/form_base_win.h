@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/component_win.h"
@@ -37,8 +38,9 @@ struct FormHandlers {
 };
 
 // The form itself. The window class `className` is registered on first use. x, y, w, h are the
-// outer bounds in screen coordinates; with FormPosition::ScreenCenter the form is centred on
-// the screen at that size when first shown. With keyPreview the form's key handlers see every
+// outer bounds in screen coordinates, or `client` gives the client area's size and the outer
+// size is the one a window of the style has around it; with FormPosition::ScreenCenter the
+// form is centred on the screen at that size when first shown. With keyPreview the form's key handlers see every
 // key before the focused control does. `stayOnTop` makes it a topmost window.
 struct FormDef {
     std::string className = {};
@@ -48,6 +50,7 @@ struct FormDef {
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD exStyle = 0;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, w = CW_USEDEFAULT, h = CW_USEDEFAULT;
+    SIZE client = {0, 0};  // when both are above 0, instead of w and h
     FormPosition position = FormPosition::Designed;
     FormHandlers handlers = {};
     FontDef font = {};
@@ -62,6 +65,44 @@ struct FormDef {
     bool deferWindow = false;
     // Tooltips of the controls with a hint are shown.
     bool showHints = true;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Typed references to a form's controls
+
+// A form's typed reference to one of its controls: a ControlRef<T> member of the form named in
+// the control's row (ControlDef::ref = &member) is set when the form makes the control, so the
+// form's code reaches the control as its class without a look-up by name. Reading it realises a
+// deferred form's window first; it throws std::logic_error when read before the form's Create,
+// and the form's Create throws it when the control made is not a T.
+class ControlRefBase {
+  public:
+    ControlRefBase() = default;
+    ControlRefBase(const ControlRefBase&) = delete;
+    ControlRefBase& operator=(const ControlRefBase&) = delete;
+    // Whether the control is made (a deferred form's window is not made by asking).
+    explicit operator bool() const { return control_ != nullptr; }
+
+  protected:
+    ~ControlRefBase() = default;
+    // The control, once made (the form realised first).
+    Control& Target() const;
+
+  private:
+    friend class Form;
+    virtual void Set(Control& control) = 0;
+    const Form* form_ = nullptr;
+    Control* control_ = nullptr;
+};
+
+template <class T>
+class ControlRef : public ControlRefBase {
+  public:
+    T& operator*() const { return static_cast<T&>(Target()); }
+    T* operator->() const { return &static_cast<T&>(Target()); }
+
+  private:
+    void Set(Control& control) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -188,11 +229,12 @@ class Form : public Component, public WindowObject {
     FormHandlers& Handlers() { return handlers_; }
     bool KeyPreview() const { return keyPreview_; }
 
-    // Makes a NotifyEvent that calls member `m` of this form (of class F) with the sender.
-    template <class F>
-    NotifyEvent Bind(void (F::*m)(Component&)) {
+    // Makes the handler of any event (NotifyEvent, KeyEvent, MouseEvent, DrawItemEvent, ...)
+    // that calls member `m` of this form (of class F) with the event's arguments.
+    template <class F, class... Args>
+    auto Bind(void (F::*m)(Args...)) {
         F* self = static_cast<F*>(this);
-        return [self, m](Component& s) { (self->*m)(s); };
+        return [self, m](Args... args) { (self->*m)(std::forward<Args>(args)...); };
     }
 
     // The Form object of a window created by this layer, or nullptr.
@@ -269,6 +311,14 @@ class FocusKeeper {
   private:
     HWND focus_ = nullptr;
 };
+
+template <class T>
+void ControlRef<T>::Set(Control& control) {
+    if (!dynamic_cast<T*>(&control))
+        throw std::logic_error("forms: control '" + control.Name() + "' on form '" +
+                               control.Owner().Name() +
+                               "' is not of the class its reference asks for");
+}
 
 // Returns the outer size of a window of `style`/`exStyle` whose client area is w x h.
 SIZE OuterSizeForClient(int w, int h, DWORD style, DWORD exStyle);

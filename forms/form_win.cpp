@@ -104,6 +104,8 @@ void Form::Create(const FormDef& def, std::span<const ControlDef> controls,
                 throw std::logic_error("forms: form '" + Name() +
                                        "' defers its window but timer '" + t.name +
                                        "' runs from creation on");
+    for (const auto& c : controls)
+        if (c.ref) c.ref->form_ = this;
     if (!App().mainForm_) App().mainForm_ = this;
     if (!def.deferWindow) {
         Build(def, controls, timers, menus, dialogs);
@@ -141,10 +143,13 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
     icon_ = def.icon ? def.icon : def.makeIcon ? def.makeIcon() : App().Icon();
     RegisterFormClass(def.className, icon_);
     DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0) | TaskEntryStyle();
+    SIZE outer = {def.w, def.h};
+    if (def.client.cx > 0 && def.client.cy > 0)
+        outer = OuterSizeForClient(def.client.cx, def.client.cy, def.style, def.exStyle);
     HWND h =
         CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
-                        def.x, def.y, def.w, def.h, App().Handle(), nullptr, ModuleInstance(),
-                        static_cast<WindowObject*>(this));
+                        def.x, def.y, outer.cx, outer.cy, App().Handle(), nullptr,
+                        ModuleInstance(), static_cast<WindowObject*>(this));
     if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
     SetNameProp(h, name);
     // A class registered by an earlier form of the same class may carry another icon.
@@ -170,8 +175,10 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
             throw std::logic_error("forms: the factory of control '" + c.name + "' made none");
         const int id = kFirstControlId + static_cast<int>(controls_.size());
         if (c.itemHeight > 0) itemHeights_[id] = c.itemHeight;
+        if (c.ref) c.ref->Set(*control);  // throws when the control is not of its class
         control->CreateWindowFor(c, id, parent);
         controls_.push_back(std::move(control));
+        if (c.ref) c.ref->control_ = controls_.back().get();
         controls_.back()->Created();
     }
     UINT_PTR timerId = 1;
@@ -187,6 +194,15 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
 
 LRESULT Form::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+Control& ControlRefBase::Target() const {
+    if (!form_) throw std::logic_error("forms: a control reference read before its form exists");
+    form_->Realise();
+    if (!control_)
+        throw std::logic_error("forms: a control reference of form '" + form_->Name() +
+                               "' read before its control was made");
+    return *control_;
 }
 
 Control* Form::TryFindControl(const std::string& name) const {

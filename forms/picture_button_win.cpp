@@ -7,6 +7,26 @@
 
 namespace zk {
 
+PictureButton::PictureButton(Form& owner, const ControlDef& def, GlyphPainter glyph,
+                             PictureButtonLayout layout)
+    : Button(owner, def), glyph_(glyph), layout_(layout) {
+    AddStyle(BS_OWNERDRAW);
+}
+
+ControlFactory PictureButton::With(GlyphPainter glyph, PictureButtonLayout layout) {
+    return [glyph, layout](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
+        return std::make_unique<PictureButton>(owner, def, glyph, layout);
+    };
+}
+
+bool PictureButton::OnNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+    if (msg != WM_DRAWITEM || Handlers().onDrawItem) return false;
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    PaintPictureButton(Handle(), dis->hDC, dis->rcItem, dis->itemState, glyph_, layout_);
+    result = TRUE;
+    return true;
+}
+
 void PaintCloseGlyph(HDC dc, int x, int y, bool enabled) {
     // The frame, the open door panel swung towards the viewer, and its knob.
     FillBox(dc, x + 3, y + 1, x + 13, y + 15, GlyphShade(RGB(0, 0, 0), enabled));

@@ -1,5 +1,8 @@
-// The picture button: an owner-drawn push button (BS_OWNERDRAW) with a glyph left of its
-// caption, and the glyphs of the standard buttons.
+// The picture button: an owner-drawn push button (BS_OWNERDRAW) that draws itself with a glyph
+// left of its caption, and the glyphs of the standard buttons.
+//
+//     {.kind = zk::PictureButton::With(zk::PaintOkGlyph), .name = "OKBtn", .caption = "OK", ...,
+//      .handlers = {.onClick = Bind(&TAboutDlg::OKBtnClick)}}
 #pragma once
 
 #include <windows.h>
@@ -25,13 +28,23 @@ struct PictureButtonLayout {
 void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
                         PictureButtonLayout layout = {});
 
-// A push button that its table's onDrawItem paints (with PaintPictureButton); as a push
-// button, it is the default button while it has the focus.
+// A push button that paints itself with PaintPictureButton (a table's onDrawItem, when set,
+// paints it instead); as a push button, it is the default button while it has the focus.
 class PictureButton : public Button {
   public:
-    PictureButton(Form& owner, const ControlDef& def) : Button(owner, def) {
-        AddStyle(BS_OWNERDRAW);
-    }
+    // Without a glyph: the caption only.
+    PictureButton(Form& owner, const ControlDef& def, GlyphPainter glyph = nullptr,
+                  PictureButtonLayout layout = {});
+
+    // The ControlDef::kind of a picture button with `glyph` laid out as `layout` says.
+    static ControlFactory With(GlyphPainter glyph, PictureButtonLayout layout = {});
+
+  protected:
+    bool OnNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+  private:
+    GlyphPainter glyph_;
+    PictureButtonLayout layout_;
 };
 
 // Removes `control` from the tab order (WS_TABSTOP), as the design wants for some buttons.

@@ -183,6 +183,9 @@ class Parser {
         e.source = l.substr(0, c1);
         std::string rest = l.substr(c1 + 1);
         e.append = rest.find('+') != std::string::npos;
+        // The flags are read from the line as written, before a directory macro is resolved.
+        std::size_t c2 = l.find(',', c1 + 1);
+        e.keepExisting = c2 != std::string::npos && HasKeepFlag(std::string_view(l).substr(c2 + 1));
         bool win = rest.find("(WINDIR)") != std::string::npos;
         if (win || rest.find("(SYSDIR)") != std::string::npos) {
             std::string dir = WithBackslash(win ? dirs_.windowsDir : dirs_.systemDir);
@@ -221,6 +224,12 @@ class Parser {
 };
 
 }  // namespace
+
+bool HasKeepFlag(std::string_view flags) {
+    for (char c : flags)
+        if (std::toupper(static_cast<unsigned char>(c)) == kKeepFlag) return true;
+    return false;
+}
 
 bool ParseRequirementNumber(std::string_view t, std::int32_t& value) {
     std::size_t i = 0;

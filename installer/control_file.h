@@ -25,11 +25,21 @@ struct IconEntry {
     std::string iconFile;  // all the rest after the second comma (commas included)
 };
 
+// The flags of a [Disk...] line are the text after its second comma. "+" (anywhere after the
+// first comma, as ever) appends; kKeepFlag (either case) in the flags installs the file only when
+// its target does not exist yet, so a reinstall keeps what the user made of it. Other letters
+// are ignored, so a reader that knows only "+" installs such a disk as before.
+inline constexpr char kKeepFlag = 'K';
+
 struct FileEntry {
     std::string source;  // relative to the source directory
     std::string target;  // with (WINDIR) / (SYSDIR) already resolved
     bool append = false;
+    bool keepExisting = false;  // kKeepFlag: installed only when the target is missing
 };
+
+// Whether the flags text of a [Disk...] line (after its second comma) holds kKeepFlag.
+bool HasKeepFlag(std::string_view flags);
 
 struct DiskGroup {
     std::vector<FileEntry> files;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/dialog_win.h"
+#include "installer/lz_format.h"
 
 namespace zk::install {
 
@@ -70,6 +71,19 @@ bool AppendFile(const std::string& target, const std::string& source) {
     return ok;
 }
 
+namespace {
+
+// The first bytes of an open file, the file pointer put back to its start.
+std::string HeadOf(HANDLE file) {
+    char head[kLzHeaderSize] = {};
+    DWORD got = 0;
+    if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    return std::string(head, got);
+}
+
+}  // namespace
+
 ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::string& sourceDir,
                         const std::string& targetDir, const FileEntry& entry) {
     const std::string source = sourceDir + entry.source;
@@ -82,23 +96,47 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
         return answer == IDOK ? ExpandResult::Retry : ExpandResult::Cancel;
     }
     const std::string destination = DestinationOf(targetDir, entry.target);
+    // Nothing the installation wrote stays when it fails.
     auto fail = [&](const std::string& text, const std::string& caption) {
+        in.files.Rollback();
         in.shell.Message(owner, text, caption, MB_ICONEXCLAMATION | MB_OK);
         in.shell.Quit();
         return ExpandResult::Quit;
     };
+    const DWORD existing = GetFileAttributesA(destination.c_str());
+    if (entry.keepExisting && existing != INVALID_FILE_ATTRIBUTES) {
+        CloseHandle(sourceFile);
+        return ExpandResult::Expanded;  // the user's file stays
+    }
+    // A file the user made read-only is not replaced (the system's moves would replace it).
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) &&
+        !(existing & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(sourceFile);
+        return fail("Target file can not be created.", destination);
+    }
+    const std::optional<std::uint32_t> declared = LzDeclaredSize(HeadOf(sourceFile));
 
     INT lzSource = LZInit(AsHfile(sourceFile));
     if (lzSource < 0) {
         CloseHandle(sourceFile);
         if (auto message = LzErrorMessage(lzSource, source, destination))
             return fail(message->text, message->caption);
+        in.files.Rollback();
         in.shell.Quit();
         return ExpandResult::Quit;
     }
 
-    MakeDirs(destination, true);
-    const std::string output = entry.append ? TempFileName() : destination;
+    in.files.MakeDirs(destination, true);
+    const InstallTransaction::Staged staged = in.files.Stage(destination);
+    // Appending adds to the destination as it is (or as this installation staged it already).
+    if (entry.append && staged.fresh && existing != INVALID_FILE_ATTRIBUTES) {
+        in.appendedTo.push_back(destination);
+        if (!CopyFileA(destination.c_str(), staged.name.c_str(), TRUE)) {
+            LZClose(lzSource);
+            return fail("Unable to append to target file.", destination);
+        }
+    }
+    const std::string output = entry.append ? TempFileName() : staged.name;
     HANDLE outputFile = output.empty() ? INVALID_HANDLE_VALUE
                                        : CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr,
                                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -111,16 +149,20 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
     LONG copied = LZCopy(lzSource, AsHfile(outputFile));
     LZClose(lzSource);
     LZClose(AsHfile(outputFile));
+    // A compressed file cut short, or one with data that are not its own, expands to another
+    // size than its header declares.
+    if (copied >= 0 && declared && static_cast<std::uint32_t>(copied) != *declared) copied = -3;
     if (copied < 0) {
         if (entry.append) DeleteFileA(output.c_str());
         auto message = LzErrorMessage(copied, source, destination);
         if (message) return fail(message->text, message->caption);
+        in.files.Rollback();
         in.shell.Quit();
         return ExpandResult::Quit;
     }
     if (!entry.append) return ExpandResult::Expanded;
 
-    bool appended = AppendFile(destination, output);
+    bool appended = AppendFile(staged.name, output);
     DeleteFileA(output.c_str());
     if (!appended) return fail("Unable to append to target file.", destination);
     return ExpandResult::Expanded;
@@ -235,6 +277,11 @@ class CopyDialog : public Dialog {
 
 }  // namespace
 
-INT_PTR RunCopyDialog(Installer& in, HWND parent) { return CopyDialog(in).Run(parent); }
+INT_PTR RunCopyDialog(Installer& in, HWND parent) {
+    INT_PTR result = CopyDialog(in).Run(parent);
+    // Cancelled (the dialog or a disk prompt): nothing of the installation stays.
+    if (result == IDCANCEL) in.files.Rollback();
+    return result;
+}
 
 }  // namespace zk::install

@@ -1,5 +1,8 @@
 #include "installer/install_rules.h"
 
+#include "installer/install_log.h"
+
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -8,7 +11,7 @@ namespace zk::install {
 namespace {
 
 bool NeedsQuotes(const std::string& path) {
-    return path.find_first_of(" ,()") != std::string::npos;
+    return path.find_first_of(" ,()[]") != std::string::npos;
 }
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -60,8 +63,28 @@ std::vector<std::string> DirsToMake(const std::string& path, bool parentsOnly) {
 std::optional<std::string> TargetFromEdit(const std::string& editText) {
     std::string t = editText;
     while (!t.empty() && t.back() == '\\') t.pop_back();
-    if (t.empty()) return std::nullopt;
+    if (t.find_first_not_of(' ') == std::string::npos) return std::nullopt;
     return t;
+}
+
+std::size_t LongestPathBelow(const std::string& target, const ControlData& data) {
+    std::size_t longest = target.size() + 1 + std::max(sizeof kUninstallerName, sizeof kLogName) - 1 +
+                          kStagingSuffixLength;
+    for (const DiskGroup& g : data.Disks)
+        for (const FileEntry& f : g.files)
+            if (f.target.find(':') == std::string::npos)
+                longest = std::max(longest, target.size() + 1 + f.target.size() +
+                                                kStagingSuffixLength);
+    return longest;
+}
+
+std::string TargetTooLongMessage(const std::string& target, const ControlData& data) {
+    std::size_t longest = LongestPathBelow(target, data);
+    if (longest <= kMaxPathLength) return "";
+    return "The target directory is too long.\rThe longest path of this installation in it "
+           "would have " +
+           std::to_string(longest) + " characters; at most " + std::to_string(kMaxPathLength) +
+           " are possible.";
 }
 
 std::string DestinationOf(const std::string& targetDir, const std::string& targetName) {
@@ -111,13 +134,26 @@ std::string RequirementsMessage(const ControlData& data, const Measurements& m) 
     return text;
 }
 
+std::string DdeParameter(const std::string& text) {
+    std::string t = text;
+    for (char& c : t)
+        if (c == '"') c = '\'';
+    bool quote = t.find_first_of("(),[]") != std::string::npos ||
+                 (!t.empty() && (t.front() == ' ' || t.back() == ' '));
+    return quote ? '"' + t + '"' : t;
+}
+
+std::string DeleteGroupCommand(const std::string& group) {
+    return "[DeleteGroup(" + DdeParameter(group) + ")]";
+}
+
 std::string ExecuteCommand(const ControlData& data, const IconEntry& icon) {
     auto path = [&](const std::string& t) {
         if (t.empty()) return std::string();
         return ExpandPathMacros(t[0] == '(' ? t : "(\\)" + t, data.TargetDir, data.SourceDir, true);
     };
-    return "[CreateGroup(" + data.GroupName + ")][AddItem(" + path(icon.program) + "," +
-           icon.caption + "," + path(icon.iconFile) + ")]";
+    return "[CreateGroup(" + DdeParameter(data.GroupName) + ")][AddItem(" + path(icon.program) +
+           "," + DdeParameter(icon.caption) + "," + path(icon.iconFile) + ")]";
 }
 
 bool IsRestart(const std::string& line) { return EqualsNoCase(line, "RESTART"); }

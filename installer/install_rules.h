@@ -28,9 +28,22 @@ std::string ExpandPathMacros(const std::string& text, const std::string& targetD
 // (a leading "\", "\\" of a network name) are left out.
 std::vector<std::string> DirsToMake(const std::string& path, bool parentsOnly);
 
-// The target edit's text with all trailing "\" removed; nullopt when nothing is left, so
-// that an empty target is refused instead of meaning the root of the current drive.
+// The target edit's text with all trailing "\" removed; nullopt when nothing is left or only
+// blanks are, so that an empty target is refused instead of meaning the root of the current
+// drive (or a folder named by blanks).
 std::optional<std::string> TargetFromEdit(const std::string& editText);
+
+// The longest path the system's file functions take (MAX_PATH less its NUL).
+inline constexpr std::size_t kMaxPathLength = 259;
+// The longest name a file of the installation is written under while it is staged beside its
+// destination (the destination and a suffix of this many characters).
+inline constexpr std::size_t kStagingSuffixLength = 6;
+// The length of the longest path the installation writes below `target` (given without a
+// trailing "\"): every file entry whose target holds no drive, staged, and the uninstaller's
+// files.
+std::size_t LongestPathBelow(const std::string& target, const ControlData& data);
+// The message refusing a target whose paths would be too long; "" when they fit.
+std::string TargetTooLongMessage(const std::string& target, const ControlData& data);
 
 // Where a file entry lands: `targetName` itself when it holds a ":", else targetDir + it.
 std::string DestinationOf(const std::string& targetDir, const std::string& targetName);
@@ -78,10 +91,16 @@ std::int32_t ClampToInt32(std::uint64_t value);
 // The requirement question, "" when every requirement is met. \r ends each line.
 std::string RequirementsMessage(const ControlData& data, const Measurements& measured);
 
+// A group name or caption as a parameter of a Program Manager command: put in double quotes
+// when it holds a parenthesis, comma, bracket or blank at either end, which end an unquoted
+// parameter. A double quote, which neither a quoted parameter nor a file name can hold,
+// becomes a single quote.
+std::string DdeParameter(const std::string& text);
+
 // The Program Manager command that creates the group and adds the item of `icon`:
 // [CreateGroup(group)][AddItem(program,caption,icon file)]. The program and the icon file get
 // the target directory in front unless they begin with "(", then their macros expanded, with
-// the paths quoted (see ExpandPathMacros).
+// the paths quoted (see ExpandPathMacros); the group and caption as DdeParameter gives them.
 std::string ExecuteCommand(const ControlData& data, const IconEntry& icon);
 
 // What a command line of [Commands] asks for. A line is compared whole (case ignored) with
@@ -92,6 +111,9 @@ bool IsSayDone(const std::string& line);
 // The command line to start, its macros expanded with quoted paths; nullopt when the line is
 // not a LAUNCH command.
 std::optional<std::string> LaunchCommand(const ControlData& data, const std::string& line);
+
+// The Program Manager command that deletes `group` (the uninstall's).
+std::string DeleteGroupCommand(const std::string& group);
 
 // The message and caption for a negative result of the LZ library's copy. `code` is one of
 // the library's error codes (-1 .. -8); nullopt for any other code (no message).

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "installer/control_file.h"
 #include "installer/install_rules.h"
+#include "installer/install_transaction.h"
 
 namespace zk::install {
 
@@ -69,9 +71,25 @@ class RealShell : public Shell {
     Ctl3d& ctl3d_;
 };
 
+// The system's file operations for an installation (install_fs_win.cpp).
+class SystemFs : public InstallFs {
+  public:
+    bool Exists(const std::string& path) override;
+    bool MakeDir(const std::string& path) override;
+    bool RemoveDir(const std::string& path) override;
+    bool Move(const std::string& from, const std::string& to) override;
+    bool RemoveFile(const std::string& path) override;
+};
+
 struct Installer {
     ControlData data;
     Shell& shell;
+    // Every file and folder of the installation goes through it: nothing is in place before
+    // all are (see InstallTransaction).
+    SystemFs fs{};
+    InstallTransaction files{fs};
+    // Destinations that existed and were appended to: the user's files, never logged as ours.
+    std::vector<std::string> appendedTo{};
 };
 
 // Reads `name` from the directory of the running program into `data` (SourceDir included).
@@ -80,6 +98,21 @@ bool ReadControlFile(const std::string& name, ControlData& data);
 
 // Creates the directories of DirsToMake(path, parentsOnly); failures are ignored.
 void MakeDirs(const std::string& path, bool parentsOnly);
+
+// After the copy dialog ended with OK: stages the uninstaller, moves every file into place and
+// writes the installation's log. Returns false when a move failed; the target is then as it was,
+// the failure has been shown and Shell::Quit called.
+bool CommitFiles(Installer& in, HWND owner);
+// After the WIN.INI entries: the log of what the installation did (merged with the log of an
+// earlier installation in the same target) and its registration in the per-user list of
+// installed programs. Failures are not reported (the installation itself is complete).
+void RecordInstallation(Installer& in);
+// The uninstaller: started as UNINSTAL.EXE /uninstall from a target (it then runs again from a
+// copy of itself in the temporary folder, so that it can remove its own file), asks once, and
+// removes what the log names that is unchanged. Returns the process exit code.
+int RunUninstall(Shell& shell, const std::string& commandLine);
+// Whether the program's command line asks for the uninstaller.
+bool IsUninstallCommand(const std::string& commandLine);
 
 // The machine's memory, the free space of the drive that `targetDir` begins with, and the
 // screen's colour depth, clamped to the signed 32-bit range.
@@ -96,9 +129,12 @@ enum class ExpandResult {
     Quit,      // a failure was reported and Shell::Quit called
 };
 
-// Expands sourceDir + entry.source (compressed by the LZ library's format, or plain) to its
-// destination, appending through a temporary file when the entry says so. Failures are
-// reported in message boxes owned by `owner`.
+// Expands sourceDir + entry.source (compressed by the LZ library's format, or plain) to the name
+// staged for its destination in `in.files`, appending (to a copy of the destination) through a
+// temporary file when the entry says so; an entry with the keep flag whose destination exists
+// is passed over. A compressed file that expands to another size than its header declares is
+// invalid. Failures put the target back (in.files.Rollback) and are reported in message boxes
+// owned by `owner`.
 ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::string& sourceDir,
                         const std::string& targetDir, const FileEntry& entry);
 
@@ -106,9 +142,10 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
 // Returns true on success.
 bool AppendFile(const std::string& target, const std::string& source);
 
-// Runs the copy dialog modally over `parent`; IDOK when every file is expanded, IDCANCEL when
-// the user cancelled (the dialog or a disk prompt). A failure ends the installer inside (with a
-// test's shell, whose Quit returns, the dialog then ends with IDABORT).
+// Runs the copy dialog modally over `parent`; IDOK when every file is expanded (staged beside its
+// destination), IDCANCEL when the user cancelled (the dialog or a disk prompt), after which the
+// target is back as it was. A failure ends the installer inside, after the target is back (with
+// a test's shell, whose Quit returns, the dialog then ends with IDABORT).
 INT_PTR RunCopyDialog(Installer& in, HWND parent);
 
 // Writes every complete [WinProfile] entry into WIN.INI.

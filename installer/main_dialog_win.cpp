@@ -82,16 +82,25 @@ class MainDialog : public Dialog {
     }
 
     void Install() {
-        char text[257] = {};
-        GetDlgItemTextA(Hwnd(), kTargetEdit, text, sizeof text);
+        HWND edit = GetDlgItem(Hwnd(), kTargetEdit);
+        std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(),
+                                                            static_cast<int>(text.size()))));
         auto target = TargetFromEdit(text);
         if (!target) {
             // No target: the dialog stays (an empty path would mean the current drive's root).
             MessageBeep(MB_ICONEXCLAMATION);
-            SetFocus(GetDlgItem(Hwnd(), kTargetEdit));
+            SetFocus(edit);
             return;
         }
-        MakeDirs(*target, false);
+        std::string tooLong = TargetTooLongMessage(*target, in_.data);
+        if (!tooLong.empty()) {
+            // Refused before anything is created; the user shortens it.
+            in_.shell.Message(Hwnd(), tooLong, in_.data.Title, MB_ICONEXCLAMATION | MB_OK);
+            SetFocus(edit);
+            return;
+        }
+        in_.files.MakeDirs(*target, false);
         in_.data.TargetDir = *target + "\\";
         INT_PTR copied = in_.data.TotalFiles > 0 ? RunCopyDialog(in_, Hwnd()) : IDOK;
         if (copied == IDABORT) return;  // a failure already ended the installer
@@ -102,7 +111,9 @@ class MainDialog : public Dialog {
             in_.shell.Quit();
             return;
         }
+        if (!CommitFiles(in_, Hwnd())) return;
         WriteProfileEntries(in_.data);
+        RecordInstallation(in_);
         if (!InitiateDDE()) return;
         ShowWindow(Hwnd(), SW_HIDE);
         icon_ = 0;

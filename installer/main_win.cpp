@@ -1,5 +1,6 @@
 // install.exe: reads INSTALL.INI beside itself, checks the machine, lets the user confirm the
 // target directory and installs (copy, WIN.INI entries, Program Manager group, commands).
+// Started with /uninstall (as UNINSTAL.EXE in a target), it removes that installation.
 #include <objbase.h>
 
 #include "installer/installer_win.h"
@@ -13,6 +14,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Ctl3d ctl3d;
     ctl3d.Register(instance);
     RealShell shell(ctl3d);
+    if (IsUninstallCommand(GetCommandLineA())) {
+        int code = RunUninstall(shell, GetCommandLineA());
+        ctl3d.Unregister();
+        ExitProcess(static_cast<UINT>(code));
+    }
     Installer in{{}, shell};
     if (!ReadControlFile("INSTALL.INI", in.data)) {
         shell.Message(nullptr, "Control file (INSTALL.INI) not found.", kDefaultTitle,

@@ -24,28 +24,23 @@ HICON ApplicationIcon() {
 }
 
 TAboutDlg::TAboutDlg() {
-    const SIZE outer = OuterSizeForClient(298, 245, kAboutStyle, kAboutExStyle);
     const FontDef small = {"MS Sans Serif", 11, FW_NORMAL, RGB(0, 0, 0)};
     // The design gives the product name's cell height (internal leading included).
     const FontDef large = {
         .face = "MS Sans Serif", .height = 24, .weight = FW_BOLD, .cellHeight = true};
-    const ControlHandlers ok = {
-        .onClick = Bind(&TAboutDlg::BitBtn1Click),
-        .onDrawItem = [](Control& c, int, HDC dc, const RECT& r, UINT state) {
-            PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
-        }};
     const DWORD icon = SS_ICON | SS_REALSIZECONTROL;
     const ControlDef controls[] = {
         {.kind = Make<Label>(), .name = "ProgramIcon",
-         .x = 24, .y = 24, .w = 32, .h = 32, .style = icon},
+         .x = 24, .y = 24, .w = 32, .h = 32, .style = icon, .ref = &programIcon_},
         {.kind = Make<Label>(), .name = "ProductName",
-         .x = 72, .y = 28, .w = 210, .h = 28, .font = large},
+         .x = 72, .y = 28, .w = 210, .h = 28, .font = large, .ref = &productName_},
         {.kind = Make<Label>(), .name = "Version",
-         .x = 72, .y = 66, .w = 210, .h = 16, .font = small},
+         .x = 72, .y = 66, .w = 210, .h = 16, .font = small, .ref = &version_},
         {.kind = Make<Label>(), .name = "Copyright",
-         .x = 24, .y = 110, .w = 258, .h = 16, .font = small},
-        {.kind = Make<PictureButton>(), .name = "BitBtn1", .caption = "OK",
-         .x = 111, .y = 208, .w = 77, .h = 28, .handlers = ok},
+         .x = 24, .y = 110, .w = 258, .h = 16, .font = small, .ref = &copyright_},
+        {.kind = PictureButton::With(PaintOkGlyph), .name = "BitBtn1", .caption = "OK",
+         .x = 111, .y = 208, .w = 77, .h = 28,
+         .handlers = {.onClick = Bind(&TAboutDlg::BitBtn1Click)}, .ref = &okBtn_},
     };
     Create({.className = "TAboutDlg",
             .caption = "About",
@@ -53,8 +48,7 @@ TAboutDlg::TAboutDlg() {
             .exStyle = kAboutExStyle,
             .x = 0,
             .y = 0,
-            .w = outer.cx,
-            .h = outer.cy,
+            .client = {298, 245},
             .position = FormPosition::ScreenCenter,
             .handlers = {.onCreate = Bind(&TAboutDlg::FormCreate),
                          .onShow = Bind(&TAboutDlg::FormShow),
@@ -64,29 +58,25 @@ TAboutDlg::TAboutDlg() {
            controls);
 }
 
-void TAboutDlg::FormCreate(Component&) {
-    okBtn_ = FindControl("BitBtn1").Handle();
-    focus_.Set(okBtn_);
-}
+void TAboutDlg::FormCreate(Component&) { focus_.Set(okBtn_->Handle()); }
 
 TAboutDlg::~TAboutDlg() = default;
 
 LRESULT TAboutDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;
-    if (msg == DM_GETDEFID) return MAKELRESULT(GetDlgCtrlID(okBtn_), DC_HASDEFID);
+    if (msg == DM_GETDEFID) return MAKELRESULT(okBtn_ ? okBtn_->Id() : 0, DC_HASDEFID);
     return Form::WndProc(msg, wp, lp);
 }
 
 int TAboutDlg::Execute() { return ShowModal(); }
 
 void TAboutDlg::FormShow(Component&) {
-    Control& productName = FindControl("ProductName");
-    productName.SetText(kProductName);
-    FindControl("Version").SetText(kProductVersion);
-    FindControl("Copyright").SetText(kCopyrightLine);
-    SetCaption("About " + productName.Text());
-    FindControl("ProgramIcon").Send(STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()));
-    focus_.Set(okBtn_);
+    productName_->SetText(kProductName);
+    version_->SetText(kProductVersion);
+    copyright_->SetText(kCopyrightLine);
+    SetCaption("About " + productName_->Text());
+    programIcon_->Send(STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()));
+    focus_.Set(okBtn_->Handle());
 }
 
 void TAboutDlg::FormPaint(Component&) {

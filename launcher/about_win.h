@@ -35,7 +35,8 @@ class TAboutDlg : public Form {
     void BitBtn1Click(Component& sender);
 
   private:
-    HWND okBtn_ = nullptr;
+    ControlRef<Label> programIcon_, productName_, version_, copyright_;
+    ControlRef<PictureButton> okBtn_;
     FocusKeeper focus_;
 };
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
+#include "forms/shutdown_win.h"
 #include "launcher/bar_slide.h"
 #include "launcher/caption_clock.h"
 #include "launcher/startup_trace_win.h"
 #include "launcher/sysinfo_win.h"
-#include "base/text_helpers.h"
-#include "forms/shutdown_win.h"
 #include "settings/global_settings.h"
 #include "settings/settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 
@@ -42,10 +42,7 @@ WindowBounds BoundsOf(const Form& f) {
 }  // namespace
 
 TMainForm::TMainForm() {
-    auto click = [this](void (TMainForm::*m)(Component&)) { return Bind(m); };
-    MouseEvent mouseDown = [this](Component& s, MouseButton b, UINT shift, int x, int y) {
-        CalcBtnMouseDown(s, b, shift, x, y);
-    };
+    const MouseEvent mouseDown = Bind(&TMainForm::CalcBtnMouseDown);
     auto button = [&](const char* name, const char* glyph, int slot, NotifyEvent onClick) {
         return ControlDef{.kind = Make<SpeedButton>(),
                           .name = name,
@@ -53,7 +50,8 @@ TMainForm::TMainForm() {
                           .w = kButtonSize,
                           .h = kButtonSize,
                           .handlers = {.onClick = std::move(onClick), .onMouseDown = mouseDown},
-                          .glyph = glyph};
+                          .glyph = glyph,
+                          .ref = &toolButtons_[slot]};
     };
     const ControlDef resFree{
         .kind = Make<SpeedButton>(),
@@ -62,8 +60,9 @@ TMainForm::TMainForm() {
         .x = 4 * kBarButtonPitch,
         .w = kButtonSize,
         .h = kButtonSize,
-        .handlers = {.onClick = click(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown},
-        .font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)}};
+        .handlers = {.onClick = Bind(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown},
+        .font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)},
+        .ref = &toolButtons_[4]};
     // The resources' picture, shown in the setup dialog's button lists; never on the bar.
     const ControlDef resFree2{.kind = Make<SpeedButton>(),
                               .name = "ResFree2Btn",
@@ -71,34 +70,35 @@ TMainForm::TMainForm() {
                               .w = kButtonSize,
                               .h = kButtonSize,
                               .glyph = "RESOURCES_GLYPH",
-                              .hidden = true};
+                              .hidden = true,
+                              .ref = &resFree2Btn_};
     const ControlDef controls[] = {
-        button("CalcBtn", "CALC_GLYPH", 0, click(&TMainForm::CalcBtnClick)),
-        button("CalenBtn", "CALENDAR_GLYPH", 1, click(&TMainForm::CalenBtnClick)),
-        button("PhoneBtn", "PHONE_GLYPH", 2, click(&TMainForm::PhoneBtnClick)),
-        button("NotesBtn", "NOTES_GLYPH", 3, click(&TMainForm::NotesBtnClick)),
+        button("CalcBtn", "CALC_GLYPH", 0, Bind(&TMainForm::CalcBtnClick)),
+        button("CalenBtn", "CALENDAR_GLYPH", 1, Bind(&TMainForm::CalenBtnClick)),
+        button("PhoneBtn", "PHONE_GLYPH", 2, Bind(&TMainForm::PhoneBtnClick)),
+        button("NotesBtn", "NOTES_GLYPH", 3, Bind(&TMainForm::NotesBtnClick)),
         resFree,
-        button("SetupBtn", "SETUP_GLYPH", 5, click(&TMainForm::SetupBtnClick)),
+        button("SetupBtn", "SETUP_GLYPH", 5, Bind(&TMainForm::SetupBtnClick)),
         resFree2,
     };
     const TimerDef timers[] = {
-        {"CaptionClockTimer", 3000, true, click(&TMainForm::CaptionClockTimerTimer)},
-        {"HideTimer", 10000, false, click(&TMainForm::HideTimerTimer)},
+        {"CaptionClockTimer", 3000, true, Bind(&TMainForm::CaptionClockTimerTimer)},
+        {"HideTimer", 10000, false, Bind(&TMainForm::HideTimerTimer)},
     };
     const PopupMenuDef menus[] = {
         {"MainPopMenu",
          {
-             {"Calculator1", "&Calculator", click(&TMainForm::Calculator1Click)},
-             {"Calendar1", "Ca&lendar", click(&TMainForm::Calendar1Click)},
-             {"PhoneList1", "&Phone List", click(&TMainForm::PhoneList1Click)},
-             {"BrowseNotes1", "&Browse Notes", click(&TMainForm::BrowseNotes1Click)},
-             {"Resources1", "&Resources", click(&TMainForm::Resources1Click)},
-             {"Setup1", "Se&tup", click(&TMainForm::Setup1Click)},
-             {"About1", "&About...", click(&TMainForm::About1Click)},
+             {"Calculator1", "&Calculator", Bind(&TMainForm::Calculator1Click)},
+             {"Calendar1", "Ca&lendar", Bind(&TMainForm::Calendar1Click)},
+             {"PhoneList1", "&Phone List", Bind(&TMainForm::PhoneList1Click)},
+             {"BrowseNotes1", "&Browse Notes", Bind(&TMainForm::BrowseNotes1Click)},
+             {"Resources1", "&Resources", Bind(&TMainForm::Resources1Click)},
+             {"Setup1", "Se&tup", Bind(&TMainForm::Setup1Click)},
+             {"About1", "&About...", Bind(&TMainForm::About1Click)},
              {"N1", "-"},
-             {"Stayontop1", "&Stay on top", click(&TMainForm::Stayontop1Click), true},
+             {"Stayontop1", "&Stay on top", Bind(&TMainForm::Stayontop1Click), true},
              {"N2", "-"},
-             {"Exit1", "E&xit", click(&TMainForm::Exit1Click)},
+             {"Exit1", "E&xit", Bind(&TMainForm::Exit1Click)},
          }}};
     const FileDialogDef dialogs[] = {{"OpenDialog1", "Browse Text File", "doc",
                                       "Document (*.doc)|*.DOC|Any File (*.*)|*.*", "",
@@ -111,8 +111,8 @@ TMainForm::TMainForm() {
             .w = 380,
             .h = 280,
             .position = FormPosition::ScreenCenter,
-            .handlers = {.onCreate = click(&TMainForm::FormCreate),
-                         .onPaint = click(&TMainForm::FormPaint),
+            .handlers = {.onCreate = Bind(&TMainForm::FormCreate),
+                         .onPaint = Bind(&TMainForm::FormPaint),
                          .onKeyPress = [this](Component& s, char& k) { FormKeyPress(s, k); }},
             .font = {"System"},
             .stayOnTop = true},
@@ -274,7 +274,7 @@ void TMainForm::CaptionClockTimerTimer(Component&) {
         SetCaption(*text);
     PaintCaption(HasStyle(WS_SYSMENU), HasStyle(WS_MINIMIZEBOX), HasStyle(WS_MAXIMIZEBOX),
                  GetActiveWindow() == Handle());
-    FindControl("ResFreeBtn").SetText(std::to_string(FreeSystemResourcesPercent()));
+    toolButtons_[4]->SetText(std::to_string(FreeSystemResourcesPercent()));
     for (AlarmEntry& alarm : g.Alarms) {
         // The time is read for each alarm: an open alarm box can hold the loop for minutes.
         switch (CheckAlarm(alarm, CurrentClock().Now())) {
@@ -305,18 +305,18 @@ void TMainForm::ApplyStayOnTop(bool on) {
 }
 
 Control& TMainForm::ToolButton(std::size_t tool) {
-    if (tool >= std::size(kButtonNames))
+    if (tool >= std::size(toolButtons_))
         throw std::out_of_range("the bar has no button for tool " + std::to_string(tool));
-    return FindControl(kButtonNames[tool]);
+    return *toolButtons_[tool];
 }
 
 SpeedButton& TMainForm::GlyphButton(std::size_t tool) {
     // The resources button shows a figure; its picture is on the hidden twin.
     if (kToolCodes.at(tool) == std::string_view(kToolResources))
-        return FindControlAs<SpeedButton>("ResFree2Btn");
-    if (tool >= std::size(kButtonNames))
+        return *resFree2Btn_;
+    if (tool >= std::size(toolButtons_))
         throw std::out_of_range("the bar has no button for tool " + std::to_string(tool));
-    return FindControlAs<SpeedButton>(kButtonNames[tool]);
+    return *toolButtons_[tool];
 }
 
 }  // namespace zk

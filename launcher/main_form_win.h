@@ -15,7 +15,7 @@
 #include "forms/form_win.h"
 #include "launcher/bar_slide.h"
 #include "launcher/mini_form_win.h"
-#include "settings/setup_bar_win.h"
+#include "setup/setup_bar_win.h"
 
 namespace zk {
 
@@ -102,6 +102,8 @@ class TMainForm : public TMiniForm, public SetupBar {
     int slideStepsDone_ = 0;
     BarTools tools_;
     std::string timeSeparator_ = ":";
+    ControlRef<SpeedButton> toolButtons_[std::size(kButtonNames)];  // in kButtonNames' order
+    ControlRef<SpeedButton> resFree2Btn_;  // the resources' glyph, never shown
 };
 
 // The bar of the running program (nullptr before it is created).

@@ -21,10 +21,10 @@
 #include "launcher/res_info_win.h"
 #include "launcher/startup_trace_win.h"
 #include "phonelist/address_table.h"
-#include "phonelist/phone_list_win.h"
 #include "phonelist/import5_phonebook.h"
-#include "settings/setup_dlg_win.h"
-#include "settings/setup_import_win.h"
+#include "phonelist/phone_list_win.h"
+#include "setup/setup_dlg_win.h"
+#include "setup/setup_import_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace zk;

@@ -40,43 +40,35 @@ SystemFigureTexts FormatSystemFigures(const SystemFigures& f) {
 }
 
 TResourceInfo::TResourceInfo() {
-    const SIZE outer = OuterSizeForClient(440, 106, kInfoStyle, kInfoExStyle);
-    auto button = [](NotifyEvent click, GlyphPainter glyph) {
-        return ControlHandlers{
-            .onClick = std::move(click),
-            .onDrawItem = [glyph](Control& c, int, HDC dc, const RECT& r, UINT state) {
-                PaintPictureButton(c.Handle(), dc, r, state, glyph);
-            }};
-    };
     const ControlDef controls[] = {
         {.kind = Make<GroupBox>(), .name = "GroupBox1", .caption = "System", .x = 8, .y = 2,
          .w = 240, .h = 98},
         {.kind = Make<Label>(), .name = "Label1", .caption = "Recources Free:", .x = 18,
          .y = 20, .w = 112, .h = 16},
-        {.kind = Make<Label>(), .name = "ResFree", .x = 134, .y = 20, .w = 108, .h = 16},
+        {.kind = Make<Label>(), .name = "ResFree", .x = 134, .y = 20, .w = 108, .h = 16, .ref = &resFree_},
         {.kind = Make<Label>(), .name = "Label2", .caption = "Memory Free:", .x = 18, .y = 38,
          .w = 112, .h = 16},
-        {.kind = Make<Label>(), .name = "MemFree", .x = 134, .y = 38, .w = 108, .h = 16},
+        {.kind = Make<Label>(), .name = "MemFree", .x = 134, .y = 38, .w = 108, .h = 16, .ref = &memFree_},
         {.kind = Make<Label>(), .name = "Label3", .caption = "Tasks Running:", .x = 18,
          .y = 56, .w = 112, .h = 16},
-        {.kind = Make<Label>(), .name = "Tasks", .x = 134, .y = 56, .w = 108, .h = 16},
+        {.kind = Make<Label>(), .name = "Tasks", .x = 134, .y = 56, .w = 108, .h = 16, .ref = &tasks_},
         {.kind = Make<Label>(), .name = "Label4", .caption = "File Handles Free:", .x = 18,
          .y = 74, .w = 112, .h = 16},
-        {.kind = Make<Label>(), .name = "FilesFree", .x = 134, .y = 74, .w = 108, .h = 16},
+        {.kind = Make<Label>(), .name = "FilesFree", .x = 134, .y = 74, .w = 108, .h = 16, .ref = &filesFree_},
         {.kind = Make<GroupBox>(), .name = "GroupBox2", .caption = "Video", .x = 256, .y = 2,
          .w = 176, .h = 58},
         {.kind = Make<Label>(), .name = "Label5", .caption = "Screen Size:", .x = 266, .y = 20,
          .w = 84, .h = 16},
-        {.kind = Make<Label>(), .name = "ScreenSize", .x = 352, .y = 20, .w = 76, .h = 16},
+        {.kind = Make<Label>(), .name = "ScreenSize", .x = 352, .y = 20, .w = 76, .h = 16, .ref = &screenSize_},
         {.kind = Make<Label>(), .name = "Label6", .caption = "Screen Colors:", .x = 266,
          .y = 38, .w = 84, .h = 16},
-        {.kind = Make<Label>(), .name = "ScreenColors", .x = 352, .y = 38, .w = 76, .h = 16},
-        {.kind = Make<PictureButton>(), .name = "OKBtn", .caption = "OK", .x = 348, .y = 68, .w = 84,
-         .h = 30,
-         .handlers = button(Bind(&TResourceInfo::OKBtnClick), PaintOkGlyph)},
-        {.kind = Make<PictureButton>(), .name = "Refresh", .caption = "Refresh", .x = 256, .y = 68,
-         .w = 84, .h = 30,
-         .handlers = button(Bind(&TResourceInfo::RefreshClick), PaintRefreshGlyph)},
+        {.kind = Make<Label>(), .name = "ScreenColors", .x = 352, .y = 38, .w = 76, .h = 16, .ref = &screenColors_},
+        {.kind = PictureButton::With(PaintOkGlyph), .name = "OKBtn", .caption = "OK", .x = 348,
+         .y = 68, .w = 84, .h = 30, .handlers = {.onClick = Bind(&TResourceInfo::OKBtnClick)},
+         .ref = &okBtn_},
+        {.kind = PictureButton::With(PaintRefreshGlyph), .name = "Refresh", .caption = "Refresh",
+         .x = 256, .y = 68, .w = 84, .h = 30,
+         .handlers = {.onClick = Bind(&TResourceInfo::RefreshClick)}},
     };
     Create({.className = "TResourceInfo",
             .caption = "System Information",
@@ -84,8 +76,7 @@ TResourceInfo::TResourceInfo() {
             .exStyle = kInfoExStyle,
             .x = 0,
             .y = 0,
-            .w = outer.cx,
-            .h = outer.cy,
+            .client = {440, 106},
             .position = FormPosition::ScreenCenter,
             .handlers = {.onCreate = Bind(&TResourceInfo::FormCreate),
                          .onShow = Bind(&TResourceInfo::FormShow)},
@@ -94,30 +85,27 @@ TResourceInfo::TResourceInfo() {
            controls);
 }
 
-void TResourceInfo::FormCreate(Component&) {
-    okBtn_ = FindControl("OKBtn").Handle();
-    focus_.Set(okBtn_);
-}
+void TResourceInfo::FormCreate(Component&) { focus_.Set(okBtn_->Handle()); }
 
 LRESULT TResourceInfo::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (focus_.Handle(Handle(), msg, wp)) return 0;
     // OK is the default button: Enter on any control presses it.
-    if (msg == DM_GETDEFID) return MAKELRESULT(GetDlgCtrlID(okBtn_), DC_HASDEFID);
+    if (msg == DM_GETDEFID) return MAKELRESULT(okBtn_ ? okBtn_->Id() : 0, DC_HASDEFID);
     return Form::WndProc(msg, wp, lp);
 }
 
 void TResourceInfo::ShowStats() {
     const SystemFigureTexts t = FormatSystemFigures(source_(Handle()));
-    FindControl("ResFree").SetText(t.resFree);
-    FindControl("MemFree").SetText(t.memFree);
-    FindControl("Tasks").SetText(t.tasks);
-    FindControl("FilesFree").SetText(t.filesFree);
-    FindControl("ScreenSize").SetText(t.screenSize);
-    FindControl("ScreenColors").SetText(t.screenColors);
+    resFree_->SetText(t.resFree);
+    memFree_->SetText(t.memFree);
+    tasks_->SetText(t.tasks);
+    filesFree_->SetText(t.filesFree);
+    screenSize_->SetText(t.screenSize);
+    screenColors_->SetText(t.screenColors);
 }
 
 void TResourceInfo::FormShow(Component&) {
-    focus_.Set(okBtn_);
+    focus_.Set(okBtn_->Handle());
     ShowStats();
 }
 

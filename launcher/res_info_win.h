@@ -53,7 +53,8 @@ class TResourceInfo : public Form {
 
   private:
     FiguresSource source_ = ReadSystemFigures;
-    HWND okBtn_ = nullptr;
+    ControlRef<Label> resFree_, memFree_, tasks_, filesFree_, screenSize_, screenColors_;
+    ControlRef<PictureButton> okBtn_;
     FocusKeeper focus_;
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/record_reader.h"
+#include "dbase/fill_then_close.h"
 #include "dbase/table.h"
 #include "phonelist/address_table.h"
 
@@ -82,7 +83,7 @@ uint32_t ImportPhonebook5(const std::string& source, const std::string& destinat
     dbase::Table table(env);
     table.Open("", destination);
     uint32_t imported = 0;
-    FillThenClose(table, [&] {
+    dbase::FillThenClose(table, [&] {
         std::array<dbase::Field*, kPhonebook5FieldCount> fields;
         for (int i = 0; i < kPhonebook5FieldCount; ++i) {
             fields[i] = &table.FieldByName(kPhonebook5Targets[i]);

@@ -54,58 +54,36 @@ void PaintOpenGlyph(HDC dc, int x, int y, bool enabled) {
     Polygon(dc, front, 4);
 }
 
-ControlDef Def(ControlFactory kind, const char* name, const char* caption, int x, int y, int w,
-               int h) {
-    ControlDef d;
-    d.kind = std::move(kind);
-    d.name = name;
-    d.caption = caption;
-    d.x = x;
-    d.y = y;
-    d.w = w;
-    d.h = h;
-    return d;
-}
-
 }  // namespace
 
 TPhoneList::TPhoneList(Env* env) : book_(env) {
     std::vector<ControlDef> c;
     auto label = [&c](const char* name, const char* caption, int right, int y, int w = 40) {
-        ControlDef d = Def(Make<Label>(), name, caption, right - w, y + 4, w, 14);
-        d.style = SS_RIGHT;
-        c.push_back(d);
+        c.push_back({.kind = Make<Label>(), .name = name, .caption = caption, .x = right - w,
+                     .y = y + 4, .w = w, .h = 14, .style = SS_RIGHT});
     };
-    auto edit = [&](const char* name, const char* field, int x, int y, int w, bool upper = false) {
-        ControlDef d = Def(DataEdit::Bind(book_.DataSource1, field, {.upperCase = upper}), name,
-                           "", x, y, w, 22);
-        d.font = kEditFont;
-        c.push_back(d);
-        return &c.back();
+    auto edit = [&](const char* name, const char* field, int x, int y, int w, bool upper = false,
+                    NotifyEvent onExit = {}) {
+        c.push_back({.kind = DataEdit::Bind(book_.DataSource1, field, {.upperCase = upper}),
+                     .name = name, .x = x, .y = y, .w = w, .h = 22,
+                     .handlers = {.onExit = std::move(onExit)}, .font = kEditFont});
     };
-    {
-        ControlDef d = Def(Make<Label>(), "Label2", "Sea&rch For", 48, 14, 62, 14);
-        c.push_back(d);
-        d = Def(Make<SearchEdit>(), "LookFor", "", 112, 8, 113, 22);
-        d.font = kEditFont;
-        d.font.color = RGB(255, 255, 255);
-        d.handlers.onChange = Bind(&TPhoneList::LookForChange);
-        c.push_back(d);
-        d = Def(Make<PictureButton>(), "OpenPhoneBtn", "&Open", 264, 8, 73, 27);
-        d.handlers.onClick = Bind(&TPhoneList::OpenPhoneBtnClick);
-        d.handlers.onDrawItem = [](Control& b, int, HDC dc, const RECT& r, UINT state) {
-            PaintPictureButton(b.Handle(), dc, r, state, PaintOpenGlyph);
-        };
-        c.push_back(d);
-        d = Def(DataGrid::Bind(book_.DataSource2, {.field = "LNAME", .env = env}), "DBGrid1", "",
-                365, 5, 120, 57);
-        d.font = kGridFont;
-        c.push_back(d);
-    }
+    FontDef searchFont = kEditFont;
+    searchFont.color = RGB(255, 255, 255);
+    c.push_back({.kind = Make<Label>(), .name = "Label2", .caption = "Sea&rch For", .x = 48,
+                 .y = 14, .w = 62, .h = 14});
+    c.push_back({.kind = Make<SearchEdit>(), .name = "LookFor", .x = 112, .y = 8, .w = 113,
+                 .h = 22, .handlers = {.onChange = Bind(&TPhoneList::LookForChange)},
+                 .font = searchFont, .ref = &lookFor_});
+    c.push_back({.kind = PictureButton::With(PaintOpenGlyph), .name = "OpenPhoneBtn",
+                 .caption = "&Open", .x = 264, .y = 8, .w = 73, .h = 27,
+                 .handlers = {.onClick = Bind(&TPhoneList::OpenPhoneBtnClick)}});
+    c.push_back({.kind = DataGrid::Bind(book_.DataSource2, {.field = "LNAME", .env = env}),
+                 .name = "DBGrid1", .x = 365, .y = 5, .w = 120, .h = 57, .font = kGridFont});
     label("Label1", "&Name", 44, 46);
     edit("EditFNAME", "FNAME", 46, 46, 115, true);
-    edit("EditLNAME", "LNAME", 164, 46, 197, true)->handlers.onExit =
-        Bind(&TPhoneList::EditLNAMEExit);
+    c.back().ref = &editFName_;
+    edit("EditLNAME", "LNAME", 164, 46, 197, true, Bind(&TPhoneList::EditLNAMEExit));
     label("Label3", "&Comp", 44, 70);
     edit("EditCOMPANY", "COMPANY", 46, 70, 219);
     label("Label4", "&Addr", 44, 94);
@@ -128,52 +106,48 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
     label("Label11", "&Modem", 332, 166);
     edit("EditP_MODEM", "P_MODEM", 334, 166, 147);
     label("Label12", "Note&s", 44, 192);
-    {
-        ControlDef d = Def(DataMemo::Bind(book_.DataSource1, "NOTES"), "MemoNOTES", "", 46, 192,
-                           435, 97);
-        d.font = kEditFont;
-        c.push_back(d);
-    }
-    StatusPanelDef panel;
-    panel.name = "Panel1";
-    panel.y = kClientH - 22;
-    panel.w = kClientW;
-    panel.h = 22;
-    panel.bevel = Bevel::Lowered;
-    panel.separator = Bevel::Lowered;
-    panel.labels = {{"Label13", "Next: PgUp", 8}, {"Label14", "Prev: PgDn", 72},
-                    {"Label15", "Add: F3", 140}, {"Label16", "Delete: F8", 192, 60}};
+    c.push_back({.kind = DataMemo::Bind(book_.DataSource1, "NOTES"), .name = "MemoNOTES",
+                 .x = 46, .y = 192, .w = 435, .h = 97, .font = kEditFont});
+    const StatusPanelDef panel = {
+        .name = "Panel1",
+        .y = kClientH - 22,
+        .w = kClientW,
+        .h = 22,
+        .bevel = Bevel::Lowered,
+        .separator = Bevel::Lowered,
+        .labels = {{"Label13", "Next: PgUp", 8},
+                   {"Label14", "Prev: PgDn", 72},
+                   {"Label15", "Add: F3", 140},
+                   {"Label16", "Delete: F8", 192, 60}}};
     for (ControlDef& d : StatusPanelControls(panel)) c.push_back(std::move(d));
     for (ControlDef& d : navigator_.Controls("DBNavigator", 268, 2, 201, 18, "Panel1"))
         c.push_back(std::move(d));
 
-    const SIZE outer = OuterSizeForClient(kClientW, kClientH, kStyle, 0);
-    FormDef form;
-    form.className = "TPhoneList";
-    form.name = "PhoneList";
-    form.caption = "Phone List";
-    form.style = kStyle;
-    // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
-    form.exStyle = WS_EX_CONTROLPARENT;
-    form.x = 0;
-    form.y = 0;
-    form.w = outer.cx;
-    form.h = outer.cy;
-    form.position = FormPosition::ScreenCenter;
-    form.font = kFormFont;
-    form.keyPreview = true;
-    form.handlers.onCreate = Bind(&TPhoneList::FormCreate);
-    form.handlers.onShow = Bind(&TPhoneList::FormShow);
-    form.handlers.onClose = [this](Component& s, CloseAction& a) { FormClose(s, a); };
-    form.handlers.onDestroy = Bind(&TPhoneList::FormDestroy);
-    form.handlers.onKeyDown = [this](Component& s, WORD& k, UINT sh) { FormKeyDown(s, k, sh); };
+    const FormDef form = {
+        .className = "TPhoneList",
+        .name = "PhoneList",
+        .caption = "Phone List",
+        .style = kStyle,
+        // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
+        .exStyle = WS_EX_CONTROLPARENT,
+        .x = 0,
+        .y = 0,
+        .client = {kClientW, kClientH},
+        .position = FormPosition::ScreenCenter,
+        .handlers = {.onCreate = Bind(&TPhoneList::FormCreate),
+                     .onShow = Bind(&TPhoneList::FormShow),
+                     .onDestroy = Bind(&TPhoneList::FormDestroy),
+                     .onClose = Bind(&TPhoneList::FormClose),
+                     .onKeyDown = Bind(&TPhoneList::FormKeyDown)},
+        .font = kFormFont,
+        .keyPreview = true};
     const FileDialogDef dialogs[] = {{.name = "OpenDialog1",
                                       .title = "Open Phone List",
                                       .defaultExt = "dbf",
                                       .filter = "Phone List(*.dbf)|*.dbf",
                                       .options = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
                                                  OFN_FILEMUSTEXIST}};
-    book_.emptySearch = [this] { FindControl("LookFor").SetText(""); };
+    book_.emptySearch = [this] { lookFor_->SetText(""); };
     // What is typed when the program ends (the bar's Exit, Windows ending the session) is
     // posted and the index written.
     shutdownHandler_ = AddShutdownHandler([this] { book_.Close(); });
@@ -232,20 +206,20 @@ void TPhoneList::FormKeyDown(Component&, WORD& key, UINT shift) {
     switch (key) {
         case VK_PRIOR:
             book_.MovePrior();
-            FindControl("LookFor").SetFocus();
+            lookFor_->SetFocus();
             break;
         case VK_NEXT:
             book_.MoveNext();
-            FindControl("LookFor").SetFocus();
+            lookFor_->SetFocus();
             break;
         case VK_F3:
-            FindControl("EditFNAME").SetFocus();
+            editFName_->SetFocus();
             book_.AddBlankRecord();
             break;
         case VK_F8:
             if (MessageDlg("Delete Record?", MsgDlgType::Confirmation, MB_YESNO) == IDYES) {
                 book_.DeleteCurrent();
-                FindControl("LookFor").SetFocus();
+                lookFor_->SetFocus();
             }
             break;
         default:
@@ -254,7 +228,7 @@ void TPhoneList::FormKeyDown(Component&, WORD& key, UINT shift) {
 }
 
 void TPhoneList::LookForChange(Component&) {
-    book_.LookForChange(FindControl("LookFor").Text());
+    book_.LookForChange(lookFor_->Text());
 }
 
 void TPhoneList::EditLNAMEExit(Component&) { book_.EditLNAMEExit(); }

@@ -37,6 +37,7 @@ class TPhoneList : public Form {
 
     PhoneBook book_;
     DbNavigator navigator_{book_.DataSource1};
+    ControlRef<Edit> lookFor_, editFName_;
     int shutdownHandler_ = 0;
 };
 

@@ -16,16 +16,14 @@ cmake --build build/win -j "$jobs"
 scripts/wine-session.sh start build/win
 trap 'scripts/wine-session.sh stop build/win' EXIT
 # One at a time: the Win32 tests share one desktop, and focus and activation are global to it.
-# A test that fails is run once more before it counts as failed: the tests that drive windows
-# with real input depend on Wine's focus and timing, which a busy machine sometimes upsets. Its
-# first failure stays in the output.
-ctest --test-dir build/win --output-on-failure --timeout 600 --repeat until-pass:2
+# Only a test labelled real_input (it drives windows with real mouse and key input, which Wine's
+# focus and timing on a busy machine sometimes upset) that fails is run once more; its first
+# failure stays in the output, and the run ends by naming every test that passed only at its
+# second run. Any other test that fails, fails.
+scripts/ctest_retry.sh build/win --timeout 600
 
 # The bar and the tool windows again on a desktop with a window manager (Debian's openbox) and
 # Wine's windows managed as on a user's: taskbar entries, stay-on-top, focus through the manager.
 scripts/wine-session.sh stop build/win
 ZK_WINDOW_MANAGER=openbox scripts/wine-session.sh start build/win
-# Only the tests that drive real input (label real_input) get a second run.
-ctest --test-dir build/win --output-on-failure --timeout 600 -L window-manager -LE real_input
-ctest --test-dir build/win --output-on-failure --timeout 600 -L window-manager -L real_input \
-  --repeat until-pass:2
+scripts/ctest_retry.sh build/win --timeout 600 -L window-manager

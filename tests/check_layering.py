@@ -6,14 +6,20 @@
 Prints each violation (file, line, include, rule) and exits 1 when there is one, 0 when there is
 none, 2 when ROOT is not a source tree. The rules (ARCHITECTURE.md describes why):
 
-1. Win32 headers (<windows.h> and the other system headers of Windows) are included only by files
-   named *_win.cpp / *_win.h, and by test code.
+1. A portable file includes only the C and C++ standard headers (<string>, <cstdio>, ...) and
+   the tree's own: any other system header (<windows.h>, <shobjidl.h>, <wincrypt.h>, ...) is a
+   platform's, included only by files named *_win.cpp / *_win.h (Windows), *_posix.cpp /
+   *_posix.h (POSIX), and by test code.
 2. A portable file (not *_win.*) includes no *_win.h file: what it includes must build without
    Windows too. Test code is free.
 3. Each top folder includes only the folders RULES gives it (its own always). An include is
    written from the root ("forms/form_win.h"); a relative one ("../launcher/x.h", "x.h") is
    resolved against the including file's folder first, so it cannot slip past.
 4. Code that is not test code includes nothing of a test folder.
+5. A folder's private headers (named internal*.h: forms/internal_win.h) are included only by
+   files of that folder.
+6. A tool (TOOLS: a window over its portable core) never reaches into another tool or into the
+   programs: RULES gives no tool another tool's folder, which the check verifies.
 
 Test code is everything in a folder named tests, bench or fuzz (anywhere), and the top folders
 tests/ and bench/: it may include anything.
@@ -23,35 +29,57 @@ import os
 import re
 import sys
 
-# What each top folder may include besides itself. "forms:" followed by names limits a folder
-# to those files of forms/ (the forms layer's primitives, usable without the form machinery).
-FORMS_PRIMITIVES = ["forms/paint_win.h", "forms/cursor_win.h", "forms/clock.h",
-                    "forms/system_ui_win.h"]
-ZELKIT_TOOLS = ["settings", "calculator", "calendar", "phonelist"]
+# What each top folder may include besides itself: folders, or single files ("a/b.h") of a
+# folder it may not include as a whole.
+LAYERS = ["base", "dbase", "forms", "dbforms", "settings"]
+ZELKIT_TOOLS = ["setup", "calculator", "calendar", "phonelist"]
+PROGRAMS = ["launcher", "installer"]
 RULES = {
     "base": [],
     "dbase": ["base"],
     "forms": ["base"],
     "dbforms": ["base", "dbase", "forms"],
     "settings": ["base", "dbase", "forms", "dbforms"],
+    "setup": LAYERS,
     "calculator": ["base", "forms"],
-    "calendar": ["base", "dbase", "forms", "dbforms", "settings"],
-    "phonelist": ["base", "dbase", "forms", "dbforms", "settings"],
-    "launcher": ["base", "dbase", "forms", "dbforms"] + ZELKIT_TOOLS,
-    "installer": ["base"] + FORMS_PRIMITIVES,
+    "calendar": LAYERS,
+    "phonelist": LAYERS,
+    "launcher": LAYERS + ZELKIT_TOOLS,
+    # install.exe runs with nothing of zelkit's beside it: it includes nothing outside itself.
+    "installer": [],
+    # zkconv: the engine and the two tables' layouts (portable headers of their tools), not the
+    # tools themselves, so that it is no tool reaching into another.
+    "convert": ["base", "dbase", "calendar/calendar_table.h", "phonelist/address_table.h"],
     # The command-line tools are portable: any portable header of the tree (rule 2 applies).
-    "tools": ["base", "dbase", "dbforms", "forms", "installer"] + ZELKIT_TOOLS + ["launcher"],
+    "tools": LAYERS + ZELKIT_TOOLS + PROGRAMS,
 }
+# Rule 6 over RULES itself: a tool's row names no other tool and no program.
+for _tool in ZELKIT_TOOLS:
+    assert not set(RULES[_tool]) & (set(ZELKIT_TOOLS) | set(PROGRAMS)), _tool
 TEST_TOP_FOLDERS = {"tests", "bench"}
 TEST_FOLDER_NAMES = {"tests", "bench", "fuzz"}
 SKIPPED_TOP_FOLDERS = {"build", "cmake", "scripts", "data", ".git", ".ci"}
 
-WIN32_HEADERS = {
-    "windows.h", "windowsx.h", "commdlg.h", "commctrl.h", "shellapi.h", "lzexpand.h", "ddeml.h",
-    "dde.h", "psapi.h", "tlhelp32.h", "winuser.h", "wingdi.h", "winbase.h", "shlobj.h",
-    "objbase.h", "mmsystem.h", "winsock2.h", "ws2tcpip.h", "winreg.h", "winnls.h",
-    "winver.h", "richedit.h", "prsht.h", "ole2.h", "oleauto.h", "shlwapi.h",
+# The headers of the C++20 standard library and of the C standard library (both spellings):
+# what a portable file may include with <...>. Every other system header is a platform's.
+CXX_HEADERS = {
+    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "charconv", "chrono",
+    "codecvt", "compare", "complex", "concepts", "condition_variable", "coroutine", "deque",
+    "exception", "execution", "filesystem", "format", "forward_list", "fstream", "functional",
+    "future", "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream",
+    "iterator", "latch", "limits", "list", "locale", "map", "memory", "memory_resource",
+    "mutex", "new", "numbers", "numeric", "optional", "ostream", "queue", "random", "ranges",
+    "ratio", "regex", "scoped_allocator", "semaphore", "set", "shared_mutex", "source_location",
+    "span", "sstream", "stack", "stdexcept", "stop_token", "streambuf", "string",
+    "string_view", "syncstream", "system_error", "thread", "tuple", "type_traits", "typeindex",
+    "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
+    "version",
 }
+C_HEADERS = ["assert", "ctype", "errno", "fenv", "float", "inttypes", "limits", "locale",
+             "math", "setjmp", "signal", "stdarg", "stddef", "stdint", "stdio", "stdlib",
+             "string", "time", "uchar", "wchar", "wctype"]
+STANDARD_HEADERS = CXX_HEADERS | {"c" + h for h in C_HEADERS} | {h + ".h" for h in C_HEADERS}
+PLATFORM_SUFFIXES = ("_win", "_posix")
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".hh", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -59,6 +87,15 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 def is_win_file(path):
     stem = os.path.splitext(os.path.basename(path))[0]
     return stem.endswith("_win")
+
+
+def is_platform_file(path):
+    stem = os.path.splitext(os.path.basename(path))[0]
+    return stem.endswith(PLATFORM_SUFFIXES)
+
+
+def is_private_header(path):
+    return os.path.basename(path).startswith("internal")
 
 
 def is_test_code(rel):
@@ -114,14 +151,13 @@ def check_file(root, rel, violations):
             continue
         bracket, name = m.groups()
         written = f"{bracket}{name}{'>' if bracket == '<' else chr(34)}"
-        base = os.path.basename(name).lower()
         if test:
             continue
-        if base in WIN32_HEADERS and not is_win_file(rel):
-            violations.append((rel, number, written,
-                               "a Win32 header in a portable file (only *_win.* files)"))
-            continue
         if bracket == "<":
+            if name not in STANDARD_HEADERS and not is_platform_file(rel):
+                violations.append((rel, number, written,
+                                   "a platform header in a portable file (only the C and C++ "
+                                   "standard headers; others in *_win.* or *_posix.* files)"))
             continue
         target = resolve(root, rel, name)
         if target is None:
@@ -131,6 +167,11 @@ def check_file(root, rel, violations):
                                "a portable file includes a Win32 (*_win) header"))
         if is_test_code(target):
             violations.append((rel, number, written, "test code included by non-test code"))
+            continue
+        if is_private_header(target) and target.split("/")[0] != top:
+            violations.append((rel, number, written,
+                               f"a private header of '{target.split('/')[0]}/' "
+                               "(internal*.h: only its own folder)"))
             continue
         if len(parts) > 1 and not allowed(top, target):
             may = ", ".join(RULES.get(top, [])) or "nothing outside itself"

@@ -18,14 +18,17 @@ BASE_TREE = {
     "forms/form_win.h": "#pragma once\n#include <windows.h>\n",
     "forms/paint_win.h": "#pragma once\n#include <windows.h>\n",
     "forms/clock.h": "#pragma once\n",
+    "forms/internal_win.h": "#pragma once\n#include <windows.h>\n",
+    "dbforms/data_grid_win.h": '#pragma once\n#include "forms/form_win.h"\n',
     "forms/tests/fake_ui_win.h": '#pragma once\n#include "forms/form_win.h"\n',
     "settings/settings.h": '#pragma once\n#include "base/env.h"\n',
-    "settings/setup_dlg_win.h": '#pragma once\n#include "forms/form_win.h"\n',
-    "launcher/main_form_win.h": '#pragma once\n#include "settings/setup_dlg_win.h"\n',
+    "setup/setup_dlg_win.h": '#pragma once\n#include "forms/form_win.h"\n',
+    "launcher/main_form_win.h": '#pragma once\n#include "setup/setup_dlg_win.h"\n',
     "launcher/caption_clock.h": "#pragma once\n",
     "calculator/evaluator.h": "#pragma once\n",
     "phonelist/address_table.h": '#pragma once\n#include "dbase/table.h"\n',
-    "installer/control_file.h": '#pragma once\n#include "base/env.h"\n',
+    "phonelist/phone_book.h": '#pragma once\n#include "phonelist/address_table.h"\n',
+    "installer/control_file.h": "#pragma once\n#include <string>\n",
 }
 
 
@@ -55,6 +58,12 @@ class PlantedViolations(unittest.TestCase):
              "'installer/' may include only"),
             ("installer/dialog_win.cpp", '#include "forms/form_win.h"\n',
              "'installer/' may include only"),
+            # The installer uses nothing of the tree outside itself, the forms primitives and
+            # base included.
+            ("installer/dialog_win.cpp", '#include "forms/paint_win.h"\n',
+             "'installer/' may include only nothing"),
+            ("installer/copy_win.cpp", '#include "base/env.h"\n',
+             "'installer/' may include only nothing"),
             ("installer/rules.cpp", '#include "settings/settings.h"\n',
              "'installer/' may include only"),
             ("launcher/caption_clock.cpp", '#include "forms/form_win.h"\n',
@@ -62,15 +71,31 @@ class PlantedViolations(unittest.TestCase):
             ("tools/zdb/zdb.cpp", '#include "forms/form_win.h"\n',
              "a portable file includes a Win32 (*_win) header"),
             ("calculator/evaluator.cpp", "#include <windows.h>\n",
-             "a Win32 header in a portable file"),
-            ("dbase/memo.cpp", "#  include <commctrl.h>\n", "a Win32 header in a portable file"),
+             "a platform header in a portable file"),
+            ("dbase/memo.cpp", "#  include <commctrl.h>\n", "a platform header in a portable file"),
+            # Platform headers by rule, not by a list of names: any system header outside the
+            # C and C++ standard libraries.
+            ("base/path.cpp", "#include <shobjidl.h>\n", "a platform header in a portable file"),
+            ("settings/settings.cpp", "#include <wincrypt.h>\n",
+             "a platform header in a portable file"),
+            ("dbase/file.cpp", "#include <unistd.h>\n", "a platform header in a portable file"),
+            # A folder's private headers stay in it.
+            ("dbforms/data_grid_win.cpp", '#include "forms/internal_win.h"\n',
+             "a private header of 'forms/'"),
+            # The setup dialog is a tool: no other tool includes it.
+            ("calendar/calen_dlg_win.cpp", '#include "setup/setup_dlg_win.h"\n',
+             "'calendar/' may include only"),
+            ("settings/profile_win.cpp", '#include "setup/setup_dlg_win.h"\n',
+             "'settings/' may include only"),
             ("base/path.cpp", '#include "dbase/table.h"\n', "'base/' may include only nothing"),
             ("base/env_win.cpp", '#include "forms/clock.h"\n', "'base/' may include only"),
             ("dbase/table.cpp", '#include "forms/clock.h"\n', "'dbase/' may include only"),
             ("forms/timer_win.cpp", '#include "settings/settings.h"\n',
              "'forms/' may include only"),
-            ("settings/setup_dlg_win.cpp", '#include "launcher/main_form_win.h"\n',
-             "'settings/' may include only"),
+            ("setup/setup_dlg_win.cpp", '#include "launcher/main_form_win.h"\n',
+             "'setup/' may include only"),
+            ("setup/setup_dlg_win.cpp", '#include "phonelist/address_table.h"\n',
+             "'setup/' may include only"),
             ("calculator/calc_form_win.cpp", '#include "phonelist/address_table.h"\n',
              "'calculator/' may include only"),
             ("phonelist/phone_win.cpp", '#include "launcher/main_form_win.h"\n',
@@ -79,6 +104,11 @@ class PlantedViolations(unittest.TestCase):
              "'launcher/' may include only"),
             ("launcher/main_win.cpp", '#include "forms/tests/fake_ui_win.h"\n',
              "test code included by non-test code"),
+            # The converter has the tables' layouts, not the tools behind them.
+            ("convert/vcard.cpp", '#include "phonelist/phone_book.h"\n',
+             "'convert/' may include only"),
+            ("convert/zkconv.cpp", '#include "settings/settings.h"\n',
+             "'convert/' may include only"),
             ("importers/pho.cpp", '#include "base/env.h"\n', "'importers/' has no rule"),
         ]
         for rel, text, expected in cases:
@@ -91,13 +121,21 @@ class PlantedViolations(unittest.TestCase):
 
     def test_what_the_rules_allow_passes(self):
         cases = [
-            ("installer/dialog_win.cpp", '#include "forms/paint_win.h"\n#include "base/env.h"\n'),
-            ("installer/main_win.cpp", "#include <windows.h>\n"),
+            ("installer/main_win.cpp", "#include <windows.h>\n#include <shobjidl.h>\n"),
+            ("installer/rules.cpp", '#include "installer/control_file.h"\n#include <string>\n'),
+            ("base/env_posix.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n"),
+            ("dbase/table.cpp", "#include <cstdio>\n#include <stdint.h>\n#include <span>\n"),
+            ("forms/form_win.cpp", '#include "forms/internal_win.h"\n'),
+            ("forms/tests/forms_test_win.cpp", '#include "forms/internal_win.h"\n'),
+            ("launcher/main_win.cpp", '#include "setup/setup_dlg_win.h"\n'),
+            ("setup/setup_dlg_win.cpp", '#include "settings/settings.h"\n#include "dbforms/data_grid_win.h"\n'),
             ("forms/form_win.cpp", '#include "forms/form_win.h"\n#include "base/env.h"\n'),
             ("launcher/main_win.cpp",
              '#include "launcher/main_form_win.h"\n#include "calculator/evaluator.h"\n'),
             ("tools/zdb/zdb.cpp", '#include "dbase/table.h"\n#include "installer/control_file.h"\n'),
             ("settings/settings.cpp", '#include "settings/settings.h"\n#include <string>\n'),
+            ("convert/zkconv.cpp",
+             '#include "phonelist/address_table.h"\n#include "dbase/table.h"\n'),
             # Test code may include anything, Win32 headers too.
             ("calculator/tests/calc_form_win_test.cpp",
              '#include <windows.h>\n#include "launcher/main_form_win.h"\n'),

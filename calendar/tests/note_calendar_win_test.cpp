@@ -26,8 +26,8 @@ class CalendarForm : public Form {
                         .y = 8,
                         .w = 281,
                         .h = 185,
+                        .handlers = {.onChange = [this](Component&) { ++changes; }},
                         .font = {.face = "MS Sans Serif", .height = fontHeight, .weight = FW_BOLD}};
-        grid.handlers.onChange = [this](Component&) { ++changes; };
         Create({.className = "TCalTestForm",
                 .caption = "Grid",
                 .style = WS_POPUP | WS_CAPTION,

@@ -30,19 +30,13 @@ DataGridOptions GridOptions(MemEnv& env) {
 class GridForm : public Form {
   public:
     GridForm(MemEnv& env) : main(&env), list(&env) {
-        // Member by member: designated initialisers that skip the font make GCC 12 warn.
-        std::vector<ControlDef> c(2);
-        c[0].kind = DataGrid::Bind(listSource, GridOptions(env));
-        c[0].name = "DBGrid1";
-        c[0].x = c[0].y = 5;
-        c[0].w = 120;
-        c[0].h = 80;  // four whole rows of the system font
-        c[1].kind = Make<Panel>();
-        c[1].name = "Panel1";
-        c[1].y = 100;
-        c[1].w = 300;
-        c[1].h = 22;
-        c[1].bevel = Bevel::Lowered;
+        std::vector<ControlDef> c = {
+            // Four whole rows of the system font.
+            {.kind = DataGrid::Bind(listSource, GridOptions(env)), .name = "DBGrid1", .x = 5,
+             .y = 5, .w = 120, .h = 80},
+            {.kind = Make<Panel>(), .name = "Panel1", .y = 100, .w = 300, .h = 22,
+             .bevel = Bevel::Lowered},
+        };
         auto nav = navigator.Controls("DBNavigator", 20, 2, 201, 18, "Panel1");
         c.insert(c.end(), nav.begin(), nav.end());
         Create({.className = "TGridForm", .caption = "Grid", .x = 40, .y = 40, .w = 320,

@@ -48,7 +48,9 @@ class ProbeForm : public Form {
                                      }},
                     .keyPreview = keyPreview};
         std::vector<ControlDef> controls;
-        if (withEdit) controls.push_back({Make<Edit>(), "Edit1", "", 8, 8, 120, 24});
+        if (withEdit)
+            controls.push_back(
+                {.kind = Make<Edit>(), .name = "Edit1", .x = 8, .y = 8, .w = 120, .h = 24});
         Create(def, controls);
     }
 

@@ -62,9 +62,14 @@ class GridForm : public Form {
   public:
     GridForm() {
         ControlDef grid{
-            .kind = Make<RecordingGrid>(), .name = "Grid1", .x = 10, .y = 10, .w = 120, .h = 70};
-        grid.handlers.onKeyDown = [this](Component&, WORD& key, UINT) { keys.push_back(key); };
-        grid.handlers.onClick = [this](Component&) { ++onClicks; };
+            .kind = Make<RecordingGrid>(),
+            .name = "Grid1",
+            .x = 10,
+            .y = 10,
+            .w = 120,
+            .h = 70,
+            .handlers = {.onClick = [this](Component&) { ++onClicks; },
+                         .onKeyDown = [this](Component&, WORD& key, UINT) { keys.push_back(key); }}};
         Create({.className = "TGridForm",
                 .caption = "Grid",
                 .style = WS_OVERLAPPEDWINDOW,

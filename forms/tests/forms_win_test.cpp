@@ -81,7 +81,14 @@ TEST_F(FormsTest, ControlTableCreatesEachKindWithItsClassNameCaptionAndBounds) {
     int i = 0;
     for (const auto& c : cases)
         defs.push_back({c.kind, "C" + std::to_string(i++), "Cap", 5, 6 + i, 70, 21});
-    defs.push_back({Make<Control>(), "Custom1", "Custom", 1, 2, 3, 4, 0, {}, "STATIC"});
+    defs.push_back({.kind = Make<Control>(),
+                    .name = "Custom1",
+                    .caption = "Custom",
+                    .x = 1,
+                    .y = 2,
+                    .w = 3,
+                    .h = 4,
+                    .className = "STATIC"});
     TestForm f(defs);
     i = 0;
     for (const auto& c : cases) {
@@ -125,18 +132,31 @@ TEST_F(FormsTest, NotificationsReachTheHandlersOfTheirControlKind) {
             self->events.push_back(std::string(what) + ":" + s.Name());
         });
     };
-    TestForm f({{Make<Button>(), "Btn", "B", 0, 0, 50, 20, 0, {.onClick = rec("click")}},
-                {Make<CheckBox>(), "Chk", "C", 0, 30, 50, 20, 0, {.onClick = rec("click")}},
-                {Make<Edit>(), "Ed", "", 0, 60, 80, 20, 0, {.onChange = rec("change")}},
-                {Make<ListBox>(),
-                 "Lb",
-                 "",
-                 0,
-                 90,
-                 80,
-                 60,
-                 0,
-                 {.onClick = rec("click"), .onDblClick = rec("dbl")}}});
+    TestForm f({{.kind = Make<Button>(),
+                 .name = "Btn",
+                 .caption = "B",
+                 .w = 50,
+                 .h = 20,
+                 .handlers = {.onClick = rec("click")}},
+                {.kind = Make<CheckBox>(),
+                 .name = "Chk",
+                 .caption = "C",
+                 .y = 30,
+                 .w = 50,
+                 .h = 20,
+                 .handlers = {.onClick = rec("click")}},
+                {.kind = Make<Edit>(),
+                 .name = "Ed",
+                 .y = 60,
+                 .w = 80,
+                 .h = 20,
+                 .handlers = {.onChange = rec("change")}},
+                {.kind = Make<ListBox>(),
+                 .name = "Lb",
+                 .y = 90,
+                 .w = 80,
+                 .h = 60,
+                 .handlers = {.onClick = rec("click"), .onDblClick = rec("dbl")}}});
     self = &f;
     SendMessageA(f.FindControl("Btn").Handle(), BM_CLICK, 0, 0);
     SendMessageA(f.FindControl("Chk").Handle(), BM_CLICK, 0, 0);
@@ -170,8 +190,21 @@ TEST_F(FormsTest, AnExceptionEscapingAnyHandlerIsShownWithItsTextAndTheProgramGo
         throw std::runtime_error("paint failed");
     };
     h.onKeyPress = [](Component&, char&) { throw 42; };  // not even a std::exception
-    TestForm f({{Make<Button>(), "FailBtn", "Fail", 10, 40, 75, 25, 0, {.onClick = fail}},
-                {Make<SpeedButton>(), "SpeedBtn", "", 100, 10, 25, 25, 0, {.onClick = fail}}},
+    TestForm f({{.kind = Make<Button>(),
+                 .name = "FailBtn",
+                 .caption = "Fail",
+                 .x = 10,
+                 .y = 40,
+                 .w = 75,
+                 .h = 25,
+                 .handlers = {.onClick = fail}},
+                {.kind = Make<SpeedButton>(),
+                 .name = "SpeedBtn",
+                 .x = 100,
+                 .y = 10,
+                 .w = 25,
+                 .h = 25,
+                 .handlers = {.onClick = fail}}},
                h, false, {{"Timer1", 1000, false, fail}});
     f.Show();
     UpdateWindow(f.Handle());
@@ -205,15 +238,11 @@ TEST_F(FormsTest, FormKeysCanBeSwallowedAndKeyPreviewSeesControlKeysFirst) {
         if (k == 'q') k = 0;  // swallowed: the control never sees it
         if (k == 'u') k = 'U';
     };
-    TestForm f({{Make<Edit>(),
-                 "Ed",
-                 "",
-                 0,
-                 0,
-                 100,
-                 20,
-                 0,
-                 {.onKeyPress = [&](Component&, char& k) { editTyped += k; }}}},
+    TestForm f({{.kind = Make<Edit>(),
+                 .name = "Ed",
+                 .w = 100,
+                 .h = 20,
+                 .handlers = {.onKeyPress = [&](Component&, char& k) { editTyped += k; }}}},
                h, /*keyPreview=*/true);
     f.Show();
     HWND ed = f.FindControl("Ed").Handle();
@@ -225,7 +254,7 @@ TEST_F(FormsTest, FormKeysCanBeSwallowedAndKeyPreviewSeesControlKeysFirst) {
 
     // Without key preview the form sees only its own keys.
     typed.clear();
-    TestForm g({{Make<Edit>(), "Ed", "", 0, 0, 100, 20}}, h, false);
+    TestForm g({{.kind = Make<Edit>(), .name = "Ed", .w = 100, .h = 20}}, h, false);
     PostMessageA(g.FindControl("Ed").Handle(), WM_CHAR, 'z', 1);
     Pump();
     EXPECT_EQ(typed, "");
@@ -403,11 +432,17 @@ TEST_F(FormsTest, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
     TestForm owner;
     owner.Show();
     TestForm* dlg = nullptr;
-    TestForm d(
-        {{Make<Button>(), "OKBtn", "OK", 10, 10, 75, 25, 0, {.onClick = [&](Component&) {
-              EXPECT_FALSE(IsWindowEnabled(owner.Handle()));
-              dlg->SetModalResult(IDOK);
-          }}}});
+    TestForm d({{.kind = Make<Button>(),
+                 .name = "OKBtn",
+                 .caption = "OK",
+                 .x = 10,
+                 .y = 10,
+                 .w = 75,
+                 .h = 25,
+                 .handlers = {.onClick = [&](Component&) {
+                     EXPECT_FALSE(IsWindowEnabled(owner.Handle()));
+                     dlg->SetModalResult(IDOK);
+                 }}}});
     dlg = &d;
     PostMessageA(d.FindControl("OKBtn").Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(d.ShowModal(), IDOK);
@@ -429,14 +464,47 @@ TEST_F(FormsTest, AltAndAnUnderlinedLetterPressTheControlOfThatCaption) {
     auto click = [&](const char* what) {
         return ControlHandlers{.onClick = [&got, what](Component&) { got.push_back(what); }};
     };
-    TestForm f(
-        {{Make<Button>(), "GoBtn", "&Go", 10, 10, 75, 25, 0, click("go")},
-         {Make<CheckBox>(), "Check", "Fish && &Chips", 10, 40, 120, 20, 0, click("check")},
-         {Make<SpeedButton>(), "Speed", "&Speed", 100, 10, 60, 25, 0, click("speed")},
-         {Make<Button>(), "Off", "&Off", 10, 70, 75, 25, 0, click("off")},
-         {Make<Label>(), "NameLabel", "&Name:", 10, 100, 50, 16},
-         {Make<Edit>(), "NameEdit", "", 70, 100, 100, 20},
-         {Make<Edit>(), "Other", "", 70, 130, 100, 20}});
+    TestForm f({{.kind = Make<Button>(),
+                 .name = "GoBtn",
+                 .caption = "&Go",
+                 .x = 10,
+                 .y = 10,
+                 .w = 75,
+                 .h = 25,
+                 .handlers = click("go")},
+                {.kind = Make<CheckBox>(),
+                 .name = "Check",
+                 .caption = "Fish && &Chips",
+                 .x = 10,
+                 .y = 40,
+                 .w = 120,
+                 .h = 20,
+                 .handlers = click("check")},
+                {.kind = Make<SpeedButton>(),
+                 .name = "Speed",
+                 .caption = "&Speed",
+                 .x = 100,
+                 .y = 10,
+                 .w = 60,
+                 .h = 25,
+                 .handlers = click("speed")},
+                {.kind = Make<Button>(),
+                 .name = "Off",
+                 .caption = "&Off",
+                 .x = 10,
+                 .y = 70,
+                 .w = 75,
+                 .h = 25,
+                 .handlers = click("off")},
+                {.kind = Make<Label>(),
+                 .name = "NameLabel",
+                 .caption = "&Name:",
+                 .x = 10,
+                 .y = 100,
+                 .w = 50,
+                 .h = 16},
+                {.kind = Make<Edit>(), .name = "NameEdit", .x = 70, .y = 100, .w = 100, .h = 20},
+                {.kind = Make<Edit>(), .name = "Other", .x = 70, .y = 130, .w = 100, .h = 20}});
     f.FindControl("Off").SetEnabled(false);
     f.Show();
     const HWND other = f.FindControl("Other").Handle();
@@ -478,8 +546,20 @@ TEST_F(FormsTest, SpeedButtonCaptionsUnderlineTheLetterAfterTheAmpersand) {
     } cases[] = {{"&Wide", "Wide"}, {"Wi&de", "Wide"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marked);
-        TestForm f({{Make<SpeedButton>(), "Marked", c.marked, 10, 10, 80, 25},
-                    {Make<SpeedButton>(), "Plain", c.plain, 10, 50, 80, 25}});
+        TestForm f({{.kind = Make<SpeedButton>(),
+                     .name = "Marked",
+                     .caption = c.marked,
+                     .x = 10,
+                     .y = 10,
+                     .w = 80,
+                     .h = 25},
+                    {.kind = Make<SpeedButton>(),
+                     .name = "Plain",
+                     .caption = c.plain,
+                     .x = 10,
+                     .y = 50,
+                     .w = 80,
+                     .h = 25}});
         f.Show();
         SetWindowPos(f.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         UpdateWindow(f.Handle());
@@ -550,25 +630,17 @@ TEST_F(FormsTest, AFormShowsItsIconOrTheProgramsIcon) {
 
 TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
     std::vector<int> drawn;
-    TestForm f({{Make<ListBox>(),
-                 "Lb",
-                 "",
-                 0,
-                 0,
-                 200,
-                 100,
-                 LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
-                 {.onDrawItem =
-                      [&](Control&, int index, HDC, const RECT& r, UINT) {
-                          drawn.push_back(index);
-                          EXPECT_EQ(r.bottom - r.top, 26);
-                      }},
-                 {},
-                 0,
-                 nullptr,
-                 {},
-                 false,
-                 26}});
+    TestForm f({{.kind = Make<ListBox>(),
+                 .name = "Lb",
+                 .w = 200,
+                 .h = 100,
+                 .style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                 .handlers = {.onDrawItem =
+                                  [&](Control&, int index, HDC, const RECT& r, UINT) {
+                                      drawn.push_back(index);
+                                      EXPECT_EQ(r.bottom - r.top, 26);
+                                  }},
+                 .itemHeight = 26}});
     auto& lb = f.FindControlAs<ListBox>("Lb");
     EXPECT_EQ(lb.Send(LB_GETITEMHEIGHT, 0), 26);
     lb.AddItem("CALCU");
@@ -584,20 +656,17 @@ TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
 
 TEST_F(FormsTest, SpeedButtonClicksOnReleaseInsideAndALostCaptureCancelsThePress) {
     std::vector<std::string> got;
-    TestForm f({{Make<SpeedButton>(),
-                 "Sb",
-                 "",
-                 0,
-                 0,
-                 25,
-                 25,
-                 0,
-                 {.onClick = [&](Component&) { got.push_back("click"); },
-                  .onMouseDown =
-                      [&](Component&, MouseButton b, UINT, int x, int y) {
-                          got.push_back(std::string(b == MouseButton::Right ? "right" : "left") +
-                                        "@" + std::to_string(x) + "," + std::to_string(y));
-                      }}}});
+    TestForm f({{.kind = Make<SpeedButton>(),
+                 .name = "Sb",
+                 .w = 25,
+                 .h = 25,
+                 .handlers = {.onClick = [&](Component&) { got.push_back("click"); },
+                              .onMouseDown =
+                                  [&](Component&, MouseButton b, UINT, int x, int y) {
+                                      got.push_back(
+                                          std::string(b == MouseButton::Right ? "right" : "left") +
+                                          "@" + std::to_string(x) + "," + std::to_string(y));
+                                  }}}});
     f.Show();
     HWND sb = f.FindControl("Sb").Handle();
     EXPECT_EQ(GetFocus() == sb, false);
@@ -648,8 +717,9 @@ class DeferredForm : public Form {
   public:
     explicit DeferredForm(std::vector<std::string>& log, std::string name = "DeferredForm",
                           std::vector<TimerDef> timers = {}) {
-        const ControlDef controls[] = {{Make<Edit>(), "Edit1", "", 5, 5, 100, 21},
-                                       {Make<ListBox>(), "List1", "", 5, 30, 100, 80}};
+        const ControlDef controls[] = {
+            {.kind = Make<Edit>(), .name = "Edit1", .x = 5, .y = 5, .w = 100, .h = 21},
+            {.kind = Make<ListBox>(), .name = "List1", .x = 5, .y = 30, .w = 100, .h = 80}};
         Create({.className = "TDeferredForm",
                 .name = name,
                 .caption = "Deferred",

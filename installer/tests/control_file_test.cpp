@@ -28,7 +28,8 @@ std::string Describe(const ControlData& d) {
     for (std::size_t g = 0; g < d.Disks.size(); ++g) {
         std::string files;
         for (const FileEntry& f : d.Disks[g].files)
-            files += "<" + f.source + ">" + f.target + "<" + (f.append ? "+" : "") + ">";
+            files += "<" + f.source + ">" + f.target + "<" + (f.append ? "+" : "") +
+                     (f.keepExisting ? "K" : "") + ">";
         std::string name = std::to_string(g + 1);
         name.insert(name.begin(), 'D');
         field(name.c_str(), '{' + files + '}');
@@ -192,6 +193,25 @@ TEST(ControlFileSections, DiskGroups) {
          "[Disk1]\r\nA,A\r\n[Group]\r\nG\r\n[Disk2]\r\nB,B\r\nC,C\r\n",
          "Group=<G> D1={<A>A<>} D2={<B>B<><C>C<>} Files=3"},
         {"empty disk group kept", "[Disk1]\r\n[Disk2]\r\nB,B\r\n", "D1={} D2={<B>B<>} Files=1"},
+    };
+    RunCases(cases, std::size(cases));
+}
+
+// The keep flag: a letter of the flags after the second comma, in either case, beside "+";
+// a K in the target name or a source name is no flag.
+TEST(ControlFileSections, KeepFlagInTheFlags) {
+    const Case cases[] = {
+        {"K alone", "[Disk1]\r\nP.DB_,PHONE\\PHONE.DBF,K\r\n", "D1={<P.DB_>PHONE\\PHONE.DBF<K>} Files=1"},
+        {"lower case", "[Disk1]\r\nP,P,k\r\n", "D1={<P>P<K>} Files=1"},
+        {"with append, either order", "[Disk1]\r\nA,A,+K\r\nB,B,K+\r\n",
+         "D1={<A>A<+K><B>B<+K>} Files=2"},
+        {"K in the target or source is no flag", "[Disk1]\r\nK.EX_,BOOK.TXT\r\nK,K\r\n",
+         "D1={<K.EX_>BOOK.TXT<><K>K<>} Files=2"},
+        {"other letters ignored", "[Disk1]\r\nA,A,XYZ\r\n", "D1={<A>A<>} Files=1"},
+        {"flags after a third comma still count", "[Disk1]\r\nA,A,x,K\r\n", "D1={<A>A<K>} Files=1"},
+        {"after a resolved directory macro", "[Disk1]\r\nW.IN_,(WINDIR)KW.INI,K\r\n",
+         "D1={<W.IN_>C:\\WINDOWS\\KW.INI<K>} Files=1"},
+        {"empty flags", "[Disk1]\r\nA,A,\r\n", "D1={<A>A<>} Files=1"},
     };
     RunCases(cases, std::size(cases));
 }

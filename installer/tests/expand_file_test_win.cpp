@@ -70,9 +70,11 @@ class ExpandFileTest : public ::testing::Test {
     }
     void TearDown() override { RemoveTree(target); }
     ExpandResult Expand(const std::string& source, const std::string& targetName,
-                        bool append = false, int disk = 1) {
-        return ExpandFile(in, nullptr, disk, kData, target, {source, targetName, append});
+                        bool append = false, int disk = 1, bool keep = false) {
+        return ExpandFile(in, nullptr, disk, kData, target, {source, targetName, append, keep});
     }
+    // Moves the staged files into place, as the end of the copy does.
+    void Commit() { EXPECT_EQ(in.files.Commit(), std::nullopt); }
 
     FakeShell shell;
     Installer in{ControlData{}, shell};
@@ -81,20 +83,24 @@ class ExpandFileTest : public ::testing::Test {
 
 TEST_F(ExpandFileTest, CompressedAndPlainFilesArriveByteForByte) {
     EXPECT_EQ(Expand("SAMPLE.TX_", "SAMPLE.TXT"), ExpandResult::Expanded);
-    EXPECT_TRUE(SameBytes(Read(target + "SAMPLE.TXT"), sample));
     EXPECT_EQ(Expand("SAMPLE.TXT", "PLAIN.TXT"), ExpandResult::Expanded);
+    EXPECT_FALSE(Exists(target + "SAMPLE.TXT")) << "nothing in place before the commit";
+    Commit();
+    EXPECT_TRUE(SameBytes(Read(target + "SAMPLE.TXT"), sample));
     EXPECT_TRUE(SameBytes(Read(target + "PLAIN.TXT"), sample));
     EXPECT_TRUE(shell.boxes.empty());
 }
 
 TEST_F(ExpandFileTest, SubdirectoryOfTheTargetNameIsCreated) {
     EXPECT_EQ(Expand("SAMPLE.TX_", "SUB\\DEEP\\FILE.DAT"), ExpandResult::Expanded);
+    Commit();
     EXPECT_TRUE(SameBytes(Read(target + "SUB\\DEEP\\FILE.DAT"), sample));
 }
 
 TEST_F(ExpandFileTest, TargetNameWithDriveIgnoresTheTargetDirectory) {
     std::string elsewhere = target + "ELSEWHERE\\X.DLL";
     EXPECT_EQ(Expand("SAMPLE.TX_", elsewhere), ExpandResult::Expanded);
+    Commit();
     EXPECT_TRUE(SameBytes(Read(elsewhere), sample));
 }
 
@@ -115,8 +121,12 @@ TEST_F(ExpandFileTest, AppendAddsTheExpandedFileAndLeavesNoTemporaryFile) {
     Write(target + "LOG.TXT", "head\r\n");
     int temps = CountTempFiles();
     EXPECT_EQ(Expand("SAMPLE.TX_", "LOG.TXT", true), ExpandResult::Expanded);
-    EXPECT_TRUE(SameBytes(Read(target + "LOG.TXT"), "head\r\n" + sample));
+    EXPECT_EQ(Read(target + "LOG.TXT"), "head\r\n") << "appended only at the commit";
     EXPECT_EQ(Expand("SAMPLE.TX_", "NEW.TXT", true), ExpandResult::Expanded);
+    // A second entry appending to the same destination adds to what the first staged.
+    EXPECT_EQ(Expand("SAMPLE.TXT", "LOG.TXT", true), ExpandResult::Expanded);
+    Commit();
+    EXPECT_TRUE(SameBytes(Read(target + "LOG.TXT"), "head\r\n" + sample + sample));
     EXPECT_TRUE(SameBytes(Read(target + "NEW.TXT"), sample)) << "created when missing";
     EXPECT_EQ(CountTempFiles(), temps);
 }
@@ -162,7 +172,60 @@ TEST_F(ExpandFileTest, LongPathsWork) {
     std::string deep = "SUB";
     while ((target + deep).size() < 200) deep += "\\A_LONGER_DIRECTORY_NAME";
     EXPECT_EQ(Expand("SAMPLE.TX_", deep + "\\FILE.TXT"), ExpandResult::Expanded);
+    Commit();
     EXPECT_TRUE(SameBytes(Read(target + deep + "\\FILE.TXT"), sample));
+}
+
+// The keep flag passes over a destination that exists and installs one that does not.
+TEST_F(ExpandFileTest, KeepFlagInstallsOnlyWhatIsMissing) {
+    Write(target + "DATA.DBF", "the user's records");
+    EXPECT_EQ(Expand("SAMPLE.TX_", "DATA.DBF", false, 1, true), ExpandResult::Expanded);
+    EXPECT_EQ(Expand("SAMPLE.TX_", "BLANK.DBF", false, 1, true), ExpandResult::Expanded);
+    Commit();
+    EXPECT_EQ(Read(target + "DATA.DBF"), "the user's records");
+    EXPECT_TRUE(SameBytes(Read(target + "BLANK.DBF"), sample));
+    EXPECT_TRUE(shell.boxes.empty());
+}
+
+// A compressed file whose data expand to another size than its header declares is invalid;
+// the older file in the target stays as it was and nothing staged is left.
+TEST_F(ExpandFileTest, CompressedFileOfTheWrongSizeIsInvalidAndTheTargetStays) {
+    const std::string packed = Read(kData + "SAMPLE.TX_");
+    struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"cut to half", packed.substr(0, packed.size() / 2)},
+        {"header only", packed.substr(0, 14)},
+        {"garbage after the header", packed.substr(0, 14) + std::string(500, '\x5a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeShell quiet;
+        Installer fresh{ControlData{}, quiet};
+        Write(target + "OLD.TXT", "older version");
+        Write(target + "BAD.TX_", c.file);
+        ASSERT_EQ(ExpandFile(fresh, nullptr, 1, kData, target, {"SAMPLE.TX_", "A.TXT"}),
+                  ExpandResult::Expanded);
+        EXPECT_EQ(ExpandFile(fresh, nullptr, 1, target, target, {"BAD.TX_", "OLD.TXT", false}),
+                  ExpandResult::Quit);
+        ASSERT_EQ(quiet.boxes.size(), 1u);
+        EXPECT_EQ(quiet.boxes[0].text, "LZ: Invalid input file format");
+        EXPECT_EQ(quiet.boxes[0].caption, target + "BAD.TX_");
+        EXPECT_EQ(Read(target + "OLD.TXT"), "older version");
+        DeleteFileA((target + "BAD.TX_").c_str());
+        DeleteFileA((target + "OLD.TXT").c_str());
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((target + "*").c_str(), &fd);
+        std::string left;
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                if (fd.cFileName[0] != '.') left += std::string(" ") + fd.cFileName;
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        EXPECT_EQ(left, "") << "nothing staged is left";
+    }
 }
 
 TEST(AppendFile, ExactBytesInBlocksTargetCreatedOnlyWhenMissing) {

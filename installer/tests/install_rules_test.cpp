@@ -68,6 +68,32 @@ TEST(TargetEdit, TrailingBackslashesRemovedEmptyRefused) {
     EXPECT_EQ(TargetFromEdit("C:\\"), "C:");
     EXPECT_EQ(TargetFromEdit(""), std::nullopt);
     EXPECT_EQ(TargetFromEdit("\\\\"), std::nullopt);
+    // Blanks only are no target either (they named a folder of blanks).
+    EXPECT_EQ(TargetFromEdit("   "), std::nullopt);
+    EXPECT_EQ(TargetFromEdit("   \\"), std::nullopt);
+    EXPECT_EQ(TargetFromEdit(" C:\\A "), " C:\\A ");
+}
+
+// A target is refused when a path the installation writes in it (a staged file, the
+// uninstaller's files) would pass the system's limit; files aimed at another drive do not count.
+TEST(TargetEdit, TooLongWhenTheLongestPathOfTheInstallationDoesNotFit) {
+    ControlData d;
+    d.Disks.push_back({{{"A", "SUB\\LONGNAME.TXT", false, false}, {"W", "C:\\WIN\\" + std::string(250, 'x'), false, false}}});
+    // "SUB\LONGNAME.TXT" is 16 characters, staged 22; with the "\" 23.
+    const std::size_t fits = kMaxPathLength - 23;
+    struct {
+        std::size_t length;
+        bool refused;
+    } cases[] = {{3, false}, {fits, false}, {fits + 1, true}, {291, true}};
+    for (const auto& c : cases) {
+        std::string target = "C:\\" + std::string(c.length - 3, 'a');
+        std::string message = TargetTooLongMessage(target, d);
+        EXPECT_EQ(!message.empty(), c.refused) << c.length;
+        if (c.refused) {
+            EXPECT_EQ(message.rfind("The target directory is too long.", 0), 0u);
+        }
+    }
+    EXPECT_EQ(LongestPathBelow("C:\\Z", ControlData{}), 4u + 1u + 12u + 6u) << "UNINSTAL.EXE, staged";
 }
 
 TEST(Destination, DriveInTheNameIgnoresTheTargetDirectory) {
@@ -165,11 +191,36 @@ TEST(ProgramManager, ExecuteCommandPerIcon) {
     };
     for (const auto& c : cases) EXPECT_EQ(ExecuteCommand(d, c.icon), c.expected);
 
+    // Group names and captions that would end a parameter are quoted, as paths are.
+    d.GroupName = "Odd (Group), Two";
+    EXPECT_EQ(ExecuteCommand(d, {"()C:\\ODD1\\README.TXT", "Read Me (English)", "()NOTEPAD.EXE"}),
+              "[CreateGroup(\"Odd (Group), Two\")][AddItem(C:\\ODD1\\README.TXT,"
+              "\"Read Me (English)\",NOTEPAD.EXE)]");
+
     d.TargetDir = kSpaced;
     d.GroupName = "";
     EXPECT_EQ(ExecuteCommand(d, {"ZELKIT.EXE", "Zelkit", "ZELKIT.EXE"}),
               "[CreateGroup()][AddItem(\"C:\\Program Files (x86)\\Zel kit\\ZELKIT.EXE\",Zelkit,"
               "\"C:\\Program Files (x86)\\Zel kit\\ZELKIT.EXE\")]");
+}
+
+TEST(ProgramManager, GroupNamesAndCaptionsAsParameters) {
+    struct {
+        const char* text;
+        const char* parameter;
+    } cases[] = {
+        {"Zelkit", "Zelkit"},
+        {"My Tools", "My Tools"},
+        {"", ""},
+        {"Odd (Group), Two", "\"Odd (Group), Two\""},
+        {"a,b", "\"a,b\""},
+        {"[x]", "\"[x]\""},
+        {"\"Quoted\" Caption", "'Quoted' Caption"},
+        {"\"Quoted\" (1)", "\"'Quoted' (1)\""},
+        {" padded ", "\" padded \""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DdeParameter(c.text), c.parameter) << c.text;
+    EXPECT_EQ(DeleteGroupCommand("Odd (Group), Two"), "[DeleteGroup(\"Odd (Group), Two\")]");
 }
 
 TEST(Commands, RestartSayDoneAndLaunchLines) {

@@ -10,7 +10,7 @@
 #include "launcher/bar_slide.h"
 #include "launcher/main_form_win.h"
 #include "settings/global_settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 namespace {

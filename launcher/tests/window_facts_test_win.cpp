@@ -2,7 +2,6 @@
 // area, caption, the controls' texts, the fonts their windows use and how the text is drawn),
 // one row per window: the facts a user sees, not the design tables that produce them.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +15,7 @@
 #include "forms/tests/fake_ui_win.h"
 #include "launcher/about_win.h"
 #include "launcher/res_info_win.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 namespace {

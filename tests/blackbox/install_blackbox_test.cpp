@@ -4,7 +4,6 @@
 // shortcut per icon, zelkit is launched and the completion is announced.
 #include <gtest/gtest.h>
 #include <shlobj.h>
-#include <shobjidl.h>
 
 #include "tests/blackbox/installer_driver_win.h"
 
@@ -12,63 +11,6 @@ namespace zk::blackbox {
 namespace {
 
 constexpr DWORD kWait = 20000;
-
-std::string ProgramsFolder(int csidl) {
-    char path[MAX_PATH] = {};
-    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
-    return std::string(path) + "\\";
-}
-
-int CountShortcuts(const std::string& dir) {
-    int n = 0;
-    for (const std::string& f : FilesBelow(dir))
-        if (f.size() > 4 && f.substr(f.size() - 4) == ".lnk") ++n;
-    return n;
-}
-
-// The program a shortcut starts ("" when it cannot be read).
-std::string ShortcutTarget(const std::string& lnk) {
-    std::string result;
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link))))
-        return result;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        std::wstring w(lnk.begin(), lnk.end());
-        char path[MAX_PATH * 2] = {};
-        if (SUCCEEDED(file->Load(w.c_str(), STGM_READ)) &&
-            SUCCEEDED(link->GetPath(path, sizeof path, nullptr, 0)))
-            result = path;
-        file->Release();
-    }
-    link->Release();
-    return result;
-}
-
-// The visible top-level windows titled `title`.
-std::vector<HWND> WindowsTitled(const std::string& title) {
-    struct Search {
-        const std::string* title;
-        std::vector<HWND> found;
-    } s{&title, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            if (IsWindowVisible(w) && TextOf(w) == *s->title) s->found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-// Closes the folder window the shell opens for a new group (it belongs to an explorer the
-// shell starts, not to the installer), once it has appeared.
-void CloseGroupWindow(const std::string& title) {
-    WaitUntil([&] { return !WindowsTitled(title).empty(); }, 5000);
-    for (HWND w : WindowsTitled(title)) PostMessageW(w, WM_CLOSE, 0, 0);
-    WaitUntil([&] { return WindowsTitled(title).empty(); }, 5000);
-}
 
 TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     TempFolder disk(" disk 1");
@@ -82,13 +24,13 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     WriteProfileStringA("Zelkit", nullptr, nullptr);
 
     Process installer = Process::Start(disk.Path() + "INSTALL.EXE", disk.Path());
-    HWND main = WaitForDialog(installer.Id(), "Zelkit Setup", 101, kWait);
+    HWND main = WaitForDialog(installer.Id(), "Zelkit Installation", 101, kWait);
     ASSERT_NE(main, nullptr) << "the main dialog with the control file's title";
     EXPECT_EQ(TextOf(GetDlgItem(main, 101)), "C:\\ZELKIT");
     SetControlText(main, 101, target + "\\");
     PressButton(main, IDOK);
 
-    HWND done = WaitForDialog(installer.Id(), "Zelkit Setup", 0xFFFF, 60000);
+    HWND done = WaitForDialog(installer.Id(), "Zelkit Installation", 0xFFFF, 60000);
     ASSERT_NE(done, nullptr) << "the completion message";
     EXPECT_EQ(MessageText(done), "Installation has been successfully completed.");
 
@@ -137,7 +79,30 @@ TEST(ZelkitDisk, InstallsIntoATargetWithBlanksAndParentheses) {
     // The quoted paths of the commands arrive whole.
     CoInitialize(nullptr);
     EXPECT_EQ(ShortcutTarget(group + "Zelkit.lnk"), target + "\\ZELKIT.EXE");
-    EXPECT_EQ(ShortcutTarget(group + "Welcome to Zelkit.lnk"), target + "\\NOTES\\WELCOME.DOC");
+    EXPECT_EQ(ShortcutTarget(group + "Welcome to Zelkit.lnk"), target + "\\NOTES\\WELCOME.INI");
+    // The welcome item opens the note in the text editor.
+    HINSTANCE opened = ShellExecuteA(nullptr, "open", (group + "Welcome to Zelkit.lnk").c_str(),
+                                     nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_GT(reinterpret_cast<INT_PTR>(opened), 32);
+    HWND editor = nullptr;
+    WaitUntil(
+        [&] {
+            editor = nullptr;
+            EnumWindows(
+                [](HWND w, LPARAM p) -> BOOL {
+                    if (IsWindowVisible(w) && ClassOf(w) == "Notepad" &&
+                        TextOf(w).find("WELCOME") != std::string::npos) {
+                        *reinterpret_cast<HWND*>(p) = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&editor));
+            return editor != nullptr;
+        },
+        kWait);
+    ASSERT_NE(editor, nullptr) << "no text editor shows the welcome note";
+    PostMessageW(editor, WM_CLOSE, 0, 0);
     CoUninitialize();
     CloseGroupWindow("Zelkit");
     RemoveTree(group);

@@ -26,7 +26,7 @@ class SmallDisk : public ::testing::Test {
         CopyFileA(InstallExe().c_str(), (disk->Path() + "INSTALL.EXE").c_str(), FALSE);
         CopyFileA((ZelkitDisk() + "ZELKIT.IN_").c_str(), (disk->Path() + "ZELKIT.IN_").c_str(),
                   FALSE);
-        CopyFileA((ZelkitDisk() + "WELCOME.DO_").c_str(), (disk->Path() + "WELCOME.DO_").c_str(),
+        CopyFileA((ZelkitDisk() + "WELCOME.IN_").c_str(), (disk->Path() + "WELCOME.IN_").c_str(),
                   FALSE);
         target = std::make_unique<TempFolder>(" target (1)");
     }
@@ -79,21 +79,21 @@ TEST_F(SmallDisk, NoControlFile) {
 
 TEST_F(SmallDisk, SecondDiskMissingPromptsRetriesThenContinuesWhenInserted) {
     Start(
-        "[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nWELCOME.DO_,NOTES\\WELCOME.DOC\r\n"
+        "[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n[Disk2]\r\nWELCOME.IN_,NOTES\\WELCOME.INI\r\n"
         "[Commands]\r\nSAYDONE\r\n");
-    MoveFileA((disk->Path() + "WELCOME.DO_").c_str(), (disk->Path() + "WELCOME.SAV").c_str());
+    MoveFileA((disk->Path() + "WELCOME.IN_").c_str(), (disk->Path() + "WELCOME.SAV").c_str());
     Install();
     Answer("Disk exchange", "Please insert disk 2", IDOK);
     HWND again = Box("Disk exchange");
     ASSERT_NE(again, nullptr) << "OK without the disk asks again";
-    EXPECT_TRUE(target->Exists("ZELKIT.INI")) << "disk 1 is in place";
-    EXPECT_FALSE(target->Exists("NOTES\\WELCOME.DOC"));
-    MoveFileA((disk->Path() + "WELCOME.SAV").c_str(), (disk->Path() + "WELCOME.DO_").c_str());
+    EXPECT_FALSE(target->Exists("ZELKIT.INI")) << "nothing is in place before every disk is read";
+    EXPECT_FALSE(target->Exists("NOTES\\WELCOME.INI"));
+    MoveFileA((disk->Path() + "WELCOME.SAV").c_str(), (disk->Path() + "WELCOME.IN_").c_str());
     PressButton(again, IDOK);
     Answer(kTitle, "Installation has been successfully completed.");
     ExpectEnd();
-    EXPECT_EQ(target->ReadFile("NOTES\\WELCOME.DOC"),
-              ReadWholeFile(ZelkitOriginals() + "NOTES\\WELCOME.DOC"));
+    EXPECT_EQ(target->ReadFile("NOTES\\WELCOME.INI"),
+              ReadWholeFile(ZelkitOriginals() + "NOTES\\WELCOME.INI"));
 }
 
 TEST_F(SmallDisk, SecondDiskMissingCancelAbortsTheInstallation) {
@@ -105,7 +105,8 @@ TEST_F(SmallDisk, SecondDiskMissingCancelAbortsTheInstallation) {
     Answer("Disk exchange", "Please insert disk 2", IDCANCEL);
     Answer(kTitle, "Installation aborted.");
     ExpectEnd();
-    EXPECT_TRUE(target->Exists("ZELKIT.INI")) << "files copied before stay";
+    EXPECT_EQ(FilesBelow(target->Path()), std::vector<std::string>{})
+        << "the files of disk 1 are gone again";
     char value[8] = {};
     GetProfileStringA("ZkFaultTest", "Written", "", value, sizeof value);
     EXPECT_STREQ(value, "") << "nothing after the copy runs";
@@ -235,8 +236,8 @@ TEST_F(SmallDisk, CopyDialogShowsProgressPerFileAndCancelAborts) {
         EXPECT_EQ(seen.back(), "43%");
     }
     EXPECT_GE(seen.size(), 3u) << "the texts of most steps were seen";
-    EXPECT_TRUE(target->Exists("COPY0.INI") && target->Exists("COPY2.INI"));
-    EXPECT_FALSE(target->Exists("COPY6.INI")) << "stopped before the next file";
+    EXPECT_EQ(FilesBelow(target->Path()), std::vector<std::string>{})
+        << "the files expanded before the cancel are gone again";
 }
 
 // The 3D library: a CTL3D.DLL beside the installer or in a PATH directory is never loaded;

@@ -1,8 +1,12 @@
 #include "tests/blackbox/installer_driver_win.h"
 
+#include <shlobj.h>
+#include <shobjidl.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <stdexcept>
 
 namespace zk::blackbox {
@@ -32,6 +36,19 @@ void CollectFiles(const std::string& root, const std::string& rel, std::vector<s
             CollectFiles(root, rel + n + "\\", out);
         else
             out.push_back(rel + n);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+void CollectDirs(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((root + rel + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string n = fd.cFileName;
+        if (n == "." || n == ".." || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        out.push_back(rel + n + "\\");
+        CollectDirs(root, rel + n + "\\", out);
     } while (FindNextFileA(h, &fd));
     FindClose(h);
 }
@@ -157,6 +174,97 @@ void EndProcess(DWORD pid) {
     TerminateProcess(h, 99);
     WaitForSingleObject(h, 5000);
     CloseHandle(h);
+}
+
+HWND WaitForAnyDialog(const std::string& title, int withControl, DWORD ms) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            found = nullptr;
+            for (HWND w : WindowsTitled(title)) {
+                if (ClassOf(w) != "#32770") continue;
+                if (withControl && !GetDlgItem(w, withControl)) continue;
+                if (withControl == 0xFFFF && GetDlgItem(w, 101)) continue;
+                found = w;
+                return true;
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+std::string ProgramsFolder(int csidl) {
+    char path[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return std::string(path) + "\\";
+}
+
+int CountShortcuts(const std::string& dir) {
+    int n = 0;
+    for (const std::string& f : FilesBelow(dir))
+        if (f.size() > 4 && f.substr(f.size() - 4) == ".lnk") ++n;
+    return n;
+}
+
+std::string ShortcutTarget(const std::string& lnk) {
+    std::string result;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return result;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        std::wstring w(lnk.begin(), lnk.end());
+        char path[MAX_PATH * 2] = {};
+        if (SUCCEEDED(file->Load(w.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, sizeof path, nullptr, 0)))
+            result = path;
+        file->Release();
+    }
+    link->Release();
+    return result;
+}
+
+std::vector<HWND> WindowsTitled(const std::string& title) {
+    struct Search {
+        const std::string* title;
+        std::vector<HWND> found;
+    } s{&title, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (IsWindowVisible(w) && TextOf(w) == *s->title) s->found.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+void CloseGroupWindow(const std::string& title) {
+    WaitUntil([&] { return !WindowsTitled(title).empty(); }, 5000);
+    for (HWND w : WindowsTitled(title)) PostMessageW(w, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return WindowsTitled(title).empty(); }, 5000);
+}
+
+std::string WithoutLine(const std::string& text, const std::string& line) {
+    std::size_t at = text.find(line);
+    if (at == std::string::npos) throw std::runtime_error("blackbox: no line " + line);
+    return text.substr(0, at) + text.substr(at + line.size());
+}
+
+std::string TreeSnapshot(const std::string& dir) {
+    std::string s;
+    std::vector<std::string> dirs;
+    CollectDirs(dir, "", dirs);
+    std::sort(dirs.begin(), dirs.end());
+    for (const std::string& d : dirs) s += d + "\n";
+    for (const std::string& f : FilesBelow(dir)) {
+        std::string bytes = ReadWholeFile(dir + f);
+        s += f + " " + std::to_string(bytes.size()) + " " +
+             std::to_string(std::hash<std::string>()(bytes)) + "\n";
+    }
+    return s;
 }
 
 }  // namespace zk::blackbox

@@ -60,4 +60,26 @@ void SetControlText(HWND dialog, int id, const std::string& text);
 HWND FindWindowOfProgram(const std::string& className, const std::string& exe, DWORD* pid);
 void EndProcess(DWORD pid);
 
+// Like WaitForDialog, for a dialog of any process (the uninstaller runs on as a copy of itself).
+HWND WaitForAnyDialog(const std::string& title, int withControl, DWORD ms);
+
+// The shell's folder `csidl` (CSIDL_PROGRAMS, ...) ending in "\".
+std::string ProgramsFolder(int csidl);
+// The .lnk files below `dir`.
+int CountShortcuts(const std::string& dir);
+// The program or document a shortcut starts ("" when it cannot be read). Needs COM.
+std::string ShortcutTarget(const std::string& lnk);
+// The visible top-level windows titled `title`.
+std::vector<HWND> WindowsTitled(const std::string& title);
+// Closes the folder window the shell opens for a new group (it belongs to an explorer the
+// shell starts, not to the installer), once it has appeared.
+void CloseGroupWindow(const std::string& title);
+
+// The text of a control file with `line` (a whole line, CR LF included) taken out; throws
+// when it holds no such line.
+std::string WithoutLine(const std::string& text, const std::string& line);
+// Snapshot of a folder: every folder and file below it (a file with its size and a hash of its
+// bytes), for comparing before and after.
+std::string TreeSnapshot(const std::string& dir);
+
 }  // namespace zk::blackbox

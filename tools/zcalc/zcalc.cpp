@@ -5,13 +5,9 @@
 #include <iostream>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
-#include "calculator/evaluator.h"
 #include "base/text_helpers.h"
+#include "calculator/evaluator.h"
+#include "tools/zcalc/binary_stdio.h"
 
 namespace {
 
@@ -27,11 +23,7 @@ std::string ResultLine(const std::string& expression) {
 }  // namespace
 
 int main() {
-#ifdef _WIN32
-    // Byte for byte as on Linux: no CR LF translation, no end of input at a Ctrl-Z byte.
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    zk::UseBinaryStdio();
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,7 +1,7 @@
 // The setup dialog's version-5 import buttons in-process under Wine: what the two file dialogs
 // are given and answered, the import they run (a stand-in recording its arguments and whether
 // the hourglass is up), the message that ends them, and an import that fails.
-#include "settings/setup_import_win.h"
+#include "setup/setup_import_win.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "forms/cursor_win.h"
 #include "forms/tests/fake_ui_win.h"
 #include "settings/global_settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 namespace {

@@ -1,13 +1,13 @@
 // The setup dialog's imports of version-5 data (the "Zelkit 5.0 Calendar" and "Zelkit 5.0
 // Phonebook" buttons of its Import/Export page).
-#include "settings/setup_import_win.h"
+#include "setup/setup_import_win.h"
 
 #include <stdexcept>
 
 #include "base/path.h"
 #include "forms/cursor_win.h"
 #include "settings/global_settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 

@@ -15,7 +15,11 @@
 
 #include "forms/drag_list_win.h"
 #include "forms/form_win.h"
-#include "settings/setup_bar_win.h"
+#include "forms/mask_edit_win.h"
+#include "forms/notebook_win.h"
+#include "forms/tab_set_win.h"
+#include "settings/global_settings.h"
+#include "setup/setup_bar_win.h"
 
 namespace zk {
 
@@ -99,10 +103,25 @@ class TSetupDlg : public Form {
   private:
     void StartDrag(Component& sender, MouseButton button, int x, int y);
     // Sets a check box or radio button and, when its state changes, runs its click handler.
-    void SetCheckedAndClick(const std::string& name, bool checked,
+    void SetCheckedAndClick(ButtonControl& control, bool checked,
                             void (TSetupDlg::*click)(Component&));
-    std::string EditText(const char* name) const;
 
+    // The controls the dialog's code works with.
+    ControlRef<Notebook> notebook_;
+    ControlRef<TabSet> tabs_;
+    ControlRef<RadioButton> clockRadios_[4];  // no clock, time, date, time and date
+    ControlRef<CheckBox> stayTopChk_;
+    ControlRef<DragListBox> availButtons_, customMenu_;
+    ControlRef<Edit> defaultCalendar_, defaultPhone_;
+    ControlRef<SpeedButton> dfltCalBtn_, dfltPhoneBtn_;
+    struct AlarmControls {
+        ControlRef<CheckBox> enabled;
+        ControlRef<MaskEdit> time;
+        ControlRef<RadioButton> message, run;
+        ControlRef<Edit> messageEdit, runEdit;
+        ControlRef<SpeedButton> browse;
+    };
+    AlarmControls alarms_[kAlarmCount];
     HBITMAP browseGlyph_ = nullptr;
 };
 

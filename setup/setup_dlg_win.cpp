@@ -1,4 +1,4 @@
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 #include <stdexcept>
 
@@ -39,8 +39,8 @@ LPARAM ToolObject(const std::string& code) {
     return 0;
 }
 
-// The controls of one alarm group, by alarm.
-struct AlarmControls {
+// The design names of one alarm group's controls, by alarm.
+struct AlarmNames {
     const char* group;
     const char* enabled;
     const char* time;
@@ -50,7 +50,7 @@ struct AlarmControls {
     const char* runEdit;
     const char* browse;
 };
-constexpr AlarmControls kAlarmControls[kAlarmCount] = {
+constexpr AlarmNames kAlarmNames[kAlarmCount] = {
     {"GroupBox1", "CheckBox1", "MaskEdit1", "RadioButton5", "RadioButton6", "Edit1", "Edit2",
      "Browse1"},
     {"GroupBox2", "CheckBox2", "MaskEdit2", "RadioButton7", "RadioButton8", "Edit3", "Edit4",
@@ -58,9 +58,6 @@ constexpr AlarmControls kAlarmControls[kAlarmCount] = {
     {"GroupBox3", "CheckBox3", "MaskEdit3", "RadioButton9", "RadioButton10", "Edit5", "Edit6",
      "Browse3"},
 };
-
-constexpr const char* kClockRadios[] = {"RadioButton1", "RadioButton2", "RadioButton3",
-                                        "RadioButton4"};
 
 // Glyphs of the dialog's own buttons.
 void PaintSaveGlyph(HDC dc, int x, int y, bool enabled) {
@@ -97,13 +94,6 @@ HBITMAP MakeGlyphBitmap(GlyphPainter paint) {
     return bitmap;
 }
 
-ControlHandlers PictureHandlers(NotifyEvent click, GlyphPainter glyph) {
-    return {.onClick = std::move(click),
-            .onDrawItem = [glyph](Control& c, int, HDC dc, const RECT& r, UINT state) {
-                PaintPictureButton(c.Handle(), dc, r, state, glyph);
-            }};
-}
-
 // The bar runs its caption clock now.
 void RunBarCaptionClock() {
     if (g_bar) g_bar->RunCaptionClock();
@@ -120,16 +110,7 @@ std::string Quoted(const std::string& path) {
 }  // namespace
 
 TSetupDlg::TSetupDlg() {
-    const SIZE outer =
-        OuterSizeForClient(kClientWidth, kClientHeight, kDialogStyle, kDialogExStyle);
-    auto mouseDown = [this](void (TSetupDlg::*m)(Component&, MouseButton, UINT, int, int)) {
-        return [this, m](Component& s, MouseButton b, UINT shift, int x, int y) {
-            (this->*m)(s, b, shift, x, y);
-        };
-    };
-    const DrawItemEvent drawItem = [this](Control& s, int i, HDC dc, const RECT& r, UINT st) {
-        AvailButtonsDrawItem(s, i, dc, r, st);
-    };
+    const DrawItemEvent drawItem = Bind(&TSetupDlg::AvailButtonsDrawItem);
     const NotifyEvent clock = Bind(&TSetupDlg::RadioButton4Click);
     const NotifyEvent dfltBrowse = Bind(&TSetupDlg::DfltCalBtnClick);
     const NotifyEvent runBrowse = Bind(&TSetupDlg::Browse1Click);
@@ -141,7 +122,8 @@ TSetupDlg::TSetupDlg() {
     // clang-format off
     std::vector<ControlDef> c = {
         // The notebook and its pages fill the dialog above the tab set.
-        {.kind = Make<Notebook>(), .name = "Notebook1", .w = kClientWidth, .h = 252},
+        {.kind = Make<Notebook>(), .name = "Notebook1", .w = kClientWidth, .h = 252,
+         .ref = &notebook_},
         {.kind = Make<Panel>(), .name = general, .w = kClientWidth, .h = 252,
          .parent = "Notebook1"},
         {.kind = Make<Panel>(), .name = imports, .w = kClientWidth, .h = 252, .hidden = true,
@@ -150,57 +132,62 @@ TSetupDlg::TSetupDlg() {
          .parent = "Notebook1"},
         {.kind = Make<TabSet>(), .name = "TabSet1",
          .caption = "General Options|Import/Export|Alarms", .x = 0, .y = 253, .w = 336, .h = 28,
-         .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}},
-        {.kind = Make<PictureButton>(), .name = "CloseBtn", .caption = "&Close", .x = 342, .y = 254,
-         .w = 78, .h = 25,
-         .handlers = PictureHandlers(Bind(&TSetupDlg::CloseBtnClick), PaintCloseGlyph)},
+         .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}, .ref = &tabs_},
+        {.kind = PictureButton::With(PaintCloseGlyph), .name = "CloseBtn", .caption = "&Close",
+         .x = 342, .y = 254, .w = 78, .h = 25,
+         .handlers = {.onClick = Bind(&TSetupDlg::CloseBtnClick)}},
 
         // --- General Options -----------------------------------------------------------------
         {.kind = Make<GroupBox>(), .name = "GroupBox4", .caption = "Caption Clock", .x = 8,
          .y = 6, .w = 140, .h = 98, .parent = general},
         {.kind = Make<RadioButton>(), .name = "RadioButton1", .caption = "No Clock", .x = 18,
          .y = 24, .w = 120, .h = 17, .style = WS_GROUP, .handlers = {.onClick = clock},
-         .parent = general},
+         .parent = general, .ref = &clockRadios_[0]},
         {.kind = Make<RadioButton>(), .name = "RadioButton2", .caption = "Time Only",
-         .x = 18, .y = 42, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
+         .x = 18, .y = 42, .w = 120, .h = 17, .handlers = {.onClick = clock},
+         .parent = general, .ref = &clockRadios_[1]},
         {.kind = Make<RadioButton>(), .name = "RadioButton3", .caption = "Date Only",
-         .x = 18, .y = 60, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
+         .x = 18, .y = 60, .w = 120, .h = 17, .handlers = {.onClick = clock},
+         .parent = general, .ref = &clockRadios_[2]},
         {.kind = Make<RadioButton>(), .name = "RadioButton4", .caption = "Time and Date",
-         .x = 18, .y = 78, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
+         .x = 18, .y = 78, .w = 120, .h = 17, .handlers = {.onClick = clock},
+         .parent = general, .ref = &clockRadios_[3]},
         {.kind = Make<CheckBox>(), .name = "StayTopChk", .caption = "Stay On Top", .x = 18,
          .y = 114, .w = 120, .h = 17, .style = WS_GROUP,
-         .handlers = {.onClick = Bind(&TSetupDlg::StayTopChkClick)}, .parent = general},
-        {.kind = Make<PictureButton>(), .name = "SaveBnt", .caption = "&Save", .x = 18, .y = 208,
-         .w = 100, .h = 30,
-         .handlers = PictureHandlers(save, PaintSaveGlyph), .parent = general},
+         .handlers = {.onClick = Bind(&TSetupDlg::StayTopChkClick)}, .parent = general,
+         .ref = &stayTopChk_},
+        {.kind = PictureButton::With(PaintSaveGlyph), .name = "SaveBnt", .caption = "&Save",
+         .x = 18, .y = 208, .w = 100, .h = 30, .handlers = {.onClick = save},
+         .parent = general},
         {.kind = Make<Label>(), .name = "Label1", .caption = "Available Buttons", .x = 160,
          .y = 6, .w = kButtonListWidth, .h = 14, .parent = general},
         {.kind = Make<DragListBox>(), .name = "AvailButtons", .x = 160, .y = 22,
          .w = kButtonListWidth, .h = 30, .style = kButtonListStyle,
-         .handlers = {.onMouseDown = mouseDown(&TSetupDlg::AvailButtonsMouseDown),
+         .handlers = {.onMouseDown = Bind(&TSetupDlg::AvailButtonsMouseDown),
                       .onDrawItem = drawItem},
          .itemHeight = kButtonListItemHeight, .parent = general,
-         .hint = "Drag buttons to \"Custom Menu\""},
+         .hint = "Drag buttons to \"Custom Menu\"", .ref = &availButtons_},
         {.kind = Make<Label>(), .name = "Label2", .caption = "Custom Menu Buttons", .x = 160,
          .y = 60, .w = kButtonListWidth, .h = 14, .parent = general},
         {.kind = Make<DragListBox>(), .name = "CustomMenu", .x = 160, .y = 76,
          .w = kButtonListWidth, .h = 30, .style = kButtonListStyle,
-         .handlers = {.onMouseDown = mouseDown(&TSetupDlg::CustomMenuMouseDown),
+         .handlers = {.onMouseDown = Bind(&TSetupDlg::CustomMenuMouseDown),
                       .onDrawItem = drawItem},
          .itemHeight = kButtonListItemHeight, .parent = general,
-         .hint = "Drag to reorder, or drag to \"Available Buttons\" to remove"},
+         .hint = "Drag to reorder, or drag to \"Available Buttons\" to remove",
+         .ref = &customMenu_},
         {.kind = Make<Label>(), .name = "Label3", .caption = "Default Calendar:", .x = 160,
          .y = 118, .w = 200, .h = 14, .parent = general},
         {.kind = Make<Edit>(), .name = "DefaultCalendar", .x = 160, .y = 134, .w = 188,
-         .h = 20, .parent = general},
+         .h = 20, .parent = general, .ref = &defaultCalendar_},
         {.kind = Make<SpeedButton>(), .name = "DfltCalBtn", .x = 352, .y = 134, .w = 25,
-         .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general},
+         .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general, .ref = &dfltCalBtn_},
         {.kind = Make<Label>(), .name = "Label4", .caption = "Default Phone:", .x = 160,
          .y = 164, .w = 200, .h = 14, .parent = general},
         {.kind = Make<Edit>(), .name = "DefaultPhone", .x = 160, .y = 180, .w = 188, .h = 20,
-         .parent = general},
+         .parent = general, .ref = &defaultPhone_},
         {.kind = Make<SpeedButton>(), .name = "DfltPhoneBtn", .x = 352, .y = 180, .w = 25,
-         .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general},
+         .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general, .ref = &dfltPhoneBtn_},
 
         // --- Import/Export -------------------------------------------------------------------
         {.kind = Make<Label>(), .name = "Label5", .caption = "Import data from:", .x = 18,
@@ -227,31 +214,35 @@ TSetupDlg::TSetupDlg() {
     };
     // --- Alarms: three groups side by side --------------------------------------------------
     for (int n = 0; n < kAlarmCount; ++n) {
-        const AlarmControls& a = kAlarmControls[n];
+        const AlarmNames& a = kAlarmNames[n];
+        AlarmControls& r = alarms_[n];
         const int x = 8 + n * 138;
         const std::string caption = "Alarm #" + std::to_string(n + 1);
         c.push_back({.kind = Make<GroupBox>(), .name = a.group, .caption = caption, .x = x,
                      .y = 6, .w = 132, .h = 190, .parent = alarms});
         c.push_back({.kind = Make<CheckBox>(), .name = a.enabled, .caption = "Enabled",
                      .x = x + 10, .y = 24, .w = 100, .h = 17, .style = WS_GROUP,
-                     .parent = alarms});
-        c.push_back({.kind = MaskEdit::Factory(kTimeMask, CharCase::Lower), .name = a.time, .x = x + 10, .y = 46, .w = 64,
-                     .h = 21, .style = WS_GROUP, .parent = alarms});
+                     .parent = alarms, .ref = &r.enabled});
+        c.push_back({.kind = MaskEdit::Factory(kTimeMask, CharCase::Lower), .name = a.time,
+                     .x = x + 10, .y = 46, .w = 64, .h = 21, .style = WS_GROUP,
+                     .parent = alarms, .ref = &r.time});
         c.push_back({.kind = Make<RadioButton>(), .name = a.message, .caption = "Message",
                      .x = x + 10, .y = 76, .w = 100, .h = 17, .style = WS_GROUP,
-                     .parent = alarms});
+                     .parent = alarms, .ref = &r.message});
         c.push_back({.kind = Make<RadioButton>(), .name = a.run, .caption = "Run",
-                     .x = x + 10, .y = 96, .w = 100, .h = 17, .parent = alarms});
+                     .x = x + 10, .y = 96, .w = 100, .h = 17, .parent = alarms, .ref = &r.run});
         c.push_back({.kind = Make<Edit>(), .name = a.messageEdit, .x = x + 10, .y = 122,
-                     .w = 112, .h = 21, .style = WS_GROUP, .parent = alarms});
+                     .w = 112, .h = 21, .style = WS_GROUP, .parent = alarms,
+                     .ref = &r.messageEdit});
         c.push_back({.kind = Make<Edit>(), .name = a.runEdit, .x = x + 10, .y = 154, .w = 84,
-                     .h = 21, .parent = alarms});
+                     .h = 21, .parent = alarms, .ref = &r.runEdit});
         c.push_back({.kind = Make<SpeedButton>(), .name = a.browse, .x = x + 97, .y = 154,
-                     .w = 25, .h = 21, .handlers = {.onClick = runBrowse}, .parent = alarms});
+                     .w = 25, .h = 21, .handlers = {.onClick = runBrowse}, .parent = alarms,
+                     .ref = &r.browse});
     }
-    c.push_back({.kind = Make<PictureButton>(), .name = "BitBtn1", .caption = "&Save", .x = 18,
-                 .y = 208, .w = 100, .h = 30,
-                 .handlers = PictureHandlers(save, PaintSaveGlyph), .parent = alarms});
+    c.push_back({.kind = PictureButton::With(PaintSaveGlyph), .name = "BitBtn1",
+                 .caption = "&Save", .x = 18, .y = 208, .w = 100, .h = 30,
+                 .handlers = {.onClick = save}, .parent = alarms});
     // clang-format on
 
     const FileDialogDef dialogs[] = {
@@ -271,8 +262,7 @@ TSetupDlg::TSetupDlg() {
             .exStyle = kDialogExStyle,
             .x = 0,
             .y = 0,
-            .w = outer.cx,
-            .h = outer.cy,
+            .client = {kClientWidth, kClientHeight},
             .position = FormPosition::ScreenCenter,
             .handlers = {.onCreate = Bind(&TSetupDlg::FormCreate),
                          .onShow = Bind(&TSetupDlg::FormShow),
@@ -287,31 +277,24 @@ TSetupDlg::~TSetupDlg() {
 }
 
 void TSetupDlg::FormCreate(Component&) {
-    auto& tabs = FindControlAs<TabSet>("TabSet1");
-    auto& book = FindControlAs<Notebook>("Notebook1");
-    book.SetPageNames(tabs.Tabs());
-    book.SetPageIndex(0);
-    for (const char* name : {"AvailButtons", "CustomMenu"}) {
-        auto& list = FindControlAs<DragListBox>(name);
-        list.ClearItems();
-        list.SetColumnWidth(kButtonListWidth / kButtonListColumns);
-        list.SetColor(GetSysColor(COLOR_BTNFACE));
-        list.onDragOver = [this](DragListBox& s, Control& src, int x, int y, bool& accept) {
-            AvailButtonsDragOver(s, src, x, y, accept);
-        };
+    notebook_->SetPageNames(tabs_->Tabs());
+    notebook_->SetPageIndex(0);
+    for (DragListBox* list : {&*availButtons_, &*customMenu_}) {
+        list->ClearItems();
+        list->SetColumnWidth(kButtonListWidth / kButtonListColumns);
+        list->SetColor(GetSysColor(COLOR_BTNFACE));
+        list->onDragOver = Bind(&TSetupDlg::AvailButtonsDragOver);
     }
-    FindControlAs<DragListBox>("AvailButtons").onDragDrop =
-        [this](DragListBox& s, Control& src, int x, int y) { AvailButtonsDragDrop(s, src, x, y); };
-    FindControlAs<DragListBox>("CustomMenu").onDragDrop =
-        [this](DragListBox& s, Control& src, int x, int y) { CustomMenuDragDrop(s, src, x, y); };
+    availButtons_->onDragDrop = Bind(&TSetupDlg::AvailButtonsDragDrop);
+    customMenu_->onDragDrop = Bind(&TSetupDlg::CustomMenuDragDrop);
     browseGlyph_ = MakeGlyphBitmap(PaintFolderGlyph);
-    for (const char* name : {"DfltCalBtn", "DfltPhoneBtn", "Browse1", "Browse2", "Browse3"})
-        FindControlAs<SpeedButton>(name).SetGlyph(browseGlyph_);
+    dfltCalBtn_->SetGlyph(browseGlyph_);
+    dfltPhoneBtn_->SetGlyph(browseGlyph_);
+    for (AlarmControls& a : alarms_) a.browse->SetGlyph(browseGlyph_);
 }
 
-void TSetupDlg::SetCheckedAndClick(const std::string& name, bool checked,
+void TSetupDlg::SetCheckedAndClick(ButtonControl& c, bool checked,
                                    void (TSetupDlg::*click)(Component&)) {
-    auto& c = FindControlAs<ButtonControl>(name);
     if (c.Checked() == checked) return;
     c.SetChecked(checked);
     (this->*click)(c);
@@ -319,33 +302,33 @@ void TSetupDlg::SetCheckedAndClick(const std::string& name, bool checked,
 
 void TSetupDlg::FormShow(Component&) {
     GlobalSettings& g = Globals();
-    SetCheckedAndClick("StayTopChk", g.StayOnTop, &TSetupDlg::StayTopChkClick);
+    SetCheckedAndClick(*stayTopChk_, g.StayOnTop, &TSetupDlg::StayTopChkClick);
     if (g.CaptionClock >= 0 && g.CaptionClock < 4) {
         // Radio buttons set from the program do not clear their group: the others go first.
         for (int i = 0; i < 4; ++i)
-            if (i != g.CaptionClock) FindControlAs<ButtonControl>(kClockRadios[i]).SetChecked(false);
-        SetCheckedAndClick(kClockRadios[g.CaptionClock], true, &TSetupDlg::RadioButton4Click);
+            if (i != g.CaptionClock) clockRadios_[i]->SetChecked(false);
+        SetCheckedAndClick(*clockRadios_[g.CaptionClock], true, &TSetupDlg::RadioButton4Click);
     }
-    FindControl("DefaultPhone").SetText(g.DefaultPhone);
-    FindControl("DefaultCalendar").SetText(g.DefaultCalendar);
+    defaultPhone_->SetText(g.DefaultPhone);
+    defaultCalendar_->SetText(g.DefaultCalendar);
 
-    auto& avail = FindControlAs<DragListBox>("AvailButtons");
+    DragListBox& avail = *availButtons_;
     avail.ClearItems();
     for (const char* code : kToolCodes) avail.AddObject(code, ToolObject(code));
-    auto& custom = FindControlAs<DragListBox>("CustomMenu");
+    DragListBox& custom = *customMenu_;
     custom.ClearItems();
     for (const std::string& code : g.Buttons)
         if (IsToolCode(code)) custom.AddObject(code, ToolObject(code));
 
     for (int n = 0; n < kAlarmCount; ++n) {
-        const AlarmControls& a = kAlarmControls[n];
+        AlarmControls& a = alarms_[n];
         const AlarmEntry& alarm = g.Alarms[n];
-        FindControlAs<ButtonControl>(a.enabled).SetChecked(alarm.Enabled);
-        FindControlAs<MaskEdit>(a.time).SetValue(FormatTime(alarm.Time));
-        FindControlAs<ButtonControl>(a.run).SetChecked(alarm.Action != 0);
-        FindControlAs<ButtonControl>(a.message).SetChecked(alarm.Action == 0);
-        FindControl(a.messageEdit).SetText(alarm.Message);
-        FindControl(a.runEdit).SetText(alarm.Run);
+        a.enabled->SetChecked(alarm.Enabled);
+        a.time->SetValue(FormatTime(alarm.Time));
+        a.run->SetChecked(alarm.Action != 0);
+        a.message->SetChecked(alarm.Action == 0);
+        a.messageEdit->SetText(alarm.Message);
+        a.runEdit->SetText(alarm.Run);
     }
 }
 
@@ -354,17 +337,17 @@ void TSetupDlg::FormHide(Component&) { RefreshGlobalSetup(); }
 void TSetupDlg::CloseBtnClick(Component&) { Close(); }
 
 void TSetupDlg::TabClick(Component&) {
-    FindControlAs<Notebook>("Notebook1").SetPageIndex(FindControlAs<TabSet>("TabSet1").TabIndex());
+    notebook_->SetPageIndex(tabs_->TabIndex());
 }
 
 void TSetupDlg::RadioButton4Click(Component& sender) {
     for (int i = 0; i < 4; ++i)
-        if (sender.Name() == kClockRadios[i]) Globals().CaptionClock = static_cast<int16_t>(i);
+        if (&sender == &*clockRadios_[i]) Globals().CaptionClock = static_cast<int16_t>(i);
     RunBarCaptionClock();
 }
 
 void TSetupDlg::StayTopChkClick(Component&) {
-    Globals().StayOnTop = FindControlAs<ButtonControl>("StayTopChk").Checked();
+    Globals().StayOnTop = stayTopChk_->Checked();
 }
 
 // --- the button lists ------------------------------------------------------------------------
@@ -442,8 +425,8 @@ void TSetupDlg::AvailButtonsDrawItem(Control& sender, int index, HDC dc, const R
 // --- browsing ----------------------------------------------------------------------------------
 
 void TSetupDlg::DfltCalBtnClick(Component& sender) {
-    const bool calendar = sender.Name() == "DfltCalBtn";
-    Control& edit = FindControl(calendar ? "DefaultCalendar" : "DefaultPhone");
+    const bool calendar = &sender == &*dfltCalBtn_;
+    Edit& edit = calendar ? *defaultCalendar_ : *defaultPhone_;
     FileDialog& dlg = FindDialog("OpenDialog1");
     FileDialogDef& d = dlg.Settings();
     d.defaultExt = "DBF";
@@ -463,13 +446,13 @@ void TSetupDlg::DfltCalBtnClick(Component& sender) {
 void TSetupDlg::Browse1Click(Component& sender) {
     FileDialog& dlg = FindDialog("BrowseRunDlg");
     if (!dlg.Execute()) return;
-    for (const AlarmControls& a : kAlarmControls) {
-        if (sender.Name() != a.browse) continue;
+    for (AlarmControls& a : alarms_) {
+        if (&sender != &*a.browse) continue;
         // Quoted when it holds blanks, so that the alarm starts this program and not the first
         // word of its path.
-        FindControl(a.runEdit).SetText(Quoted(dlg.fileName));
-        FindControlAs<ButtonControl>(a.message).SetChecked(false);
-        FindControlAs<ButtonControl>(a.run).SetChecked(true);
+        a.runEdit->SetText(Quoted(dlg.fileName));
+        a.message->SetChecked(false);
+        a.run->SetChecked(true);
     }
 }
 
@@ -477,19 +460,19 @@ void TSetupDlg::Browse1Click(Component& sender) {
 
 void TSetupDlg::SaveBntClick(Component&) {
     GlobalSettings& g = Globals();
-    g.DefaultPhone = ShortText(FindControl("DefaultPhone"));
-    g.DefaultCalendar = ShortText(FindControl("DefaultCalendar"));
+    g.DefaultPhone = ShortText(*defaultPhone_);
+    g.DefaultCalendar = ShortText(*defaultCalendar_);
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Enabled = FindControlAs<ButtonControl>(kAlarmControls[n].enabled).Checked();
+        g.Alarms[n].Enabled = alarms_[n].enabled->Checked();
     // A time that does not parse stops the save here, before the file is touched.
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Time = ParseTime(FindControlAs<MaskEdit>(kAlarmControls[n].time).Value());
+        g.Alarms[n].Time = ParseTime(alarms_[n].time->Value());
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Action = FindControlAs<ButtonControl>(kAlarmControls[n].message).Checked() ? 0 : 1;
+        g.Alarms[n].Action = alarms_[n].message->Checked() ? 0 : 1;
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Message = ShortText(FindControl(kAlarmControls[n].messageEdit));
+        g.Alarms[n].Message = ShortText(*alarms_[n].messageEdit);
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Run = ShortText(FindControl(kAlarmControls[n].runEdit));
+        g.Alarms[n].Run = ShortText(*alarms_[n].runEdit);
     ScopedHourglass hourglass;
     SaveGlobalSettings(CustomMenuCodes());
 }
@@ -557,17 +540,17 @@ void TSetupDlg::ReadDefaultOptions() {
     zk::ReadDefaultOptions(file, g_settingsDir, Globals());
 }
 
-std::string TSetupDlg::EditText(const char* name) const {
-    return Deferred() ? std::string() : FindControl(name).Text();
+std::string TSetupDlg::DefaultPhoneText() const {
+    return Deferred() ? std::string() : defaultPhone_->Text();
 }
 
-std::string TSetupDlg::DefaultPhoneText() const { return EditText("DefaultPhone"); }
-
-std::string TSetupDlg::DefaultCalendarText() const { return EditText("DefaultCalendar"); }
+std::string TSetupDlg::DefaultCalendarText() const {
+    return Deferred() ? std::string() : defaultCalendar_->Text();
+}
 
 std::vector<std::string> TSetupDlg::CustomMenuCodes() const {
     if (Deferred()) return {};
-    return FindControlAs<DragListBox>("CustomMenu").Items();
+    return customMenu_->Items();
 }
 
 void TSetupDlg::ConnectBar(SetupBar* bar) { g_bar = bar; }

@@ -27,7 +27,7 @@
 #include "phonelist/address_table.h"
 #include "settings/profile_win.h"
 #include "settings/settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 namespace {
