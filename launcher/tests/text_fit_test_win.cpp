@@ -24,7 +24,7 @@
 #include "phonelist/address_table.h"
 #include "phonelist/phone_list_win.h"
 #include "settings/global_settings.h"
-#include "settings/setup_dlg_win.h"
+#include "setup/setup_dlg_win.h"
 
 namespace zk {
 namespace {
