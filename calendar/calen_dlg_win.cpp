@@ -23,6 +23,8 @@ constexpr DWORD kCalenStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 // WS_EX_CONTROLPARENT lets the message loop give Tab and Shift+Tab their dialog meaning.
 constexpr DWORD kCalenExStyle = WS_EX_CONTROLPARENT;
 constexpr COLORREF kYellow = RGB(255, 255, 0);
+// The caption while no calendar is open.
+constexpr char kNoCalendarCaption[] = "Calendar";
 
 // The glyphs of the buttons: arrows for the months, a calendar leaf for today, a folder.
 void PaintPrevGlyph(HDC dc, int x, int y, bool enabled) {
@@ -65,13 +67,15 @@ CalendarDate TodayFromClock() {
 }  // namespace
 
 TCalenDlg::TCalenDlg() {
-    const FontDef bold = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD};
+    // 8 points: letters 11 pixels high on a screen of 96 dots per inch (13 asked for the next
+    // size up, whose captions and labels do not fit the design's places).
+    const FontDef bold = {.face = "MS Sans Serif", .height = 11, .weight = FW_BOLD};
     // clang-format off
     const ControlDef grid = {.kind = Make<TNoteCalendar>(), .name = "Calendar1",
                              .x = 8, .y = 72, .w = 281, .h = 185,
                              .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
                              .font = bold, .ref = &calendar1_};
-    const FontDef regular = {.face = "MS Sans Serif", .height = 13, .weight = FW_NORMAL};
+    const FontDef regular = {.face = "MS Sans Serif", .height = 11, .weight = FW_NORMAL};
     const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
         grid,
@@ -130,7 +134,7 @@ TCalenDlg::TCalenDlg() {
                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
     Create({.className = "TCalenDlg",
             .name = "CalenDlg",
-            .caption = "Calendar",
+            .caption = kNoCalendarCaption,
             .style = kCalenStyle,
             .exStyle = kCalenExStyle,
             .client = {487, 283},
@@ -293,7 +297,15 @@ void TCalenDlg::OpenCalBtnClick(Component&) {
     if (!dlg.Execute()) return;
     const std::string path = dlg.fileName;
     if (table_.Active()) CloseTable();
-    OpenTable(CalendarLocation(path), path);
+    try {
+        OpenTable(CalendarLocation(path), path);
+    } catch (...) {
+        // The calendar shown before is closed: the window says that none is open, as before
+        // the first one, and its grid shows no notes.
+        SetCaption(kNoCalendarCaption);
+        RefreshDayNotes();
+        throw;
+    }
     SetCaptionFrom(path);
     RefreshDayNotes();
     Calendar1Change(*calendar1_);

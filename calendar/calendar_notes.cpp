@@ -67,7 +67,13 @@ std::string CalendarNotes::SmallNoteOf(dbase::Table& lookup, int month, int day)
 }
 
 void CalendarNotes::RefreshDayNotes() {
-    if (!table_.Active()) return;
+    if (!table_.Active()) {
+        // No calendar open: no day has a note.
+        for (int which = -1; which <= 1; ++which)
+            for (int day = 1; day <= 31; ++day) grid_.SetDayNote(day, which, "");
+        grid_.Relayout();
+        return;
+    }
     PostPending();  // the notes read include what was typed
     {
         dbase::Table lookup(env_);

@@ -28,7 +28,8 @@ std::optional<std::string> FindCalendarFile(Env& env, const std::string& dir,
                                             const std::string& name);
 
 // The selected day's record and the grid's notes, over the window's table and grid. While the
-// table is closed (no calendar open) every step does nothing.
+// table is closed (no calendar open) every step does nothing, except that RefreshDayNotes
+// empties the grid's notes.
 //
 // The notes are looked up through a second cursor on the same table, open only during a reload,
 // so that its 53 lookups do not move the window's cursor (whose every move refreshes the

@@ -15,6 +15,10 @@ TNoteCalendar::TNoteCalendar(Form& owner, const ControlDef& def) : DrawGrid(owne
     Start();
 }
 
+TNoteCalendar::~TNoteCalendar() {
+    if (noteFont_) DeleteObject(noteFont_);
+}
+
 void TNoteCalendar::Created() {
     RECT r;
     GetClientRect(Handle(), &r);
@@ -41,6 +45,8 @@ void TNoteCalendar::DrawCell(HDC dc, int col, int row, const RECT& rect, UINT st
     if (row > 0 && CellIsToday(col, row)) {
         FillBox(dc, rect.left, rect.top, rect.right, rect.bottom, kTodayColor);
         SetBkColor(dc, kTodayColor);
+        // The highlight's white text of the current cell would vanish on aqua.
+        SetTextColor(dc, RGB(0, 0, 0));
     }
     const bool greyed = CellGreyed(col, row);
     if (greyed) SetTextColor(dc, kGreyedColor);
@@ -49,11 +55,15 @@ void TNoteCalendar::DrawCell(HDC dc, int col, int row, const RECT& rect, UINT st
     const std::string note = CellNote(col, row);
     SetTextColor(dc, greyed ? kGreyedColor : kNoteColor);
     if (!note.empty()) {
+        ScopedSelect font(dc, NoteFont(dc, rect.bottom - rect.top));
         SIZE size = {};
         GetTextExtentPoint32A(dc, note.c_str(), static_cast<int>(note.size()), &size);
         const int x = rect.left + (rect.right - rect.left - size.cx) / 2;
+        // Transparent: the note's character cell may reach into the number's, its letters not.
+        const int mode = SetBkMode(dc, TRANSPARENT);
         ExtTextOutA(dc, x, rect.bottom - size.cy, ETO_CLIPPED, &rect, note.c_str(),
                     static_cast<UINT>(note.size()), nullptr);
+        SetBkMode(dc, mode);
     }
     SetTextColor(dc, RGB(0, 0, 0));
     if (state & kGridFocused) {
@@ -65,6 +75,57 @@ void TNoteCalendar::DrawCell(HDC dc, int col, int row, const RECT& rect, UINT st
         SelectObject(dc, oldPen);
         DeleteObject(pen);
     }
+}
+
+namespace {
+
+// The height of a note's letters drawn with `dc`'s font: its character cell without the
+// internal leading (where only accents reach).
+int LetterHeight(HDC dc) {
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    return tm.tmHeight - tm.tmInternalLeading;
+}
+
+}  // namespace
+
+HFONT TNoteCalendar::NoteFont(HDC dc, int cellHeight) {
+    const auto numbers = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+    if (noteFontFor_ == std::pair{numbers, cellHeight}) return noteFont_ ? noteFont_ : numbers;
+    if (noteFont_) DeleteObject(noteFont_);
+    noteFont_ = nullptr;
+    noteFontFor_ = {numbers, cellHeight};
+    // The note is drawn on the cell's bottom edge, the number from its top: the note's letters
+    // must begin below the number's baseline, with a pixel between them.
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    const int room = cellHeight - tm.tmAscent - 1;
+    if (LetterHeight(dc) <= room) return numbers;
+    // The numbers' face in a smaller size, else (a face whose smallest size is still too
+    // tall) the face made for small sizes; the smallest tried when nothing fits.
+    LOGFONTA lf = {};
+    GetObjectA(numbers, sizeof lf, &lf);
+    const std::string faces[] = {lf.lfFaceName, "Small Fonts"};
+    for (const std::string& face : faces) {
+        lstrcpynA(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+        for (int height = room; height >= 6 && !noteFont_; --height) {
+            lf.lfHeight = -height;
+            HFONT f = CreateFontIndirectA(&lf);
+            if (!f) continue;
+            int letters = 0;
+            {
+                ScopedSelect trial(dc, f);
+                letters = LetterHeight(dc);
+            }
+            if (letters <= room || (height == 6 && &face == &faces[1])) {
+                noteFont_ = f;
+            } else {
+                DeleteObject(f);
+            }
+        }
+        if (noteFont_) break;
+    }
+    return noteFont_ ? noteFont_ : numbers;
 }
 
 void TNoteCalendar::Click() {

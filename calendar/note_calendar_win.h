@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "calendar/note_calendar.h"
 #include "forms/draw_grid_win.h"
@@ -33,6 +34,7 @@ class TNoteCalendar : public DrawGrid, public NoteCalendar {
 
     // Column width and row height that fill a client area of w x h with the 7 x 7 cells.
     void FitCells(int w, int h);
+    ~TNoteCalendar() override;
 
   protected:
     CalendarDate Today() const override;
@@ -46,6 +48,15 @@ class TNoteCalendar : public DrawGrid, public NoteCalendar {
     void Resized(int width, int height) override { FitCells(width, height); }
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void Created() override;
+
+  private:
+    // The font of the notes in a cell whose day number is drawn with `dc`'s font: that font
+    // where the note fits below the number, else the largest of the same face and weight that
+    // does (the system may give a taller face than the design asks for).
+    HFONT NoteFont(HDC dc, int cellHeight);
+
+    HFONT noteFont_ = nullptr;  // made by NoteFont, for noteFontFor_
+    std::pair<HFONT, int> noteFontFor_ = {nullptr, 0};  // the day numbers' font, cell height
 };
 
 }  // namespace zk

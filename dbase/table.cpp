@@ -137,22 +137,38 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
     // the new one not yet in place) or the complete new one. The old DBF goes before the new
     // companions replace the old ones, which it may need.
     std::string dbfTemp = TempPathOf(dbfPath);
-    {
-        auto dbf = env->Open(dbfTemp, OpenMode::kCreate);
-        dbf->WriteAt(0, header.data(), header.size());
-        dbf->Sync();
+    const std::string temps[] = {dbfTemp, TempPathOf(memoPath), TempPathOf(mdxPath)};
+    try {
+        {
+            auto dbf = env->Open(dbfTemp, OpenMode::kCreate);
+            dbf->WriteAt(0, header.data(), header.size());
+            dbf->Sync();
+        }
+        if (memo) MemoFile::Create(*env, temps[1], base, true);
+        if (!tags.empty()) {
+            auto mdx = env->Open(temps[2], OpenMode::kCreate);
+            WriteMdx(*mdx, base, tags, false, 0);
+            mdx->Sync();
+        }
+        old.reset();
+        if (replacing) env->Remove(dbfPath);
+        if (memo) env->Rename(temps[1], memoPath);
+        if (!tags.empty()) env->Rename(temps[2], mdxPath);
+        env->Rename(dbfTemp, dbfPath);
+    } catch (const IoError& e) {
+        // The temporary names are ours, not the caller's: the error names the table asked for.
+        // New files not yet moved into place are of no use to anyone.
+        for (const std::string& temp : temps) {
+            try {
+                env->Remove(temp);
+            } catch (const Error&) {
+            }
+        }
+        std::string what = e.what();
+        for (const std::string& temp : temps)
+            if (what.rfind(temp, 0) == 0) what = dbfPath + what.substr(temp.size());
+        throw IoError(what);
     }
-    if (memo) MemoFile::Create(*env, TempPathOf(memoPath), base, true);
-    if (!tags.empty()) {
-        auto mdx = env->Open(TempPathOf(mdxPath), OpenMode::kCreate);
-        WriteMdx(*mdx, base, tags, false, 0);
-        mdx->Sync();
-    }
-    old.reset();
-    if (replacing) env->Remove(dbfPath);
-    if (memo) env->Rename(TempPathOf(memoPath), memoPath);
-    if (!tags.empty()) env->Rename(TempPathOf(mdxPath), mdxPath);
-    env->Rename(dbfTemp, dbfPath);
     // Companions the new table has no use for; they are unreferenced once the DBF is in place.
     if (!memo && memoExists) env->Remove(memoPath);
     if (tags.empty() && mdxExists) env->Remove(mdxPath);

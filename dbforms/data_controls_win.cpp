@@ -98,7 +98,8 @@ bool DataEdit::OnNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 
 bool DataEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (msg == WM_GETDLGCODE && !options_.selectOnEntry) {
-        result = ClassMessage(msg, wp, lp) & ~static_cast<LRESULT>(DLGC_HASSETSEL);
+        result = EditDialogCode(*this, ClassMessage(msg, wp, lp), lp) &
+                 ~static_cast<LRESULT>(DLGC_HASSETSEL);
         return true;
     }
     if (msg == WM_CONTEXTMENU && !options_.popupMenu.empty()) {

@@ -29,6 +29,13 @@ BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) 
 
 }  // namespace
 
+DWORD TaskEntryStyle() {
+    // Wine exports wine_get_version from its ntdll; Windows' has no such export.
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine ? WS_EX_APPWINDOW : 0;
+}
+
 Application& Application::Get() {
     static Application app;
     return app;

@@ -14,6 +14,13 @@ namespace zk {
 
 class Form;
 
+// The extended style that gives a form an entry of its own on the task list where the owner's
+// entry cannot serve: under Wine (WS_EX_APPWINDOW). There the application window, having no
+// area, is never mapped on the X display, so a window manager lists nothing for it, and Wine
+// keeps every owned window off the taskbar unless it has that style. Under Windows 0, and the
+// program keeps its one entry, the application window's.
+DWORD TaskEntryStyle();
+
 class Application {
   public:
     // Returns the one application object of the process.

@@ -317,17 +317,20 @@ RECT Control::Bounds() const {
     return r;
 }
 
-// Bounds that do not change move nothing, as for forms.
+// Bounds that do not change move nothing, as for forms. A moved control is drawn afresh in its
+// new place (SWP_NOCOPYBITS): the bits the system would copy along are not always its own (Wine
+// copies what lay on the screen where a control parked outside its parent was).
 void Control::SetBounds(int x, int y, int w, int h) {
     const RECT r = Bounds();
     if (r.left == x && r.top == y && r.right - r.left == w && r.bottom - r.top == h) return;
-    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void Control::SetLeft(int x) {
     RECT r = Bounds();
     if (r.left == x) return;
-    SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    SetWindowPos(hwnd_, nullptr, x, r.top, 0, 0,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOCOPYBITS);
 }
 
 void Control::Show() { ShowWindow(hwnd_, SW_SHOW); }

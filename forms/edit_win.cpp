@@ -14,6 +14,20 @@ void Edit::CommandNotified(WORD code) {
     if (code == EN_KILLFOCUS && h.onExit) h.onExit(*this);
 }
 
+LRESULT Edit::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT code = Control::DefaultMessage(msg, wp, lp);
+    return msg == WM_GETDLGCODE ? EditDialogCode(*this, code, lp) : code;
+}
+
+LRESULT EditDialogCode(const Control& edit, LRESULT classCode, LPARAM lp) {
+    if (!(GetWindowLongA(edit.Handle(), GWL_STYLE) & ES_MULTILINE)) return classCode;
+    const auto* m = reinterpret_cast<const MSG*>(lp);
+    const bool tab = m && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+                     (m->wParam == VK_TAB || m->wParam == '\t') && GetKeyState(VK_CONTROL) >= 0;
+    if (!tab) return classCode;
+    return classCode & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+}
+
 void SetTextLimit(Control& edit, int chars) {
     edit.Send(EM_LIMITTEXT, static_cast<WPARAM>(chars > 0 ? chars : 0));
 }

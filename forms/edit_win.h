@@ -22,7 +22,15 @@ class Edit : public Control {
     Edit(Form& owner, const ControlDef& def, DWORD style);
 
     void CommandNotified(WORD code) override;
+    // WM_GETDLGCODE as EditDialogCode gives it.
+    LRESULT DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 };
+
+// The dialog code of `edit` for the message `lp` points to, from the code its class gave
+// (`classCode`): a multi-line EDIT asks for every key, Tab included, so a memo would keep the
+// focus; Tab and Shift+Tab are left to the dialog manager, as in every other control. (Ctrl+Tab
+// still reaches the memo.) For kinds built on the edit that take WM_GETDLGCODE themselves.
+LRESULT EditDialogCode(const Control& edit, LRESULT classCode, LPARAM lp);
 
 // At most `chars` characters can be typed (0: the system's limit).
 void SetTextLimit(Control& edit, int chars);

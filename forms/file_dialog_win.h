@@ -17,6 +17,8 @@ class FileDialog : public Component {
     FileDialogDef& Settings() { return def_; }
     std::string fileName;
     // Runs the dialog through CurrentUi(); returns true when a file was chosen (in fileName).
+    // A form not shown yet is first put where it will appear (PlaceForShow), so the dialog
+    // opens over it.
     bool Execute();
 
   private:

@@ -156,6 +156,9 @@ class Form : public Component, public WindowObject {
     // Visibility and z-order. Show makes the form visible and brings it to the front (the first
     // Show of a ScreenCenter form centres it first); Restore undoes a minimize.
     void Show();
+    // Puts the form where its first Show will show it (centred, for a ScreenCenter form),
+    // without showing it; only once, and not after that first Show.
+    void PlaceForShow();
     void Hide();
     bool Visible() const;
     void BringToFront();
@@ -215,6 +218,13 @@ class Form : public Component, public WindowObject {
     // The DC of the paint in progress (valid inside onPaint only).
     HDC PaintDC() const { return paintDC_; }
 
+    // The keyboard focus, as a dialog keeps it: when the form is activated (shown, or given
+    // back the activation by a message box or dialog it owned, or by another window), the focus
+    // goes to the control that had it when the form was last deactivated, else to its first
+    // tab stop; a form without tab stops takes the focus itself (its keys are its own).
+    // Returns the control to focus at the next activation, nullptr when none is known.
+    HWND FocusAtActivation() const;
+
     // The form's handlers, changeable after creation.
     FormHandlers& Handlers() { return handlers_; }
     bool KeyPreview() const { return keyPreview_; }
@@ -251,6 +261,8 @@ class Form : public Component, public WindowObject {
     void SetControlHint(Control& control, const std::string& text);
     void HandleClose();
     void Centre();
+    // Gives the focus to FocusAtActivation(); false when there is none.
+    bool RestoreFocus();
     // The deferred part of Create.
     void Build(const FormDef& def, std::span<const ControlDef> controls,
                std::span<const TimerDef> timers, std::span<const PopupMenuDef> menus,
@@ -284,6 +296,7 @@ class Form : public Component, public WindowObject {
     HDC paintDC_ = nullptr;
     HWND tooltip_ = nullptr;
     bool showHints_ = true;
+    HWND lastFocus_ = nullptr;  // the control focused when the form was last deactivated
 };
 
 // Gives the focus back to the form's control that had it when the form is activated again, as

@@ -142,7 +142,7 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
     font_ = MakeFont(def.font);
     icon_ = def.icon ? def.icon : def.makeIcon ? def.makeIcon() : App().Icon();
     RegisterFormClass(def.className, icon_);
-    DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0);
+    DWORD ex = def.exStyle | (def.stayOnTop ? WS_EX_TOPMOST : 0) | TaskEntryStyle();
     SIZE outer = {def.w, def.h};
     if (def.client.cx > 0 && def.client.cy > 0)
         outer = OuterSizeForClient(def.client.cx, def.client.cy, def.style, def.exStyle);
@@ -244,12 +244,15 @@ void Form::Centre() {
                  SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Form::Show() {
+void Form::PlaceForShow() {
     Realise();
-    if (!positioned_) {
-        positioned_ = true;
-        if (position_ == FormPosition::ScreenCenter) Centre();
-    }
+    if (positioned_) return;
+    positioned_ = true;
+    if (position_ == FormPosition::ScreenCenter) Centre();
+}
+
+void Form::Show() {
+    PlaceForShow();
     Application& app = App();
     if (app.minimized_) {
         // The program stays minimized; the form appears with the others at the restore.
@@ -654,10 +657,15 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE) {
                 if (handlers_.onActivate) handlers_.onActivate(*this);
-            } else if (handlers_.onDeactivate) {
-                handlers_.onDeactivate(*this);
+                // DefWindowProc would focus the form's own window.
+                if (!HIWORD(wp) && RestoreFocus()) return 0;
+            } else {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+                if (handlers_.onDeactivate) handlers_.onDeactivate(*this);
             }
             break;
+
         case WM_GETICON: {
             // The form's icon is its class's, which DefWindowProc does not report.
             LRESULT r = DefWindowProcA(hwnd_, msg, wp, lp);
@@ -684,6 +692,34 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
+
+namespace {
+
+// Whether `control` can take the focus now.
+bool Focusable(HWND control) {
+    return control && IsWindow(control) && IsWindowVisible(control) &&
+           IsWindowEnabled(control);
+}
+
+}  // namespace
+
+HWND Form::FocusAtActivation() const {
+    if (!hwnd_) return nullptr;
+    if (Focusable(lastFocus_) && IsChild(hwnd_, lastFocus_)) return lastFocus_;
+    // The first tab stop (the dialog manager's walk goes into control parents: panels, pages).
+    HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (!Focusable(first) || !IsChild(hwnd_, first) ||
+        !(GetWindowLongA(first, GWL_STYLE) & WS_TABSTOP))
+        return nullptr;
+    return first;
+}
+
+bool Form::RestoreFocus() {
+    HWND target = FocusAtActivation();
+    if (!target) return false;
+    SetFocus(target);
+    return true;
+}
 
 bool FocusKeeper::Handle(HWND form, UINT msg, WPARAM wp) {
     switch (msg) {

@@ -35,7 +35,9 @@ class RealSystemUi : public SystemUi {
         ofn.nFilterIndex = 1;
         ofn.lpstrFile = buffer;
         ofn.nMaxFile = sizeof buffer;
-        ofn.lpstrInitialDir = dlg.initialDir.empty() ? nullptr : dlg.initialDir.c_str();
+        // The initial directory comes from settings the user may have written by hand: Wine's
+        // dialog dies on a device name such as CON.
+        ofn.lpstrInitialDir = IsExistingFolder(dlg.initialDir) ? dlg.initialDir.c_str() : nullptr;
         ofn.lpstrTitle = dlg.title.empty() ? nullptr : dlg.title.c_str();
         ofn.lpstrDefExt = dlg.defaultExt.empty() ? nullptr : dlg.defaultExt.c_str();
         ofn.Flags = dlg.options | OFN_EXPLORER;
@@ -72,6 +74,12 @@ RealSystemUi g_realUi;
 SystemUi* g_ui = nullptr;
 
 }  // namespace
+
+bool IsExistingFolder(const std::string& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 SystemUi& CurrentUi() { return g_ui ? *g_ui : g_realUi; }
 void SetSystemUi(SystemUi* ui) { g_ui = ui; }

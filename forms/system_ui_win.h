@@ -29,7 +29,8 @@ class SystemUi {
     virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                                UINT type) = 0;
     // Runs a file-open (save = false) or file-save dialog with `dlg`'s settings, starting with
-    // `fileName`. Returns true when the user chose a file, which is then in `fileName`;
+    // `fileName`. The system's dialog is given `dlg.initialDir` only when that names an existing
+    // folder (IsExistingFolder); otherwise it starts where it would without one. Returns true when the user chose a file, which is then in `fileName`;
     // false on cancel, with `fileName` left empty.
     virtual bool RunFileDialog(HWND owner, const FileDialogDef& dlg, std::string& fileName) = 0;
     // Tracks `menu` as a pop-up at screen point (x, y), left-aligned, owned by `owner`.
@@ -41,6 +42,9 @@ class SystemUi {
     // not reported.
     virtual void StartProgram(const std::string& commandLine, int show) = 0;
 };
+
+// True when `path` names an existing folder (not a file, not a device such as CON or COM1).
+bool IsExistingFolder(const std::string& path);
 
 // Returns the SystemUi in use: the one given to SetSystemUi, else the real system's.
 SystemUi& CurrentUi();

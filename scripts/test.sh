@@ -21,3 +21,9 @@ trap 'scripts/wine-session.sh stop build/win' EXIT
 # failure stays in the output, and the run ends by naming every test that passed only at its
 # second run. Any other test that fails, fails.
 scripts/ctest_retry.sh build/win --timeout 600
+
+# The bar and the tool windows again on a desktop with a window manager (Debian's openbox) and
+# Wine's windows managed as on a user's: taskbar entries, stay-on-top, focus through the manager.
+scripts/wine-session.sh stop build/win
+ZK_WINDOW_MANAGER=openbox scripts/wine-session.sh start build/win
+scripts/ctest_retry.sh build/win --timeout 600 -L window-manager

@@ -3,6 +3,8 @@
 #   scripts/wine-session.sh start BUILD_DIR   Xvfb (1024x768x24), private WINEPREFIX, persistent wineserver
 #   scripts/wine-session.sh stop BUILD_DIR
 # With ZK_USE_DISPLAY=1 and DISPLAY set, the caller's display is used instead of Xvfb.
+# With ZK_WINDOW_MANAGER=openbox the session runs Debian's openbox on its Xvfb and Wine manages
+# its windows through it (Managed=Y), as on a user's desktop; otherwise windows are unmanaged.
 set -eu
 cmd=${1:?start or stop}; build=$(cd "${2:?build directory}" && pwd)
 envfile=$build/wine-session.env
@@ -39,12 +41,27 @@ ENV
     "$WINESERVER" -w 2>/dev/null || true
     "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
   fi
-  echo "wine session: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
+  # Managed windows only with a window manager: without one, every hide waits 2 s.
+  managed=N; [ "${ZK_WINDOW_MANAGER:-}" = openbox ] && managed=Y
+  if [ "$(cat "$WINEPREFIX/.zk-managed" 2>/dev/null || echo N)" != "$managed" ]; then
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
+    echo $managed > "$WINEPREFIX/.zk-managed"
+  fi
+  rm -f "$build/wm.pid"
+  if [ $managed = Y ]; then
+    openbox </dev/null >/dev/null 2>&1 &
+    echo $! > "$build/wm.pid"
+    # Running once it has taken the root window's supporting-WM property.
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+    echo "export ZK_WINDOW_MANAGER=openbox" >> "$envfile"
+  fi
+  echo "wine session: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX${ZK_WINDOW_MANAGER:+ WM=$ZK_WINDOW_MANAGER}"
   ;;
 stop)
   if [ -f "$envfile" ]; then . "$envfile"; "$WINESERVER" -k 2>/dev/null || true; fi
+  if [ -s "$build/wm.pid" ]; then kill "$(cat "$build/wm.pid")" 2>/dev/null || true; fi
   if [ -s "$build/xvfb.pid" ]; then kill "$(cat "$build/xvfb.pid")" 2>/dev/null || true; fi
-  rm -f "$build/xvfb.pid" "$envfile"
+  rm -f "$build/xvfb.pid" "$build/wm.pid" "$envfile"
   ;;
 *) echo "usage: $0 start|stop BUILD_DIR" >&2; exit 2 ;;
 esac

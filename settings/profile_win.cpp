@@ -17,11 +17,16 @@ std::string ProgramDirectory() {
     }
 }
 
-void LoadGlobalSettings() {
-    const std::string dir = ProgramDirectory();
-    const Win32Profile profile(SettingsFilePath(dir));
-    ReadDefaultOptions(profile, dir, Globals());
+void LoadSettingsFrom(const std::string& dir, GlobalSettings& settings) {
+    const std::string path = SettingsFilePath(dir);
+    // A save ended part-way (killed, power lost) leaves its temporary file; the settings file
+    // itself is whole either way, so the leftover is of no use.
+    DeleteFileA(SettingsTempPath(path).c_str());
+    const Win32Profile profile(path);
+    ReadDefaultOptions(profile, dir, settings);
 }
+
+void LoadGlobalSettings() { LoadSettingsFrom(ProgramDirectory(), Globals()); }
 
 void SaveGlobalSettings(std::span<const std::string> buttonCodes) {
     WriteSettingsFile(Globals().IniFileName, Globals(), buttonCodes);
@@ -65,6 +70,11 @@ void WriteSettingsFile(const std::string& path, const GlobalSettings& settings,
                        std::span<const std::string> buttonCodes,
                        const std::function<void(int)>& beforeWrite) {
     const std::string temp = SettingsTempPath(path);
+    // A file the user has made read-only is not replaced (Windows refuses to move a file over
+    // it; Wine would do it, and leave the new file writable).
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw ProfileWriteError(path);
     try {
         // What an earlier save left when it was ended part-way is not the base of this one.
         if (!DeleteFileA(temp.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)

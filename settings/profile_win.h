@@ -16,8 +16,11 @@ namespace zk {
 // (see ProgramDirectoryOf).
 std::string ProgramDirectory();
 
-// Fills Globals() from ZELKIT.INI in the program directory (ReadDefaultOptions); a missing file
-// gives the defaults. Does not throw for bad values in the file.
+// Fills `settings` from ZELKIT.INI in the folder `dir` (ending in a backslash) with
+// ReadDefaultOptions; a missing file gives the defaults. Removes the temporary file that a save
+// killed part-way left beside it (SettingsTempPath). Does not throw for bad values in the file.
+void LoadSettingsFrom(const std::string& dir, GlobalSettings& settings);
+// LoadSettingsFrom(ProgramDirectory(), Globals()).
 void LoadGlobalSettings();
 
 // Writes Globals() to Globals().IniFileName (WriteSettingsFile) with the button keys taken from
@@ -38,8 +41,8 @@ std::string SettingsTempPath(const std::string& path);
 // once more before the replacing with the number after the last key's (tests fail or end the
 // save there).
 // Throws ProfileWriteError naming `path` when a write or the replacing is refused (the
-// temporary file is then removed and `path` is unchanged); what `beforeWrite` throws passes
-// through likewise.
+// temporary file is then removed and `path` is unchanged), and before anything is written when
+// `path` is read-only; what `beforeWrite` throws passes through likewise.
 void WriteSettingsFile(const std::string& path, const GlobalSettings& settings,
                        std::span<const std::string> buttonCodes,
                        const std::function<void(int)>& beforeWrite = {});

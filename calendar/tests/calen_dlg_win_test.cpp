@@ -262,7 +262,7 @@ TEST_F(CalenDlgTest, ARequestRightAfterTheCloseMakesANewWindowNotTheDyingOne) {
     EXPECT_EQ(windows, 1);
 }
 
-TEST_F(CalenDlgTest, OpenReplacesTheTableAndAFailedOpenLeavesDateChangesQuiet) {
+TEST_F(CalenDlgTest, OpenReplacesTheTableAndAFailedOpenClearsTheWindowAndLeavesDateChangesQuiet) {
     CreateBlankCalendar(dir + "CAL.DBF");
     CreateBlankCalendar(dir + "WORK");  // a calendar file without extension
     Put(dir + "WORK", "03/09", "Work", "");
@@ -273,12 +273,16 @@ TEST_F(CalenDlgTest, OpenReplacesTheTableAndAFailedOpenLeavesDateChangesQuiet) {
     EXPECT_EQ(CalenDlg->Caption(), "Calendar: WORK");
     EXPECT_EQ(CalenDlg->Calendar1().DayNote(9, 0), "Work");
     EXPECT_EQ(Records(dir + "WORK").size(), 2u);
-    // A file that is no table: the error is shown, no table stays open, keys look nothing up.
+    // A file that is no table: the error is shown, no table stays open, the window says so
+    // and shows none of the closed calendar's notes, keys look nothing up.
     ui.fileAnswers.push_back(dir + "CAL.DBT");
     CalenDlg->FindControl("OpenCalBtn").Send(BM_CLICK);
     Pump();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_FALSE(CalenDlg->Table1().Active());
+    EXPECT_EQ(CalenDlg->Caption(), "Calendar");
+    EXPECT_EQ(CalenDlg->Calendar1().DayNote(9, 0), "");
+    EXPECT_EQ(CalenDlg->FindControl("DBEdit1").Text(), "");
     CalenDlg->Calendar1().SetFocus();  // the click gave the focus to the button
     Key(VK_RIGHT);
     Key(VK_NEXT);

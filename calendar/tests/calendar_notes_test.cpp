@@ -167,11 +167,13 @@ TEST_F(CalendarNotesTest, AnEditIsWrittenWhenTheDayIsLeftOrPostedPending) {
     EXPECT_EQ(other.FieldByName("SMALL_NOTE").AsString(), "late");
 }
 
-TEST_F(CalendarNotesTest, WithNoTableOpenDateChangesLookNothingUp) {
+TEST_F(CalendarNotesTest, WithNoTableOpenDateChangesLookNothingUpAndTheGridShowsNoNotes) {
+    for (int which = -1; which <= 1; ++which) grid_.SetDayNote(5, which, "Dent");
     table_.Close();
     EXPECT_NO_THROW(notes_.DateChanged());
     EXPECT_NO_THROW(grid_.KeyDown(CalendarKey::Right));
     EXPECT_NO_THROW(notes_.RefreshDayNotes());
+    for (int which = -1; which <= 1; ++which) EXPECT_EQ(grid_.DayNote(5, which), "") << which;
     EXPECT_NO_THROW(notes_.ClearDay());
     EXPECT_NO_THROW(notes_.PostPending());
     EXPECT_FALSE(notes_.LastShownMonth());

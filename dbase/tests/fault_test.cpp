@@ -285,6 +285,16 @@ TEST(InterruptedWrites, CreatingATableLeavesTheOldOneNoneOrTheNewOne) {
                     CreateTable("db/PHONE.DBF", testing::CalendarFields(), {{"BYDAY", "DAY"}},
                                 &fault);
                     returned = !fault.Stopped();
+                } catch (const IoError& e) {
+                    // The error names the table asked for (or a file of it), never a temporary
+                    // file; a failure the program goes on after leaves none of them behind.
+                    const std::string what = e.what();
+                    EXPECT_EQ(what.rfind("db/PHONE.", 0), 0u) << what;
+                    EXPECT_EQ(what.find('~'), std::string::npos) << what;
+                    if (mode == FaultEnv::Mode::kFail) {
+                        for (const std::string& f : mem.ListDir("db"))
+                            EXPECT_EQ(f.find('~'), std::string::npos) << f;
+                    }
                 } catch (const Error&) {
                 }
                 Outcome outcome = Inspect(mem, oldRows);

@@ -393,6 +393,17 @@ TEST_F(ControlHooksTest, EnterPressesTheFocusedPictureButtonAndOtherwiseTheDefau
         App().ProcessMessages();
         EXPECT_EQ(clicks, std::vector<std::string>{c.pressed});
     }
+    // Tab and Shift+Tab through the buttons (the dialog manager restyles each as the default
+    // button and back): they stay owner-drawn, so their pictures stay.
+    SetFocus(f.FindControl("Ed").Handle());
+    for (UINT vk : {VK_TAB, VK_TAB, VK_TAB}) {
+        PostKeyTo(GetFocus(), vk);
+        App().ProcessMessages();
+    }
+    for (const char* name : {"OKBtn", "Refresh"})
+        EXPECT_EQ(GetWindowLongA(f.FindControl(name).Handle(), GWL_STYLE) & BS_TYPEMASK,
+                  BS_OWNERDRAW)
+            << name;
 }
 
 // Presses a non-tab-stop button by its letter: the handler may run a modal form, which gives the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "forms/form_win.h"
 #include "forms/tests/fake_ui_win.h"
@@ -348,6 +349,39 @@ TEST_F(FormsTest, FileDialogAndMessageDialogsGoThroughTheInjectedUi) {
     }
 }
 
+// What the system's file dialog is given to start in: only an existing folder.
+TEST_F(FormsTest, IsExistingFolderTellsFoldersFromDevicesFilesAndMissingPaths) {
+    char temp[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::string folder = temp;  // ends in a backslash
+    const std::string file = folder + "zk_not_a_folder_" + std::to_string(GetCurrentProcessId());
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    struct {
+        std::string initialDir;
+        bool passed;
+    } cases[] = {
+        {folder, true},
+        {folder.substr(0, folder.size() - 1), true},  // without the final backslash
+        {"C:\\", true},
+        {"CON", false},
+        {"COM1", false},
+        {"AUX", false},
+        {"NUL", false},
+        {"CON\\", false},
+        {folder + "CON", false},
+        {folder + "no such folder\\", false},
+        {file, false},  // a file is not a folder
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initialDir);
+        EXPECT_EQ(IsExistingFolder(c.initialDir), c.passed);
+    }
+    DeleteFileA(file.c_str());
+}
+
 TEST_F(FormsTest, CloseHidesASecondaryFormFreesOnRequestAndEndsTheLoopForTheMainForm) {
     TestForm main;  // the first form of this test program may not be the main one: make it so
     App().SetMainForm(&main);
@@ -613,7 +647,10 @@ TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
     lb.AddItem("PHONE");
     f.Show();
     UpdateWindow(lb.Handle());
-    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
+    // Each item drawn through the handler (the first again when the list, the form's first tab
+    // stop, takes the focus and draws its focus rectangle).
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()), (std::set<int>{0, 1}));
     EXPECT_EQ(lb.Items(), (std::vector<std::string>{"CALCU", "PHONE"}));
 }
 

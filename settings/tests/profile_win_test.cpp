@@ -358,5 +358,42 @@ TEST_F(ProfileFileTest, ASaveKilledAtAnyWriteLeavesTheOldFileWholeAndTheNextSave
     EXPECT_EQ(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(ProfileFileTest, AReadOnlyFileIsNotWrittenTheRefusalNamesItAndItStaysReadOnly) {
+    const std::string path = Path("ZELKIT.INI");
+    WriteBytes(path, kOldSettings);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    int writes = 0;
+    try {
+        WriteSettingsFile(path, NewSettings(), std::vector<std::string>{"NOTES"},
+                          [&](int) { ++writes; });
+        ADD_FAILURE() << "no ProfileWriteError";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_EQ(e.File(), path);
+    }
+    EXPECT_EQ(writes, 0) << "not a key may be written";
+    EXPECT_EQ(ReadBytes(path), kOldSettings);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA(SettingsTempPath(path).c_str()), INVALID_FILE_ATTRIBUTES);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ProfileFileTest, TheNextStartRemovesWhatAKilledSaveLeftAndReadsTheWholeOldFile) {
+    const std::string path = Path("ZELKIT.INI");
+    const std::string temp = Path("ZELKIT.INI.new");
+    WriteBytes(path, kOldSettings);
+    // Killed after every key was written, before the replacing: the temporary file holds the
+    // whole new settings, which were never saved.
+    ASSERT_EQ(RunHelper(path, kKeysWritten + 1), 9u);
+    ASSERT_NE(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+    GlobalSettings read;
+    LoadSettingsFrom(dir_, read);
+    EXPECT_EQ(GetFileAttributesA(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(read.CaptionClock, 2);
+    EXPECT_FALSE(read.StayOnTop);
+    EXPECT_EQ(read.Alarms[2].Message, "old");
+    EXPECT_EQ(ReadBytes(path), kOldSettings);
+}
+
 }  // namespace
 }  // namespace zk

@@ -397,11 +397,83 @@ TEST_F(CalendarWindow, WithoutItsDefaultCalendarTheOpenDialogAsksAndACancelShows
     HWND open = WaitForMessageBox(process->Id(), kWait);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(TextOf(open), "Open Calendar");
+    // Over the calendar window it belongs to, which is placed centred on the screen, where it
+    // will appear, not at the screen's corner.
+    {
+        HWND owner = GetWindow(open, GW_OWNER);
+        ASSERT_EQ(ClassOf(owner), "TCalenDlg");
+        const RECT o = WindowRectOf(owner);
+        const RECT d = WindowRectOf(open);
+        EXPECT_NEAR(o.left + o.right, GetSystemMetrics(SM_CXSCREEN), 2);
+        EXPECT_NEAR(o.top + o.bottom, GetSystemMetrics(SM_CYSCREEN), 2);
+        EXPECT_TRUE(PtInRect(&o, POINT{d.left, d.top}))
+            << d.left << "," << d.top << " outside " << o.left << "," << o.top;
+    }
     PressDialogButton(open, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(open); }, kWait));
     Sleep(300);
     HWND w = FindTopWindow(process->Id(), "TCalenDlg");
     EXPECT_TRUE(w == nullptr || !IsWindowVisible(w));
+}
+
+TEST_F(CalendarWindow, TabAndShiftTabTypedInTheMemoMoveOnAndPutNothingIntoIt) {
+    CreateBlankTable();
+    Open();
+    memo = FindChildByName(dlg, "DBMemo1");
+    ASSERT_NE(memo, nullptr);
+    for (WORD modifier : {WORD{0}, WORD{VK_SHIFT}}) {
+        SCOPED_TRACE(modifier ? "Shift+Tab" : "Tab");
+        Sleep(GetDoubleClickTime() + 50);  // not a double click, which the EDIT ignores
+        MouseClick({WindowRectOf(memo).left + 10, WindowRectOf(memo).top + 10});
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == memo; }, kWait))
+            << NameOf(FocusOf(dlg));
+        KeyInput(VK_TAB, modifier);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                HWND f = FocusOf(dlg);
+                return f && f != memo && IsChild(dlg, f);
+            },
+            kWait))
+            << NameOf(FocusOf(dlg));
+        EXPECT_EQ(TextOf(memo), "");
+    }
+}
+
+TEST_F(CalendarWindow, AFailedOpenLeavesTheWindowShowingNoCalendar) {
+    CreateBlankTable();
+    Unix("perl " + Q(ZK_CALENDAR_XBASE_PL) + " write " + Q(unixTable) + " 03/05 Dent ''");
+    ASSERT_EQ(rc, 0);
+    // A second calendar, held open by another program that lets nobody else in.
+    const std::string other = folder->Path() + "CALENDAR\\LOCKED.DBF";
+    ASSERT_TRUE(CopyFileA(table.c_str(), other.c_str(), FALSE));
+    Open();
+    ASSERT_TRUE(HasCell(grid, "5:Dent"));
+    HANDLE held =
+        CreateFileA(other.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ClickButton(FindChildByName(dlg, "OpenCalBtn"));
+    HWND open = WaitForTitledWindow(process->Id(), "#32770", "Open Calendar", kWait);
+    ASSERT_NE(open, nullptr);
+    ConfirmFileDialog(open, other);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", 200);
+            return box != nullptr;
+        },
+        kWait))
+        << Windows();
+    EXPECT_NE(MessageBoxText(box).find("LOCKED"), std::string::npos) << MessageBoxText(box);
+    PressDialogButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
+    CloseHandle(held);
+    EXPECT_EQ(TextOf(dlg), "Calendar");
+    EXPECT_TRUE(WaitUntil([&] { return !HasCell(grid, "5:Dent"); }, kWait)) << TextOf(grid);
+    for (const auto& row : Cells(grid))
+        for (const auto& c : row) EXPECT_EQ(c.find(':'), std::string::npos) << c;
+    EXPECT_EQ(TextOf(FindChildByName(dlg, "DBEdit1")), "");
+    EXPECT_EQ(TextOf(FindChildByName(dlg, "DBMemo1")), "");
 }
 
 }  // namespace

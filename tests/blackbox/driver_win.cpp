@@ -403,6 +403,23 @@ void MouseClick(POINT at) {
     Sleep(80);
 }
 
+void KeyInput(WORD vk, WORD modifier) {
+    auto send = [](WORD key, bool up) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &in, sizeof in);
+        Sleep(30);
+    };
+    if (modifier) send(modifier, false);
+    send(vk, false);
+    send(vk, true);
+    if (modifier) send(modifier, true);
+    Sleep(50);
+}
+
 void MouseDrag(POINT from, POINT to) {
     MouseMoveTo(from);
     // A button left down by an earlier test's input (its program gone before the release)

@@ -157,6 +157,10 @@ void MouseClick(POINT at);
 // `to` in a few steps and released there.
 void MouseDrag(POINT from, POINT to);
 
+// Real keyboard input (SendInput), to whichever window has the focus: `vk` pressed and
+// released, with `modifier` (VK_SHIFT, VK_MENU, VK_CONTROL; 0: none) held around it.
+void KeyInput(WORD vk, WORD modifier = 0);
+
 // The text of a message box (its static text control).
 std::string MessageBoxText(HWND box);
 

@@ -142,6 +142,105 @@ class PhoneBlackbox : public ::testing::Test {
     std::string fixture_, out_;
 };
 
+// Typed on the keyboard: the window opens with a control focused, Tab moves on (also out of
+// the notes), and the focus comes back to the control that had it after each box and dialog.
+TEST_F(PhoneBlackbox, TheKeyboardAlwaysHasAControlAfterOpeningAndAfterEveryBoxAndDialog) {
+    auto focusedChild = [&] {
+        HWND f = FocusOf(phone);
+        return f && IsChild(phone, f) ? f : nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return focusedChild() != nullptr; }, 5000))
+        << "focus on " << ClassOf(FocusOf(phone));
+    EXPECT_EQ(NameOf(focusedChild()), "LookFor");  // the first tab stop
+    KeyInput('S');
+    KeyInput('M');
+    EXPECT_TRUE(Shows("LookFor", "SM")) << Text("LookFor");
+    KeyInput(VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return focusedChild() && NameOf(focusedChild()) != "LookFor"; },
+                          5000));
+    KeyInput(VK_TAB, VK_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return NameOf(focusedChild()) == "LookFor"; }, 5000));
+
+    // F8 answered No (the box's N key) on the address: the address has the focus again.
+    HWND addr = Child("EditADDR");
+    MouseClick({WindowRectOf(addr).left + 5, (WindowRectOf(addr).top + WindowRectOf(addr).bottom) / 2});
+    ASSERT_TRUE(WaitUntil([&] { return focusedChild() == addr; }, 5000));
+    KeyInput(VK_F8);
+    HWND box = WaitForTitledWindow(process->Id(), "#32770", "Confirm", 10000);
+    ASSERT_NE(box, nullptr);
+    KeyInput('N');
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return focusedChild() == addr; }, 5000))
+        << "focus on " << NameOf(FocusOf(phone)) << " " << ClassOf(FocusOf(phone));
+
+    // The Open Phone List dialog, ended with Esc, with Cancel and by opening a phonebook: Alt+O
+    // gives the focus to the Open button, as in a dialog, and there it is again afterwards.
+    const std::string book = folder->Path() + "PHONE\\PHONE.DBF";
+    HWND before = Child("OpenPhoneBtn");
+    for (const char* how : {"Esc", "Cancel", "open"}) {
+        SCOPED_TRACE(how);
+        KeyInput('O', VK_MENU);
+        HWND dlg = WaitForTitledWindow(process->Id(), "#32770", "Open Phone List", 10000);
+        ASSERT_NE(dlg, nullptr);
+        if (std::string(how) == "Esc")
+            KeyInput(VK_ESCAPE);
+        else if (std::string(how) == "Cancel")
+            PressDialogButton(dlg, IDCANCEL);
+        else
+            ConfirmFileDialog(dlg, book);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
+        EXPECT_TRUE(WaitUntil([&] { return focusedChild() == before; }, 5000))
+            << NameOf(before) << " had it, now " << NameOf(FocusOf(phone)) << " "
+            << ClassOf(FocusOf(phone));
+    }
+
+    // Tab and Shift+Tab leave the notes as any other field, and put nothing into them.
+    HWND notes = Child("MemoNOTES");
+    const std::string text = TextOf(notes);
+    for (WORD modifier : {WORD{0}, WORD{VK_SHIFT}}) {
+        SCOPED_TRACE(modifier ? "Shift+Tab" : "Tab");
+        Sleep(GetDoubleClickTime() + 50);  // not a double click, which the EDIT ignores
+        MouseClick({WindowRectOf(notes).left + 10, WindowRectOf(notes).top + 10});
+        ASSERT_TRUE(WaitUntil([&] { return focusedChild() == notes; }, 5000))
+            << NameOf(focusedChild()) << ", under the mouse "
+            << NameOf(WindowFromPoint({WindowRectOf(notes).left + 10, WindowRectOf(notes).top + 10}));
+        KeyInput(VK_TAB, modifier);
+        EXPECT_TRUE(WaitUntil([&] { return focusedChild() && focusedChild() != notes; }, 5000))
+            << NameOf(focusedChild());
+        EXPECT_EQ(TextOf(notes), text);
+    }
+}
+
+// The Open button keeps its folder picture when the keyboard gives it the focus (Alt+R, then
+// Tab: the keyboard's focus cues come on) and after the focus leaves it again.
+TEST_F(PhoneBlackbox, TheOpenButtonKeepsItsPictureWithTheKeyboardFocus) {
+    HWND open = Child("OpenPhoneBtn");
+    auto yellowPixels = [&] {
+        const RECT r = WindowRectOf(open);
+        int n = 0;
+        HDC dc = GetDC(nullptr);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == RGB(255, 255, 0);
+        ReleaseDC(nullptr, dc);
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return yellowPixels() > 20; }, 5000));
+    const int before = yellowPixels();
+    KeyInput('R', VK_MENU);
+    HWND f = nullptr;
+    for (int i = 0; i < 30 && f != open; ++i) {
+        KeyInput(VK_TAB);
+        WaitUntil([&] { return (f = FocusOf(phone)) == open; }, 300);
+    }
+    ASSERT_EQ(f, open) << NameOf(f);
+    EXPECT_TRUE(WaitUntil([&] { return yellowPixels() == before; }, 3000))
+        << yellowPixels() << " yellow pixels, " << before << " before";
+    KeyInput(VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(phone) != open; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return yellowPixels() == before; }, 3000))
+        << yellowPixels() << " yellow pixels, " << before << " before";
+}
+
 TEST_F(PhoneBlackbox, POpensTheFirstRecordInLnameOrderAndShowsTheOpenWindowAgain) {
     EXPECT_TRUE(Shows("EditLNAME", names.front())) << Text("EditLNAME");
     EXPECT_TRUE(Shows("DBGrid1", names.front()));

@@ -1,10 +1,11 @@
 // The setup dialog of zelkit.exe from outside, with real mouse input: T opens it, "Time Only"
 // changes the bar's caption at once, Save writes exactly the settings file for the state shown,
-// a time that does not parse is refused with the file unchanged, dragging reorders and removes
-// the custom buttons and the hidden dialog lays the bar out anew, and "New Calendar" / "New
-// Phonebook" make tables that the engine's strict check passes (copies are left for the
-// interoperability check of other readers, setup_tables_interop). Cancelling a save dialog
-// leaves every file as it was.
+// a time that does not parse is refused with the file unchanged, so is a save to a read-only
+// file (with the write error shown; a temporary file left by a killed save goes at the next
+// start), dragging reorders and removes the custom buttons and the hidden dialog lays the bar
+// out anew, and "New Calendar" / "New Phonebook" make tables that the engine's strict check
+// passes (copies are left for the interoperability check of other readers,
+// setup_tables_interop). Cancelling a save dialog leaves every file as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,60 @@ TEST_F(SetupDialogFromOutside, TimeOnlyChangesTheCaptionAtOnceAndSaveWritesTheFi
     EXPECT_TRUE(IsWindowVisible(setup));                // Save does not close the dialog
 }
 
+TEST_F(SetupDialogFromOutside, OpensWithAControlFocusedAndTabMovesThroughItsControls) {
+    auto focusedChild = [&] {
+        HWND f = FocusOf(setup);
+        return f && IsChild(setup, f) ? f : nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return focusedChild() != nullptr; }, kWait))
+        << "focus on " << ClassOf(FocusOf(setup));
+    std::vector<HWND> seen = {focusedChild()};
+    for (int i = 0; i < 3; ++i) {
+        KeyInput(VK_TAB);
+        ASSERT_TRUE(WaitUntil([&] { return focusedChild() && focusedChild() != seen.back(); },
+                              kWait))
+            << "Tab " << i + 1 << " left the focus on " << NameOf(seen.back());
+        seen.push_back(focusedChild());
+    }
+    KeyInput(VK_TAB, VK_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return focusedChild() == seen[2]; }, kWait))
+        << NameOf(focusedChild());
+    // Closed and opened again with T: a control has the focus again.
+    MouseClick(Centre(Child("CloseBtn")));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }, kWait));
+    PostChar(bar, 't');
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(setup) != FALSE; }, kWait));
+    EXPECT_TRUE(WaitUntil([&] { return focusedChild() != nullptr; }, kWait));
+}
+
+TEST_F(SetupDialogFromOutside, SaveToAReadOnlyFileShowsTheWriteErrorAndLeavesItAsItWas) {
+    const std::string ini = folder->Path() + "ZELKIT.INI";
+    ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    MouseClick(Centre(Child("RadioButton2")));  // a change that Save would write
+    MouseClick(Centre(Child("SaveBnt")));
+    HWND box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", kWait);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), "Unable to write to " + ini);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);
+    EXPECT_NE(GetFileAttributesA(ini.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(GetFileAttributesA((ini + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(IsWindowVisible(setup));
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // What a save killed part-way left beside the file is removed at the next start.
+    process->Kill();
+    folder->WriteFile("ZELKIT.INI.new", "[MainMenu]\r\nCaption=0\r\n");
+    process = std::make_unique<Process>(Process::Start(folder->ExePath(), folder->Path()));
+    bar = WaitForTopWindow(process->Id(), "TMainForm", 15000);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return GetFileAttributesA((ini + ".new").c_str()) == INVALID_FILE_ATTRIBUTES; },
+        kWait));
+    EXPECT_EQ(folder->ReadFile("ZELKIT.INI"), original);
+}
+
 TEST_F(SetupDialogFromOutside, UncheckingStayOnTopTakesEffectOnlyWhenTheDialogCloses) {
     ASSERT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     HWND check = Child("StayTopChk");
@@ -244,6 +299,29 @@ TEST_F(SetupDialogFromOutside, DraggingReordersAndRemovesCustomButtonsAndTheBarF
         SCOPED_TRACE(p.button);
         EXPECT_EQ(WindowRectOf(FindChildByName(bar, p.button)).left - client.left, p.x);
     }
+    // Each button is drawn in its new place: what the screen shows there is what a full
+    // repaint of the bar draws (a button moved but not drawn shows what lay there before).
+    auto barPixels = [&] {
+        std::vector<COLORREF> px;
+        HDC dc = GetDC(nullptr);
+        for (int y = client.top; y < client.top + 25; ++y)
+            for (int x = client.left; x < client.left + 72; ++x) px.push_back(GetPixel(dc, x, y));
+        ReleaseDC(nullptr, dc);
+        return px;
+    };
+    Sleep(500);
+    const std::vector<COLORREF> shown = barPixels();
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    std::vector<COLORREF> repainted;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            repainted = barPixels();
+            return repainted == shown;
+        },
+        2000))
+        << std::count_if(shown.begin(), shown.end(),
+                         [&, i = size_t{0}](COLORREF c) mutable { return c != repainted[i++]; })
+        << " of " << shown.size() << " pixels differ";
 }
 
 TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheStrictCheck) {
@@ -298,6 +376,40 @@ TEST_F(SetupDialogFromOutside, NewCalendarAndNewPhonebookMakeTablesThatPassTheSt
                 << file;
         }
     }
+    EXPECT_TRUE(IsWindowVisible(setup));
+}
+
+TEST_F(SetupDialogFromOutside, ANewCalendarThatCannotBeWrittenIsReportedUnderTheNameChosen) {
+    ASSERT_TRUE(ShowPageOf("NewCal"));
+    // The engine writes a new table under a temporary name first; a folder of that name stands
+    // in its way, as a folder the user may not write to would.
+    const std::string dir = folder->Path() + "CALENDAR\\";
+    ASSERT_TRUE(CreateDirectoryA((dir + "NC.~BF").c_str(), nullptr));
+    MouseClick(Centre(Child("NewCal")));
+    HWND dlg = WaitForTitledWindow(process->Id(), "#32770", "Save New Calendar To", kWait);
+    ASSERT_NE(dlg, nullptr);
+    ConfirmFileDialog(dlg, "NC");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = WaitForTitledWindow(process->Id(), "#32770", "Zelkit", 200);
+            return box != nullptr;
+        },
+        kWait));
+    const std::string text = MessageBoxText(box);
+    // The name as the dialog gave it (with its default extension in its own letter case).
+    const std::string named = dir + "NC.DBF: ";
+    EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str(),
+                             static_cast<int>(std::min(text.size(), named.size())), named.c_str(),
+                             static_cast<int>(named.size())),
+              CSTR_EQUAL)
+        << text;
+    EXPECT_EQ(text.find('~'), std::string::npos) << text;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
+    for (const char* name : {"NC.DBF", "NC.DBT", "NC.MDX", "NC.~BT", "NC.~DX"})
+        EXPECT_EQ(GetFileAttributesA((dir + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    RemoveDirectoryA((dir + "NC.~BF").c_str());
     EXPECT_TRUE(IsWindowVisible(setup));
 }
 

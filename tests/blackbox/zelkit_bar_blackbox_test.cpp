@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "tests/blackbox/driver_win.h"
@@ -65,15 +66,36 @@ TEST_F(ZelkitBar, EndsItsSlideAs96WideInTheWorkAreaCornerOnTopWithItsButtonsPain
         int x;
     } cases[] = {{"CalcBtn", 0},   {"CalenBtn", 24},  {"PhoneBtn", 48},
                  {"SetupBtn", 72}, {"NotesBtn", -26}, {"ResFreeBtn", -26}};
-    RECT client = ClientRectOnScreen(bar);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND b = FindChildByName(bar, c.name);
-        ASSERT_NE(b, nullptr);
-        RECT br = WindowRectOf(b);
-        EXPECT_EQ(br.left - client.left, c.x);
-        EXPECT_EQ(br.top - client.top, 0);
-    }
+    // Under a window manager the places Wine reports for the buttons follow the bar's own a
+    // moment later (the manager confirms the bar's last move), and for a button parked outside
+    // its parent now and then stay left over from before the slide: there a parked button is
+    // only checked to lie out of sight, and the places are read until they have settled.
+    char wm[64] = {};
+    const bool managed = GetEnvironmentVariableA("ZK_WINDOW_MANAGER", wm, sizeof wm) != 0;
+    RECT client = {};
+    std::string wrong;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            client = ClientRectOnScreen(bar);
+            wrong.clear();
+            for (const auto& c : cases) {
+                HWND b = FindChildByName(bar, c.name);
+                if (!b) {
+                    wrong += std::string(c.name) + " missing; ";
+                    continue;
+                }
+                const RECT br = WindowRectOf(b);
+                const bool ok = managed && c.x < 0
+                                    ? br.right - client.left <= 0
+                                    : br.left - client.left == c.x && br.top == client.top;
+                if (!ok)
+                    wrong += std::string(c.name) + " at " + std::to_string(br.left - client.left) +
+                             "," + std::to_string(br.top - client.top) + "; ";
+            }
+            return wrong.empty();
+        },
+        managed ? 5000 : 0))
+        << wrong;
 
     // The calculator glyph is drawn centred in its button: its display is aqua, the button's
     // outline black, its face around the glyph the button face.
@@ -265,6 +287,89 @@ TEST_F(ZelkitBar, NotesBrowserOpensTheFileChosenInTheRealDialogInTheEditor) {
         EXPECT_NE(pid, process->Id());
         PostMessageW(editor, WM_CLOSE, 0, 0);
     }
+}
+
+TEST_F(ZelkitBar, ADeviceNameAsTheFolderOfATableOpensTheDialogElsewhereAndTheBarGoesOn) {
+    struct {
+        const char* key;  // the setting in [Dirs]
+        char command;     // the bar's letter for the tool
+        const char* dialog;
+    } tools[] = {{"CalendarDir", 'l', "Open Calendar"}, {"PhoneDir", 'p', "Open Phone List"}};
+    for (const auto& tool : tools)
+        for (const char* device : {"CON", "COM1", "AUX"}) {
+            SCOPED_TRACE(std::string(tool.key) + "=" + device);
+            // The default table is missing, so the tool asks for one at once.
+            HWND bar = StartBar(std::string(kFourButtons) + "[Dirs]\r\n" + tool.key + "=" +
+                                device + "\r\n");
+            ASSERT_NE(bar, nullptr);
+            PostChar(bar, tool.command);
+            HWND dlg = WaitForTitledWindow(process->Id(), "#32770", tool.dialog, 10000);
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_NE(FileNameField(dlg), nullptr);  // the dialog set up its controls
+            PressDialogButton(dlg, IDCANCEL);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+            EXPECT_TRUE(process->Running());
+            DWORD_PTR result = 0;
+            EXPECT_NE(SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result),
+                      0);
+            process->Kill();
+        }
+}
+
+// The X window Wine shows `hwnd` in, as xprop writes it ("0x..."); "" when it has none.
+std::string XWindowOf(HWND hwnd) {
+    const auto id = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "__wine_x11_whole_window"));
+    if (!id) return "";
+    char text[32];
+    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+// Under a window manager (the second run of scripts/test.sh, with ZK_WINDOW_MANAGER set, or a
+// user's desktop): the bar and a tool window are listed for the taskbar and Alt+Tab, Alt+Tab
+// goes between them, and the bar stays above the others.
+TEST_F(ZelkitBar, OnADesktopWithAWindowManagerItsWindowsAreListedAndTheBarStaysOnTop) {
+    char wm[64] = {};
+    if (!GetEnvironmentVariableA("ZK_WINDOW_MANAGER", wm, sizeof wm))
+        GTEST_SKIP() << "no window manager in this session";
+    HWND bar = StartBar(kFourButtons);
+    ASSERT_NE(bar, nullptr);
+    PostChar(bar, 'c');
+    HWND calc = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            calc = FindTopWindow(process->Id(), "TCalcForm");
+            return calc && IsWindowVisible(calc);
+        },
+        10000));
+    const std::string barX = XWindowOf(bar), calcX = XWindowOf(calc);
+    ASSERT_NE(barX, "");
+    ASSERT_NE(calcX, "");
+    int rc = -1;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string list = RunUnixShell("xprop -root _NET_CLIENT_LIST", &rc);
+            return list.find(barX) != std::string::npos && list.find(calcX) != std::string::npos;
+        },
+        10000))
+        << RunUnixShell("xprop -root _NET_CLIENT_LIST");
+    const std::string barState = RunUnixShell("xprop -id " + barX + " _NET_WM_STATE", &rc);
+    const std::string calcState = RunUnixShell("xprop -id " + calcX + " _NET_WM_STATE", &rc);
+    EXPECT_EQ(barState.find("SKIP_TASKBAR"), std::string::npos) << barState;
+    EXPECT_EQ(calcState.find("SKIP_TASKBAR"), std::string::npos) << calcState;
+    EXPECT_NE(barState.find("_NET_WM_STATE_ABOVE"), std::string::npos) << barState;
+    EXPECT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    // Alt+Tab, pressed on the keyboard, goes from the calculator to the bar and back.
+    auto active = [&] { return RunUnixShell("xprop -root _NET_ACTIVE_WINDOW", &rc); };
+    ASSERT_TRUE(WaitUntil([&] { return active().find(calcX) != std::string::npos; }, 10000))
+        << active();
+    RunUnixShell("xdotool key alt+Tab", &rc);
+    EXPECT_TRUE(WaitUntil([&] { return active().find(barX) != std::string::npos; }, 10000))
+        << active();
+    RunUnixShell("xdotool key alt+Tab", &rc);
+    EXPECT_TRUE(WaitUntil([&] { return active().find(calcX) != std::string::npos; }, 10000))
+        << active();
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == calc; }, 10000));
 }
 
 TEST_F(ZelkitBar, WithoutASettingsFileTheBarIsZeroWide) {
