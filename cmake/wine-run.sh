@@ -14,7 +14,12 @@ fi
 # streams and outlive it: hand them files, never our pipe, or CTest waits until they exit.
 out=$(mktemp "$TMPDIR/wine-stdout.XXXXXX")
 err=$(mktemp "$TMPDIR/wine-stderr.XXXXXX")
-/usr/lib/wine/wine64 "$@" >"$out" 2>"$err" </dev/null
+# Without address-space randomization (setarch -R; the programs Wine starts inherit it): the
+# kernel places the loader's heap anywhere in the 1 GiB above it, now and then over the page
+# Wine maps at 0x7ffe0000 (its shared user data), and without Debian's missing preloader to
+# reserve it that start fails ("failed to map the shared user data", CreateProcess error 1359,
+# about once in a few thousand starts).
+setarch "$(uname -m)" -R /usr/lib/wine/wine64 "$@" >"$out" 2>"$err" </dev/null
 rc=$?
 tr -d '\r' <"$out"
 rm -f "$out"

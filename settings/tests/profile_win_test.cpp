@@ -24,8 +24,11 @@ class ProfileFileTest : public ::testing::Test {
     void SetUp() override {
         char temp[MAX_PATH];
         ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
+        // Numbered too: tests that start within one tick get folders of their own, so a file
+        // one leaves behind after failing cannot fail the next one's set-up.
+        static int folders = 0;
         dir_ = std::string(temp) + "zk_profile_" + std::to_string(GetCurrentProcessId()) + "_" +
-               std::to_string(GetTickCount()) + "\\";
+               std::to_string(GetTickCount()) + "_" + std::to_string(++folders) + "\\";
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
     }
     void TearDown() override {
@@ -328,9 +331,15 @@ DWORD RunHelper(const std::string& path, int killAt) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+                        &pi)) {
+        ADD_FAILURE() << "CreateProcess error " << GetLastError();
         return 1000;
-    WaitForSingleObject(pi.hProcess, 30000);
+    }
+    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the helper did not end within 30 s";  // nor may it save on afterwards
+        TerminateProcess(pi.hProcess, 1002);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+    }
     DWORD code = 1001;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
