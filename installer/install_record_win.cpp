@@ -266,6 +266,9 @@ int RunUninstall(Shell& shell, const std::string& commandLine) {
                        std::to_string(GetCurrentProcessId());
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    // None of this process's standard handles (a caller waiting for its output would otherwise
+    // wait for the copy too).
+    si.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION pi = {};
     std::vector<char> cmd(line.begin(), line.end());
     cmd.push_back('\0');
