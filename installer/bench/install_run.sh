@@ -44,15 +44,13 @@ for i in $(seq "$rounds"); do
   a+=("$(run after)")
   b+=("$(run before)")
 done
-printf '%s\n' "${a[@]}" > "$work/after.txt"
-printf '%s\n' "${b[@]}" > "$work/before.txt"
-awk -v rounds="$rounds" 'NR == FNR { a[FNR] = $1; next } { b[FNR] = $1 }
-  END {
-    n = asort(a); asort(b)
-    ma = n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    mb = n % 2 ? b[(n + 1) / 2] : (b[n / 2] + b[n / 2 + 1]) / 2
-    printf "whole install of the disk, %d rounds each (median): all-or-nothing %.3f s, before %.3f s, ratio %.3f (goal <= 1.10)\n",
-           rounds, ma, mb, ma / mb
-  }' "$work/after.txt" "$work/before.txt"
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ma=$(printf '%s\n' "${a[@]}" | median)
+mb=$(printf '%s\n' "${b[@]}" | median)
+echo "all-or-nothing: ${a[*]}"
+echo "before:         ${b[*]}"
+awk -v rounds="$rounds" -v ma="$ma" -v mb="$mb" 'BEGIN {
+  printf "whole install of the disk, %d rounds each (median): all-or-nothing %.3f s, before %.3f s, ratio %.3f (goal <= 1.10)\n",
+         rounds, ma, mb, ma / mb }'
 [ $started = 1 ] && scripts/wine-session.sh stop "$build" >/dev/null
 exit 0

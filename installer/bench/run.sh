@@ -24,7 +24,7 @@ started=0
 if [ ! -f "$build/wine-session.env" ]; then scripts/wine-session.sh start "$build" >/dev/null; started=1; fi
 . "$build/wine-session.env"
 winpath() { echo "Z:$1" | tr / '\\'; }
-secs() { sed 's/.*, \([0-9.]*\) s$/\1/' | tr -d '\r'; }
+secs() { tr -d '\r' | sed 's/.*, \([0-9.]*\) s$/\1/'; }
 
 for set in disk big; do
   n=$rounds; [ "$set" = big ] && n=$(( (rounds + 9) / 10 ))

@@ -30,6 +30,11 @@ class SmallDisk : public ::testing::Test {
                   FALSE);
         target = std::make_unique<TempFolder>(" target (1)");
     }
+    // A successful installation registers itself under its title.
+    void TearDown() override {
+        RegDeleteKeyA(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fault Setup");
+    }
 
     // Starts the installer with `ini` as its control file ([Title] Fault Setup and [Path] the
     // target folder come first unless `bare`).
