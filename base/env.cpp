@@ -85,6 +85,9 @@ static std::string MemPath(const std::string& path) {
 std::unique_ptr<File> MemEnv::Open(const std::string& rawPath, OpenMode mode) {
     std::string path = MemPath(rawPath);
     auto it = files_.find(path);
+    if (mode != OpenMode::kRead && IsReadOnly(path)) {
+        throw IoError(path + ": cannot open the file for writing (it is read-only)");
+    }
     if (mode == OpenMode::kCreate) {
         if (it == files_.end()) {
             it = files_.emplace(path, std::make_shared<std::vector<uint8_t>>()).first;
@@ -94,6 +97,7 @@ std::unique_ptr<File> MemEnv::Open(const std::string& rawPath, OpenMode mode) {
     } else if (it == files_.end()) {
         throw IoError(path + ": cannot open the file (no such file)");
     }
+
     return std::make_unique<MemFile>(path, it->second, mode != OpenMode::kRead);
 }
 
@@ -111,7 +115,19 @@ std::vector<std::string> MemEnv::ListDir(const std::string& dir) {
     return names;
 }
 
-void MemEnv::Remove(const std::string& path) { files_.erase(MemPath(path)); }
+void MemEnv::Remove(const std::string& path) {
+    files_.erase(MemPath(path));
+    readOnly_.erase(MemPath(path));
+}
+
+bool MemEnv::IsReadOnly(const std::string& path) {
+    auto it = readOnly_.find(MemPath(path));
+    return it != readOnly_.end() && it->second && files_.count(it->first) != 0;
+}
+
+void MemEnv::SetReadOnly(const std::string& path, bool readOnly) {
+    readOnly_[MemPath(path)] = readOnly;
+}
 
 void MemEnv::Rename(const std::string& rawFrom, const std::string& rawTo) {
     std::string from = MemPath(rawFrom);
@@ -122,6 +138,8 @@ void MemEnv::Rename(const std::string& rawFrom, const std::string& rawTo) {
     std::shared_ptr<std::vector<uint8_t>> data = it->second;
     files_.erase(it);
     files_[to] = std::move(data);
+    readOnly_[to] = readOnly_[from];  // the moved file keeps its mark, as on the system
+    readOnly_.erase(from);
 }
 
 std::vector<uint8_t>* MemEnv::Contents(const std::string& path) {

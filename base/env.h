@@ -106,6 +106,14 @@ class Env {
     // (POSIX, MemEnv); on Windows a file named to that is open fails the rename. Throws
     // IoError, both files unchanged then.
     virtual void Rename(const std::string& from, const std::string& to);
+    // Returns whether the file at path is marked read-only (its write permission taken away,
+    // the read-only attribute on Windows). A program must not replace such a file: Wine's
+    // MoveFileEx, for one, moves a file over a read-only one. False for a missing file and
+    // where the Env knows no such mark.
+    virtual bool IsReadOnly(const std::string& path) {
+        (void)path;
+        return false;
+    }
 
     // The operating system's file system. Never null; lives for the whole run.
     static Env* Default();
@@ -121,6 +129,10 @@ class MemEnv : public Env {
     void Remove(const std::string& path) override;
     // Files open under either name keep their bytes, as on POSIX systems.
     void Rename(const std::string& from, const std::string& to) override;
+    // A read-only file refuses to be opened for writing, as the system's files do (it may still
+    // be removed or renamed over: the engine checks IsReadOnly before it does that).
+    bool IsReadOnly(const std::string& path) override;
+    void SetReadOnly(const std::string& path, bool readOnly);
 
     // Direct access to a file's bytes (tests, fuzzing): Returns null when there is no file.
     std::vector<uint8_t>* Contents(const std::string& path);
@@ -128,6 +140,7 @@ class MemEnv : public Env {
 
   private:
     std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
+    std::map<std::string, bool> readOnly_;
 };
 
 // Wraps another Env and counts the writes made through it (WriteAt, Truncate, Remove, Rename
@@ -157,6 +170,7 @@ class FaultEnv : public Env {
     }
     void Remove(const std::string& path) override;
     void Rename(const std::string& from, const std::string& to) override;
+    bool IsReadOnly(const std::string& path) override { return base_->IsReadOnly(path); }
 
     // How much of a write goes through. Returned by BeforeWrite, which the wrapped files call
     // before each write; it throws IoError for an armed kFail fault.

@@ -155,6 +155,11 @@ class PosixEnv : public Env {
         ::closedir(d);
         return names;
     }
+    bool IsReadOnly(const std::string& path) override {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+               (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
     void Remove(const std::string& path) override {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowErrno(path, "removing");
     }

@@ -152,6 +152,11 @@ class WinEnv : public Env {
         DWORD attr = GetFileAttributesA(path.c_str());
         return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
     }
+    bool IsReadOnly(const std::string& path) override {
+        DWORD attr = GetFileAttributesA(path.c_str());
+        return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY) &&
+               (attr & FILE_ATTRIBUTE_READONLY) != 0;
+    }
     std::vector<std::string> ListDir(const std::string& dir) override {
         std::vector<std::string> names;
         std::string pattern = JoinPath(dir.empty() ? "." : dir, "*");

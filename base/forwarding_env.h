@@ -48,6 +48,7 @@ class ForwardingEnv : public Env {
     void Rename(const std::string& from, const std::string& to) override {
         base_->Rename(from, to);
     }
+    bool IsReadOnly(const std::string& path) override { return base_->IsReadOnly(path); }
 
   protected:
     Env* Base() const { return base_; }

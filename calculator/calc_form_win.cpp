@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "calculator/calc_help_win.h"
@@ -26,15 +27,16 @@ constexpr int kItemHeight = 16;
 // message loop would turn it into a default-button command), the edit line does not select its
 // whole text when tabbed into, and a double click on the edit line runs its onDblClick (the
 // computation; a list box reports its own double clicks).
-class TapeControl : public Control {
+template <class Kind>
+class TapeControl : public Kind {
   public:
-    using Control::Control;
+    using Kind::Kind;
 
   protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         switch (msg) {
             case WM_GETDLGCODE: {
-                result = DefaultMessage(msg, wp, lp);
+                result = this->DefaultMessage(msg, wp, lp);
                 auto* m = reinterpret_cast<const MSG*>(lp);
                 if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
                     result |= DLGC_WANTMESSAGE;
@@ -42,9 +44,9 @@ class TapeControl : public Control {
                 return true;
             }
             case WM_LBUTTONDBLCLK:
-                result = DefaultMessage(msg, wp, lp);
-                if (Kind() == ControlKind::Edit && Handlers().onDblClick)
-                    Handlers().onDblClick(*this);
+                result = this->DefaultMessage(msg, wp, lp);
+                if constexpr (std::is_base_of_v<Edit, Kind>)
+                    if (this->Handlers().onDblClick) this->Handlers().onDblClick(*this);
                 return true;
             default:
                 return false;
@@ -172,22 +174,21 @@ TCalcForm::TCalcForm() {
                                .onDrawItem = [this](Control& c, int, HDC dc, const RECT& r,
                                                     UINT state) { DrawButton(c, dc, r, state); }};
     };
-    const DWORD picture = kPictureButtonStyle;
     const ControlDef controls[] = {
-        {.kind = ControlKind::ListBox, .name = "ListBox1",
+        {.kind = Make<TapeControl<ListBox>>(), .name = "ListBox1",
          .x = 8, .y = 5, .w = 233, .h = 228,
-         .handlers = tape, .make = Make<TapeControl>()},
-        {.kind = ControlKind::Edit, .name = "Edit1",
+         .handlers = tape},
+        {.kind = Make<TapeControl<Edit>>(), .name = "Edit1",
          .x = 8, .y = 240, .w = 233, .h = 24,
-         .handlers = line, .make = Make<TapeControl>()},
-        {.kind = ControlKind::Button, .name = "ExitBtn", .caption = "&Close",
-         .x = 164, .y = 272, .w = 78, .h = 25, .style = picture,
+         .handlers = line},
+        {.kind = Make<PictureButton>(), .name = "ExitBtn", .caption = "&Close",
+         .x = 164, .y = 272, .w = 78, .h = 25,
          .handlers = button(Bind(&TCalcForm::ExitBtnClick))},
-        {.kind = ControlKind::Button, .name = "BitBtn1", .caption = "&Functions",
-         .x = 6, .y = 272, .w = 95, .h = 25, .style = picture,
+        {.kind = Make<PictureButton>(), .name = "BitBtn1", .caption = "&Functions",
+         .x = 6, .y = 272, .w = 95, .h = 25,
          .handlers = button(Bind(&TCalcForm::BitBtn1Click))},
-        {.kind = ControlKind::Button, .name = "BitBtn2", .caption = "&Tips",
-         .x = 105, .y = 271, .w = 55, .h = 26, .style = picture,
+        {.kind = Make<PictureButton>(), .name = "BitBtn2", .caption = "&Tips",
+         .x = 105, .y = 271, .w = 55, .h = 26,
          .handlers = button(Bind(&TCalcForm::BitBtn2Click))},
     };
     Create({.className = "TCalcForm",
@@ -210,8 +211,8 @@ TCalcForm::TCalcForm() {
 }
 
 void TCalcForm::FormCreate(Component&) {
-    listBox1_ = &FindControl("ListBox1");
-    edit1_ = &FindControl("Edit1");
+    listBox1_ = &FindControlAs<ListBox>("ListBox1");
+    edit1_ = &FindControlAs<Edit>("Edit1");
 
     listBox1_->Send(LB_SETITEMHEIGHT, 0, kItemHeight);
     listBox1_->AddItems(std::vector<std::string>(kTapeLines, " "));
@@ -242,7 +243,7 @@ void TCalcForm::DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state
 }
 
 void TCalcForm::Edit1Compute(Component&) {
-    Control& tape = ListBox1();
+    ListBox& tape = ListBox1();
     const std::string expression = ShortString(Edit1().Text());
     while (tape.ItemCount() >= kTapeLines) tape.DeleteItem(0);
     tape.AddItem(expression);

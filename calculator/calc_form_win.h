@@ -31,11 +31,11 @@ class TCalcForm : public Form {
 
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    Control& ListBox1() const {
+    ListBox& ListBox1() const {
         Realise();
         return *listBox1_;
     }
-    Control& Edit1() const {
+    Edit& Edit1() const {
         Realise();
         return *edit1_;
     }
@@ -65,8 +65,8 @@ class TCalcForm : public Form {
     void TakeLineBack();
     void DrawButton(Control& sender, HDC dc, const RECT& rect, UINT state);
 
-    Control* listBox1_ = nullptr;
-    Control* edit1_ = nullptr;
+    ListBox* listBox1_ = nullptr;
+    Edit* edit1_ = nullptr;
     FocusKeeper focus_;
 };
 

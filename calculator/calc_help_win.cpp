@@ -61,21 +61,20 @@ TCalcHelpDlg::TCalcHelpDlg() {
             PaintPictureButton(c.Handle(), dc, r, state, PaintCloseGlyph,
                                {.margin = 2, .spacing = -1});
         }};
-    const DWORD picture = kPictureButtonStyle;
     const ControlDef controls[] = {
-        {.kind = ControlKind::Button, .name = "CancelBtn", .caption = "&Close", .x = 336, .y = 183,
-         .w = 77, .h = 27, .style = picture, .handlers = close},
-        {.kind = ControlKind::ListBox, .name = "ListBox1", .x = 8, .y = 24, .w = 241, .h = 81,
+        {.kind = Make<PictureButton>(), .name = "CancelBtn", .caption = "&Close", .x = 336, .y = 183,
+         .w = 77, .h = 27, .handlers = close},
+        {.kind = Make<ListBox>(), .name = "ListBox1", .x = 8, .y = 24, .w = 241, .h = 81,
          .font = listFont},
-        {.kind = ControlKind::Label, .name = "Label1", .caption = "General Functions:", .x = 10,
+        {.kind = Make<Label>(), .name = "Label1", .caption = "General Functions:", .x = 10,
          .y = 8, .w = 108, .h = 13},
-        {.kind = ControlKind::ListBox, .name = "ListBox2", .x = 8, .y = 128, .w = 241, .h = 81,
+        {.kind = Make<ListBox>(), .name = "ListBox2", .x = 8, .y = 128, .w = 241, .h = 81,
          .font = listFont},
-        {.kind = ControlKind::Label, .name = "Label2", .caption = "Trig Functions:", .x = 10,
+        {.kind = Make<Label>(), .name = "Label2", .caption = "Trig Functions:", .x = 10,
          .y = 112, .w = 86, .h = 13},
-        {.kind = ControlKind::ListBox, .name = "ListBox3", .x = 256, .y = 24, .w = 161, .h = 153,
+        {.kind = Make<ListBox>(), .name = "ListBox3", .x = 256, .y = 24, .w = 161, .h = 153,
          .font = listFont},
-        {.kind = ControlKind::Label, .name = "Label3", .caption = "Values, Operators:", .x = 258,
+        {.kind = Make<Label>(), .name = "Label3", .caption = "Values, Operators:", .x = 258,
          .y = 8, .w = 106, .h = 13},
     };
     Create({.className = "TCalcHelpDlg",
@@ -104,7 +103,7 @@ void TCalcHelpDlg::FormCreate(Component&) {
         {"ListBox2", kTrigFunctions},
         {"ListBox3", kValuesOperators}};
     for (const auto& [name, items] : lists) {
-        Control& list = FindControl(name);
+        auto& list = FindControlAs<ListBox>(name);
         list.Send(LB_SETITEMHEIGHT, 0, kListItemHeight);
         list.AddItems(std::vector<std::string>(items.begin(), items.end()));
     }
@@ -116,7 +115,7 @@ LRESULT TCalcHelpDlg::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CTLCOLORSTATIC) {
         // The captions are drawn over their raised frames, which show through around the text.
         Control* c = ControlOf(reinterpret_cast<HWND>(lp));
-        if (c && c->Kind() == ControlKind::Label) {
+        if (dynamic_cast<Label*>(c)) {
             SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
             SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_BTNTEXT));
             return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));

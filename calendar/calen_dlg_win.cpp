@@ -75,50 +75,49 @@ TCalenDlg::TCalenDlg() {
                                .onDrawItem = [this](Control& c, int, HDC dc, const RECT& r,
                                                     UINT state) { DrawButton(c, dc, r, state); }};
     };
-    const DWORD picture = kPictureButtonStyle;
     const FontDef bold = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD};
     // clang-format off
-    const ControlDef grid = {.kind = ControlKind::Custom, .name = "Calendar1",
+    const ControlDef grid = {.kind = Make<TNoteCalendar>(), .name = "Calendar1",
                              .x = 8, .y = 72, .w = 281, .h = 185,
                              .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
-                             .font = bold, .make = Make<TNoteCalendar>()};
+                             .font = bold};
     const FontDef regular = {.face = "MS Sans Serif", .height = 13, .weight = FW_NORMAL};
     const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
         grid,
-        {.kind = ControlKind::Edit, .name = "DBEdit1", .x = 368, .y = 64, .w = 50, .h = 20,
+        {.kind = DataEdit::Bind(dataSource_, kCalendarSmallNoteField,
+                                {.background = kYellow, .textColor = RGB(0, 0, 0)}),
+         .name = "DBEdit1", .x = 368, .y = 64, .w = 50, .h = 20,
          .handlers = {.onExit = Bind(&TCalenDlg::DBEdit1Exit)},
-         .hint = "This field appears by the date on the calendar",
-         .make = DataEdit::Bind(dataSource_, kCalendarSmallNoteField,
-                                {.background = kYellow, .textColor = RGB(0, 0, 0)})},
-        {.kind = ControlKind::Memo, .name = "DBMemo1", .x = 298, .y = 88, .w = 183, .h = 169,
-         .hint = "Right Click for Menu",
-         .make = DataEdit::Bind(dataSource_, kCalendarNotesField,
+         .hint = "This field appears by the date on the calendar"},
+        {.kind = DataMemo::Bind(dataSource_, kCalendarNotesField,
                                 {.background = kYellow, .textColor = RGB(0, 0, 0),
-                                 .popupMenu = "DayNotePopMenu"})},
-        {.kind = ControlKind::Button, .name = "PrevMonthBtn", .caption = "&Prev Month",
-         .x = 10, .y = 8, .w = 95, .h = 27, .style = picture,
+                                 .popupMenu = "DayNotePopMenu"}),
+         .name = "DBMemo1", .x = 298, .y = 88, .w = 183, .h = 169,
+         .hint = "Right Click for Menu"},
+        {.kind = Make<PictureButton>(), .name = "PrevMonthBtn", .caption = "&Prev Month",
+         .x = 10, .y = 8, .w = 95, .h = 27,
          .handlers = button(Bind(&TCalenDlg::PrevMonthBtnClick)), .hint = "Shortcut: PgUp"},
-        {.kind = ControlKind::Button, .name = "TodayBtn", .caption = "&Today",
-         .x = 114, .y = 8, .w = 71, .h = 27, .style = picture,
+        {.kind = Make<PictureButton>(), .name = "TodayBtn", .caption = "&Today",
+         .x = 114, .y = 8, .w = 71, .h = 27,
          .handlers = button(Bind(&TCalenDlg::TodayBtnClick)), .hint = "Shortcut: Home"},
-        {.kind = ControlKind::Button, .name = "NextMonthBtn", .caption = "&Next Month",
-         .x = 194, .y = 8, .w = 95, .h = 27, .style = picture,
+        {.kind = Make<PictureButton>(), .name = "NextMonthBtn", .caption = "&Next Month",
+         .x = 194, .y = 8, .w = 95, .h = 27,
          .handlers = button(Bind(&TCalenDlg::NextMonthBtnClick)), .hint = "Shortcut: PgDn"},
-        {.kind = ControlKind::Button, .name = "OpenCalBtn", .caption = "&Open",
-         .x = 312, .y = 8, .w = 73, .h = 27, .style = picture,
+        {.kind = Make<PictureButton>(), .name = "OpenCalBtn", .caption = "&Open",
+         .x = 312, .y = 8, .w = 73, .h = 27,
          .handlers = button(Bind(&TCalenDlg::OpenCalBtnClick))},
-        {.kind = ControlKind::Button, .name = "OKBtn", .caption = "E&xit",
-         .x = 396, .y = 8, .w = 77, .h = 27, .style = picture,
+        {.kind = Make<PictureButton>(), .name = "OKBtn", .caption = "E&xit",
+         .x = 396, .y = 8, .w = 77, .h = 27,
          .handlers = button(Bind(&TCalenDlg::OKBtnClick))},
-        {.kind = ControlKind::Panel, .name = "Bevel1", .x = 48, .y = 42, .w = 202, .h = 23,
+        {.kind = Make<Panel>(), .name = "Bevel1", .x = 48, .y = 42, .w = 202, .h = 23,
          .bevel = Bevel::Lowered},
         // The labels are 3 pixels taller than the design's 13: the face the system gives for
         // the design's font draws its descenders (the comma of "March, 1995") below 13.
-        {.kind = ControlKind::Label, .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 16,
+        {.kind = Make<Label>(), .name = "DateHeader", .x = 40, .y = 5, .w = 121, .h = 16,
          .style = SS_CENTER, .parent = "Bevel1"},
         // One line, cut at its edge where the face is wider than the design's.
-        {.kind = ControlKind::Label, .name = "Label1", .caption = "Daily Notes:",
+        {.kind = Make<Label>(), .name = "Label1", .caption = "Daily Notes:",
          .x = 296, .y = 70, .w = 70, .h = 16, .style = SS_LEFTNOWORDWRAP},
     };
     const StatusPanelDef status = {

@@ -22,6 +22,17 @@ CheckReport CheckTable(const std::string& path, Env* env) {
         return report;
     }
     report.records = h.recordCount;
+    try {
+        if (uint32_t past = RecordsPastCount(*dbf, h)) {
+            report.faults.push_back(
+                path + ": " + std::to_string(past) + " whole record(s) follow the " +
+                std::to_string(h.recordCount) +
+                " the header counts (a writer stopped before it counted them); the engine takes "
+                "them back into the count when it opens the table for writing");
+        }
+    } catch (const Error& e) {
+        report.faults.push_back(e.what());
+    }
     if (h.incomplete != 0) {
         report.faults.push_back(path +
                                 ": the incomplete-transaction flag is set (the table is open in "
@@ -68,7 +79,7 @@ CheckReport CheckTable(const std::string& path, Env* env) {
                         if (t.name != t.field) continue;
                         named += (named.empty() ? "" : ", ") + t.name;
                     }
-                    report.faults.push_back(
+                    report.notes.push_back(
                         mdxPath + ": the names of tags were lost when the index was rebuilt; " +
                         "they are named after their fields (" + named + ")");
                 }

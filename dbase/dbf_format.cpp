@@ -113,7 +113,106 @@ DbfHeader ReadDbfHeader(File& file) {
                    " is beyond the end of the file (" + std::to_string(size) + " bytes, " +
                    std::to_string(needed) + " needed)");
     }
+    // The records begin at the header length: a length a byte or more off would show every
+    // record shifted. The first byte there is a deletion byte, or with no records the end
+    // marker (zeros: room grown ahead).
+    uint8_t first = 0;
+    if (size > h.headerLength && file.ReadAt(h.headerLength, &first, 1) == 1) {
+        bool deletion = first == kRecordLive || first == kRecordDeleted;
+        if (h.recordCount > 0 ? !deletion : !(deletion || first == kFileEnd || first == 0)) {
+            throw fail("header length " + std::to_string(h.headerLength) +
+                       " does not match the records (the first record does not begin there: " +
+                       "byte " + Hex2(first) + ")");
+        }
+    }
     return h;
+}
+
+namespace {
+
+bool AllBlank(const uint8_t* p, size_t n) {
+    return std::all_of(p, p + n, [](uint8_t c) { return c == ' '; });
+}
+
+bool ValidNumber(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    while (i < n && p[i] == ' ') ++i;
+    if (i == n) return true;
+    if (p[i] == '-' || p[i] == '+') ++i;
+    bool digits = false, point = false, exponent = false;
+    for (; i < n && p[i] != ' '; ++i) {
+        uint8_t c = p[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits && !exponent && i + 1 < n) {
+            exponent = true;
+            if (p[i + 1] == '-' || p[i + 1] == '+') ++i;
+        } else {
+            return false;
+        }
+    }
+    return digits && AllBlank(p + i, n - i);
+}
+
+}  // namespace
+
+bool PlausibleRecord(const DbfHeader& h, const uint8_t* rec) {
+    if (rec[0] != kRecordLive && rec[0] != kRecordDeleted) return false;
+    if (std::memchr(rec, 0, h.recordLength) != nullptr) return false;
+    for (const DbfField& f : h.fields) {
+        const uint8_t* p = rec + f.offset;
+        switch (f.type) {
+            case 'N':
+            case 'F':
+                if (!ValidNumber(p, f.length) && !std::all_of(p, p + f.length, [](uint8_t c) {
+                        return c == '*';  // a number too wide for its field
+                    })) {
+                    return false;
+                }
+                break;
+            case 'D':
+                if (!AllBlank(p, 8) &&
+                    !std::all_of(p, p + 8, [](uint8_t c) { return c >= '0' && c <= '9'; })) {
+                    return false;
+                }
+                break;
+            case 'L':
+                if (std::strchr("TtFfYyNn? ", p[0]) == nullptr) return false;
+                break;
+            case 'M':
+                try {
+                    ParseMemoPointer(p, "", 0);
+                } catch (const FormatError&) {
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+uint32_t RecordsPastCount(File& file, const DbfHeader& h) {
+    uint64_t size = file.Size();
+    uint64_t at = h.headerLength + static_cast<uint64_t>(h.recordCount) * h.recordLength;
+    uint32_t found = 0;
+    std::vector<uint8_t> chunk;
+    const uint64_t perChunk = std::max<uint64_t>(1, (64 * 1024) / h.recordLength);
+    while (at + h.recordLength <= size && h.recordCount + found < 0xFFFFFFFFu) {
+        uint64_t whole = std::min<uint64_t>(perChunk, (size - at) / h.recordLength);
+        chunk.resize(static_cast<size_t>(whole * h.recordLength));
+        size_t got = file.ReadAt(at, chunk.data(), chunk.size());
+        for (size_t off = 0; off + h.recordLength <= got; off += h.recordLength) {
+            if (!PlausibleRecord(h, chunk.data() + off)) return found;
+            ++found;
+        }
+        if (got < chunk.size()) break;
+        at += got;
+    }
+    return found;
 }
 
 void Today(uint8_t out[3]) {

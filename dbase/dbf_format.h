@@ -53,6 +53,17 @@ struct DbfHeader {
 // for anything but a dBase III/IV table whose header, fields and record count fit the file.
 DbfHeader ReadDbfHeader(File& file);
 
+// Returns whether rec, recordLength bytes laid out as h says, could be a record a writer left
+// whole: a valid deletion byte, no NUL byte anywhere (a record cut short by a stop, or room
+// grown ahead, holds zeros), and each field valid for its type (numbers, dates, logicals and
+// memo pointers as a dBase writer formats them, or blank).
+bool PlausibleRecord(const DbfHeader& h, const uint8_t* rec);
+
+// Returns how many whole records follow the header's record count in the DBF open as file: the
+// records a writer wrote before it stopped short of updating the count, up to the first bytes
+// that are no such record (the end marker, zeros, the end of the file). Throws IoError.
+uint32_t RecordsPastCount(File& file, const DbfHeader& h);
+
 // Returns the bytes of a new header for fields (offsets and record length are computed here);
 // the date is today's.
 std::vector<uint8_t> BuildDbfHeader(DbfHeader& header);

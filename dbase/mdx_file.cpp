@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 #include "base/bytes.h"
@@ -21,6 +22,9 @@ constexpr int kMaxDepth = 32;
 // The engine's note in the unused bytes after the file header's fields: tag names were lost.
 constexpr uint32_t kNamesLostAt = 48;
 constexpr char kNamesLostNote[] = "ZK TAG NAMES LOST";
+// The engine's note of the record count of the table the index was written for, in step.
+constexpr uint32_t kCountNoteAt = 96;
+constexpr char kCountNote[] = "ZK RECORDS";  // then the count (u32)
 
 uint32_t ItemLength(uint32_t keyLength) { return (keyLength + 4 + 3) & ~3u; }
 
@@ -101,7 +105,7 @@ uint32_t WriteNodes(PageWriter& out, const TagIndex& tag) {
 }  // namespace
 
 void WriteMdx(File& file, const std::string& baseName, const std::vector<TagIndex>& tags,
-              bool namesLost) {
+              bool namesLost, std::optional<uint32_t> recordCount) {
     uint32_t headerBytes = std::max<uint32_t>(4 * kPage, kTagTable + kTagEntry * tags.size());
     uint32_t headerPages = (headerBytes + kBlock - 1) / kBlock * kBlockPages;
     PageWriter out(headerPages);
@@ -141,6 +145,10 @@ void WriteMdx(File& file, const std::string& baseName, const std::vector<TagInde
     std::memcpy(h + 44, date, 3);
     h[529] = 0x01;
     if (namesLost) std::memcpy(h + kNamesLostAt, kNamesLostNote, sizeof kNamesLostNote);
+    if (recordCount) {
+        std::memcpy(h + kCountNoteAt, kCountNote, sizeof kCountNote - 1);
+        PutU32(h + kCountNoteAt + sizeof kCountNote - 1, *recordCount);
+    }
     // The tag table is a binary tree by name, rooted at the first tag, as tags are added.
     for (size_t t = 0; t < tags.size(); ++t) {
         uint8_t* e = h + kTagTable + kTagEntry * t;
@@ -350,6 +358,15 @@ std::vector<MdxTagName> ReadMdxTagNames(File& file) {
     return names;
 }
 
+std::optional<uint32_t> MdxRecordCount(File& file) {
+    uint8_t note[sizeof kCountNote - 1 + 4];
+    if (file.ReadAt(kCountNoteAt, note, sizeof note) != sizeof note ||
+        std::memcmp(note, kCountNote, sizeof kCountNote - 1) != 0) {
+        return std::nullopt;
+    }
+    return GetU32(note + sizeof kCountNote - 1);
+}
+
 bool MdxNamesLost(File& file) {
     char note[sizeof kNamesLostNote] = {};
     return file.ReadAt(kNamesLostAt, note, sizeof note) == sizeof note &&
@@ -395,10 +412,10 @@ std::vector<TagIndex> ReadMdx(File& file, const DbfHeader& dbf) {
 
 namespace {
 
-std::vector<TagIndex> ReadMdxFrom(File& file, const DbfHeader& dbf) {
-    std::vector<uint8_t> head;
-    FileHeader fh = ReadFileHeader(file, head);
-    uint32_t firstPage = (kTagTable + kTagEntry * fh.tagCount + kPage - 1) / kPage;
+// Reads the tag headers of the tag table head (file header fh), checked against the table.
+std::vector<TagIndex> ReadTagHeads(File& file, const FileHeader& fh,
+                                   const std::vector<uint8_t>& head, const DbfHeader& dbf,
+                                   uint32_t firstPage) {
     std::vector<TagIndex> tags;
     for (uint32_t t = 0; t < fh.tagCount; ++t) {
         const uint8_t* e = &head[kTagTable + kTagEntry * t];
@@ -429,26 +446,328 @@ std::vector<TagIndex> ReadMdxFrom(File& file, const DbfHeader& dbf) {
         tag.field = dbf.fields[field].name;
         tag.fieldIndex = field;
         tag.keyLength = GetU16(th + 12);
-        uint32_t maxKeys = GetU16(th + 14);
-        uint32_t itemLen = GetU16(th + 18);
+        tag.maxKeys = GetU16(th + 14);
+        tag.itemLength = GetU16(th + 18);
+        tag.root = GetU32(th);
+        tag.recordCount = dbf.recordCount;
         if (tag.keyLength != dbf.fields[field].length) {
             throw fail("key length " + std::to_string(tag.keyLength) + " differs from field " +
                        tag.field + " (" + std::to_string(dbf.fields[field].length) + ")");
         }
-        if (itemLen != ItemLength(tag.keyLength)) {
-            throw fail("item length " + std::to_string(itemLen) + " does not fit key length " +
-                       std::to_string(tag.keyLength));
+        if (tag.itemLength != ItemLength(tag.keyLength)) {
+            throw fail("item length " + std::to_string(tag.itemLength) +
+                       " does not fit key length " + std::to_string(tag.keyLength));
         }
-        if (maxKeys == 0 || kNodeHead + maxKeys * itemLen + 4 > fh.blockSize) {
-            throw fail("maximum key count " + std::to_string(maxKeys) + " does not fit a block");
+        if (tag.maxKeys == 0 || kNodeHead + tag.maxKeys * tag.itemLength + 4 > fh.blockSize) {
+            throw fail("maximum key count " + std::to_string(tag.maxKeys) +
+                       " does not fit a block");
         }
-        TagReader reader(file, fh, dbf, tag, firstPage, itemLen, maxKeys);
-        reader.Walk(GetU32(th), 0, nullptr);
         tags.push_back(std::move(tag));
     }
     return tags;
 }
 
+uint32_t FirstNodePage(const FileHeader& fh) {
+    return (kTagTable + kTagEntry * fh.tagCount + kPage - 1) / kPage;
+}
+
+std::vector<TagIndex> ReadMdxFrom(File& file, const DbfHeader& dbf) {
+    std::vector<uint8_t> head;
+    FileHeader fh = ReadFileHeader(file, head);
+    uint32_t firstPage = FirstNodePage(fh);
+    std::vector<TagIndex> tags = ReadTagHeads(file, fh, head, dbf, firstPage);
+    for (TagIndex& tag : tags) {
+        TagReader reader(file, fh, dbf, tag, firstPage, tag.itemLength, tag.maxKeys);
+        reader.Walk(tag.root, 0, nullptr);
+    }
+    return tags;
+}
+
 }  // namespace
+
+}  // namespace zk::dbase
+
+namespace zk::dbase {
+
+std::vector<TagIndex> OpenMdxPaged(std::unique_ptr<File> file, const DbfHeader& dbf,
+                                   size_t cacheBytes) {
+    std::vector<uint8_t> head;
+    FileHeader fh = ReadFileHeader(*file, head);
+    uint32_t firstPage = FirstNodePage(fh);
+    std::vector<TagIndex> tags = ReadTagHeads(*file, fh, head, dbf, firstPage);
+    auto pages = std::make_shared<MdxPages>(std::move(file), fh.blockSize, firstPage, cacheBytes);
+    for (TagIndex& tag : tags) tag.pages = pages;
+    return tags;
+}
+
+// ---- pages ----
+
+MdxPages::MdxPages(std::unique_ptr<File> file, uint32_t blockSize, uint32_t firstPage,
+                   size_t limitBytes)
+    : file_(std::move(file)),
+      blockSize_(blockSize),
+      firstPage_(firstPage),
+      size_(file_->Size()),
+      maxSlots_(std::max<size_t>(16, limitBytes / blockSize)),
+      slotOf_(static_cast<size_t>(size_ / kPage), kNoSlot) {}
+
+const uint8_t* MdxPages::Block(uint32_t page, bool* fresh) {
+    uint64_t at = static_cast<uint64_t>(page) * kPage;
+    if (page < firstPage_ || at + blockSize_ > size_) throw StaleIndex{};
+    uint32_t slot = slotOf_[page];
+    if (slot != kNoSlot) {
+        *fresh = false;
+        slots_[slot].used = true;
+        return Bytes(slot);
+    }
+    if (slots_.size() < maxSlots_) {
+        slot = static_cast<uint32_t>(slots_.size());
+        if (slot % kChunkBlocks == 0) {
+            chunks_.push_back(std::make_unique<uint8_t[]>(kChunkBlocks * size_t{blockSize_}));
+        }
+        slots_.push_back({page, true});
+    } else {
+        // The clock hand passes the blocks used since it last came by, and takes the first
+        // that was not.
+        while (slots_[hand_].used) {
+            slots_[hand_].used = false;
+            hand_ = (hand_ + 1) % slots_.size();
+        }
+        slot = static_cast<uint32_t>(hand_);
+        hand_ = (hand_ + 1) % slots_.size();
+        slotOf_[slots_[slot].page] = kNoSlot;
+        slots_[slot] = {page, true};
+    }
+    uint8_t* bytes = Bytes(slot);
+    size_t got = file_->ReadAt(at, bytes, blockSize_);
+    bytesRead_ += got;
+    if (got != blockSize_) {
+        slots_[slot].used = false;
+        slots_[slot].page = 0;  // never asked for again: page 0 is the file header
+        throw StaleIndex{};
+    }
+    slotOf_[page] = slot;
+    *fresh = true;
+    return bytes;
+}
+
+// ---- paged tags ----
+
+namespace {
+
+// Returns whether the item's entry (key of keyLength bytes, then record) is less than probe.
+bool ItemLess(const uint8_t* item, uint32_t keyLength, const IndexProbe& probe) {
+    std::string_view key(reinterpret_cast<const char*>(item + 4), keyLength);
+    int c = key.compare(probe.key);
+    return c < 0 || (c == 0 && GetU32(item) < probe.recno);
+}
+
+bool EntryLess(std::string_view aKey, uint32_t aRec, std::string_view bKey, uint32_t bRec) {
+    int c = aKey.compare(bKey);
+    return c < 0 || (c == 0 && aRec < bRec);
+}
+
+}  // namespace
+
+const uint8_t* TagIndex::Node(uint32_t page, uint32_t* count, bool* leaf) {
+    bool fresh = false;
+    const uint8_t* node = pages->Block(page, &fresh);
+    uint32_t n = GetU32(node);
+    if (n > maxKeys) throw StaleIndex{};
+    *count = n;
+    *leaf = GetU32(node + kNodeHead + n * itemLength) == 0;
+    if (fresh && *leaf) {
+        // A leaf is checked once, when read: record numbers within the table, keys ascending.
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t* item = node + kNodeHead + i * itemLength;
+            uint32_t recno = GetU32(item);
+            if (recno == 0 || recno > recordCount) throw StaleIndex{};
+            if (i > 0 && !ItemLess(item - itemLength, keyLength,
+                                   IndexProbe(std::string_view(reinterpret_cast<const char*>(
+                                                                   item + 4),
+                                                               keyLength),
+                                              recno))) {
+                throw StaleIndex{};
+            }
+        }
+    }
+    return node;
+}
+
+void TagIndex::Load(TagPos& pos, const uint8_t* node, uint32_t index) {
+    const uint8_t* item = node + kNodeHead + index * itemLength;
+    pos.recno = GetU32(item);
+    pos.key.assign(reinterpret_cast<const char*>(item + 4), keyLength);
+}
+
+bool TagIndex::Descend(TagPos& pos, uint32_t page, bool last) {
+    for (;;) {
+        if (pos.path.size() >= static_cast<size_t>(kMaxDepth)) throw StaleIndex{};
+        uint32_t count = 0;
+        bool leaf = false;
+        const uint8_t* node = Node(page, &count, &leaf);
+        if (leaf) {
+            uint32_t i = last && count > 0 ? count - 1 : 0;
+            pos.path.push_back({page, i});
+            if (count == 0) return false;
+            Load(pos, node, i);
+            return true;
+        }
+        uint32_t i = last ? count : 0;
+        pos.path.push_back({page, i});
+        page = GetU32(node + kNodeHead + i * itemLength);
+    }
+}
+
+bool TagIndex::Seek(TagPos& pos, const IndexProbe& probe) {
+    pos.paged = Paged();
+    pos.atEnd = false;
+    pos.recno = 0;
+    if (!Paged()) {
+        pos.it = entries.lower_bound(probe);
+        pos.atEnd = pos.it == entries.end();
+        if (!pos.atEnd) pos.recno = pos.it->recno;
+        return !pos.atEnd;
+    }
+    pos.path.clear();
+    uint32_t page = root;
+    for (;;) {
+        if (pos.path.size() >= static_cast<size_t>(kMaxDepth)) throw StaleIndex{};
+        uint32_t count = 0;
+        bool leaf = false;
+        const uint8_t* node = Node(page, &count, &leaf);
+        uint32_t lo = 0, hi = count;
+        if (leaf) {
+            while (lo < hi) {
+                uint32_t mid = (lo + hi) / 2;
+                if (ItemLess(node + kNodeHead + mid * itemLength, keyLength, probe)) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            if (lo < count) {
+                pos.path.push_back({page, lo});
+                Load(pos, node, lo);
+            } else {
+                // Every entry of this leaf is less: the answer is after it.
+                pos.path.push_back({page, count > 0 ? count - 1 : 0});
+                if (!Step(pos, true)) return false;
+            }
+            break;
+        }
+        // The first child whose highest key is not less than the probe's key.
+        while (lo < hi) {
+            uint32_t mid = (lo + hi) / 2;
+            std::string_view high(reinterpret_cast<const char*>(node + kNodeHead + mid * itemLength + 4),
+                                  keyLength);
+            if (high.compare(probe.key) < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        pos.path.push_back({page, lo});
+        page = GetU32(node + kNodeHead + lo * itemLength);
+    }
+    // Equal keys may run on into the next leaves, with lower record numbers than the probe's.
+    while (EntryLess(pos.key, pos.recno, probe.key, probe.recno)) {
+        if (!Step(pos, true)) return false;
+    }
+    return true;
+}
+
+bool TagIndex::SeekEnd(TagPos& pos, bool last) {
+    pos.paged = Paged();
+    pos.atEnd = false;
+    pos.recno = 0;
+    if (!Paged()) {
+        if (entries.empty()) {
+            pos.it = entries.end();
+            pos.atEnd = true;
+            return false;
+        }
+        pos.it = last ? std::prev(entries.end()) : entries.begin();
+        pos.recno = pos.it->recno;
+        return true;
+    }
+    pos.path.clear();
+    if (Descend(pos, root, last)) return true;
+    return Step(pos, !last);  // an empty leaf at that end
+}
+
+bool TagIndex::SeekKey(TagPos& pos, std::string_view key) {
+    if (!Paged()) {
+        pos.paged = false;
+        pos.atEnd = false;
+        pos.it = FindFirst(key);
+        pos.recno = pos.it == entries.end() ? 0 : pos.it->recno;
+        return pos.recno != 0;
+    }
+    return Seek(pos, IndexProbe(key, 0)) && pos.Key() == key;
+}
+
+bool TagIndex::Step(TagPos& pos, bool forward) {
+    if (!pos.paged) {
+        if (forward) {
+            if (pos.atEnd || ++pos.it == entries.end()) {
+                pos.it = entries.end();
+                pos.atEnd = true;
+                pos.recno = 0;
+                return false;
+            }
+        } else {
+            if (pos.it == entries.begin()) {
+                pos.recno = 0;
+                return false;
+            }
+            --pos.it;
+            pos.atEnd = false;
+        }
+        pos.recno = pos.it->recno;
+        return true;
+    }
+    if (pos.atEnd) {
+        if (forward) return false;
+        return SeekEnd(pos, true);
+    }
+    // The entry stepped from, to check that the walk goes on in order.
+    bool from = pos.recno != 0;
+    uint32_t fromRecno = pos.recno;
+    pos.key.swap(pos.previous);
+    auto arrived = [&](const uint8_t* node, uint32_t index) {
+        Load(pos, node, index);
+        if (from && (forward ? !EntryLess(pos.previous, fromRecno, pos.key, pos.recno)
+                             : !EntryLess(pos.key, pos.recno, pos.previous, fromRecno))) {
+            throw StaleIndex{};
+        }
+        return true;
+    };
+    while (!pos.path.empty()) {
+        TagPos::Level& level = pos.path.back();
+        uint32_t count = 0;
+        bool leaf = false;
+        const uint8_t* node = Node(level.page, &count, &leaf);
+        if (leaf) {
+            if (forward ? level.index + 1 < count : level.index > 0 && count > 0) {
+                level.index += forward ? 1 : -1;
+                return arrived(node, level.index);
+            }
+        } else if (forward ? level.index < count : level.index > 0) {
+            level.index += forward ? 1 : -1;
+            uint32_t child = GetU32(node + kNodeHead + level.index * itemLength);
+            if (Descend(pos, child, !forward)) {
+                const TagPos::Level& at = pos.path.back();
+                bool fresh = false;
+                return arrived(pages->Block(at.page, &fresh), at.index);
+            }
+            continue;  // an empty leaf: on from there
+        }
+        pos.path.pop_back();
+    }
+    pos.recno = 0;
+    pos.atEnd = forward;
+    return false;
+}
 
 }  // namespace zk::dbase

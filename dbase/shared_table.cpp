@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "base/bytes.h"
 #include "dbase/error.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr size_t kCachePageBytes = 4 * 1024;
 constexpr uint32_t kReadAheadPages = 8;
 size_t cacheLimitBytes = 96 * 1024 * 1024;
+// Index blocks read on demand are cached up to this many bytes, the least recently used block
+// evicted.
+size_t indexCacheLimitBytes = 64 * 1024 * 1024;
 
 std::map<std::string, std::weak_ptr<SharedTable>>& Registry() {
     static std::map<std::string, std::weak_ptr<SharedTable>> registry;
@@ -106,25 +110,47 @@ std::shared_ptr<SharedTable> SharedTable::Acquire(Env* env, const std::string& d
 }
 
 void SharedTable::OpenFiles() {
-    try {
-        dbf_ = env_->Open(path_, OpenMode::kReadWrite);
-    } catch (const IoError&) {
-        dbf_ = env_->Open(path_, OpenMode::kRead);
-        readOnly_ = true;
+    // A file the user marked read-only is never written nor replaced: the table is then open
+    // for reading only, and a change says which file stands in its way.
+    bool memoExists = false;
+    std::string memoPath = Companion(*env_, path_, ".DBT", &memoExists);
+    bool mdxExists = false;
+    mdxPath_ = Companion(*env_, path_, ".MDX", &mdxExists);
+    if (env_->IsReadOnly(path_)) readOnlyWhy_ = FileNameOf(path_) + " is read-only";
+    if (readOnlyWhy_.empty()) {
+        try {
+            dbf_ = env_->Open(path_, OpenMode::kReadWrite);
+        } catch (const IoError&) {
+            readOnlyWhy_ = "it cannot be opened for writing";
+        }
     }
+    if (!dbf_) dbf_ = env_->Open(path_, OpenMode::kRead);
+    readOnly_ = !readOnlyWhy_.empty();
     if (!dbf_->TryLock()) {
         throw InUseError(path_ + ": the table is in use by another program");
     }
     header_ = ReadDbfHeader(*dbf_);
+    if (readOnlyWhy_.empty() && header_.HasMemoFields() && memoExists &&
+        env_->IsReadOnly(memoPath)) {
+        readOnlyWhy_ = FileNameOf(memoPath) + " is read-only";
+    }
+    if (readOnlyWhy_.empty() && header_.hasMdx && mdxExists && env_->IsReadOnly(mdxPath_)) {
+        readOnlyWhy_ = FileNameOf(mdxPath_) + " is read-only";
+    }
+    readOnly_ = !readOnlyWhy_.empty();
+    // Whole records after the count are a writer's that stopped before it counted them: they
+    // are the table's, never to be overwritten by an append nor cut off. The count on disk is
+    // mended with the first change.
+    uint32_t past = RecordsPastCount(*dbf_, header_);
+    header_.recordCount += past;
+    countStale_ = past > 0;
     MapRecords(dbf_->Size());
     if (!readOnly_ && !view_) countView_ = dbf_->MapHead(32);
     blockRecords_ = std::max<uint32_t>(1, kCachePageBytes / header_.recordLength);
     cacheLimit_ = cacheLimitBytes;
     flagOnDisk_ = header_.incomplete != 0;
     if (header_.HasMemoFields()) {
-        bool exists = false;
-        std::string memoPath = Companion(*env_, path_, ".DBT", &exists);
-        if (!exists) throw FormatError(path_ + ": its memo file " + memoPath + " is missing");
+        if (!memoExists) throw FormatError(path_ + ": its memo file " + memoPath + " is missing");
         memo_ = std::make_unique<MemoFile>(
             env_->Open(memoPath, readOnly_ ? OpenMode::kRead : OpenMode::kReadWrite),
             header_.DBase4Memo());
@@ -133,10 +159,47 @@ void SharedTable::OpenFiles() {
     opened_ = true;
 }
 
+void SharedTable::Abandon() {
+    // Nothing of this open is written: the files stay exactly as they were found.
+    opened_ = false;
+}
+
+void SharedTable::Opened() {
+    if (readOnly_) return;
+    if (countStale_) {
+        // The records taken back are counted on disk too, before anything else is written.
+        uint8_t count[4];
+        PutU32(count, Count());
+        dbf_->WriteAt(kOffsetRecordCount, count, 4);
+        countStale_ = false;
+    }
+    try {
+        RemoveLeftovers();
+    } catch (const IoError&) {
+        // Left for the next open; they are never read.
+    }
+}
+
+void SharedTable::RemoveLeftovers() {
+    // What a stop while a table was created or its index written left under temporary names,
+    // found whatever their letter case in one listing of the folder.
+    bool exists = false;
+    std::string names[] = {TempPathOf(path_), TempPathOf(Companion(*env_, path_, ".DBT", &exists)),
+                           TempPathOf(mdxPath_.empty() ? Companion(*env_, path_, ".MDX", &exists)
+                                                       : mdxPath_)};
+    std::string dir = DirectoryOf(path_);
+    for (const std::string& entry : env_->ListDir(dir.empty() ? "." : dir)) {
+        for (const std::string& name : names) {
+            if (!EqualsNoCase(entry, FileNameOf(name))) continue;
+            std::string found = dir.empty() ? entry : JoinPath(dir, entry);
+            if (!env_->IsReadOnly(found)) env_->Remove(found);
+        }
+    }
+}
+
 void SharedTable::LoadOrRebuildIndex() {
     if (!header_.hasMdx) return;
-    bool exists = false;
-    mdxPath_ = Companion(*env_, path_, ".MDX", &exists);
+    bool exists = env_->FileExists(mdxPath_);
     // The index file is always whole (it is replaced in one step), but its nodes may be out
     // of step or broken by another program: then its tag names and order are kept and the
     // keys rebuilt from the records.
@@ -149,13 +212,35 @@ void SharedTable::LoadOrRebuildIndex() {
         } catch (const IoError&) {
         }
         if (file && header_.incomplete == 0) {
+            // Written whole by the engine for as many records as the table has, and not
+            // changed since (the flag is clear): its nodes are read when a find, a move or a
+            // scan reaches them, each checked then.
+            std::optional<uint32_t> noted = MdxRecordCount(*file);
+            if (noted && *noted == Count()) {
+                try {
+                    std::vector<TagIndex> tags =
+                        OpenMdxPaged(std::move(file), header_, indexCacheLimitBytes);
+                    if (!tags.empty()) {
+                        tags_ = std::move(tags);
+                        return;
+                    }
+                } catch (const Error&) {
+                }
+                try {
+                    file = env_->Open(mdxPath_, OpenMode::kRead);
+                } catch (const IoError&) {
+                }
+            }
+        }
+        if (file && header_.incomplete == 0) {
             try {
                 std::vector<TagIndex> tags = ReadMdx(*file, header_);
                 bool inStep = !tags.empty();
                 for (const TagIndex& t : tags) inStep = inStep && t.entries.size() == Count();
                 if (inStep) {
+                    // The note of lost names was told once (zdb check shows it until the
+                    // index is next written); the index written from now on carries none.
                     tags_ = std::move(tags);
-                    namesLost_ = MdxNamesLost(*file);
                     return;
                 }
             } catch (const Error&) {
@@ -164,7 +249,6 @@ void SharedTable::LoadOrRebuildIndex() {
         if (file) {
             try {
                 names = ReadMdxTagNames(*file);
-                namesLost_ = MdxNamesLost(*file);
                 allNamed = !names.empty();
                 for (const MdxTagName& n : names) allNamed = allNamed && !n.expression.empty();
             } catch (const Error&) {
@@ -185,6 +269,16 @@ void SharedTable::LoadOrRebuildIndex() {
         wanted.push_back(std::move(t));
     };
     for (const MdxTagName& n : names) {
+        // A tag whose key is no longer a character field of the table (its type changed, the
+        // field gone) would be lost with its name by a rebuild: the table is damaged instead.
+        if (!n.expression.empty() && !n.name.empty()) {
+            int f = header_.FindField(n.expression);
+            if (f < 0 || header_.fields[f].type != 'C') {
+                throw FormatError(mdxPath_ + ": tag " + ToUpperAscii(n.name) +
+                                  ": the key expression \"" + n.expression +
+                                  "\" is not a character field of the table");
+            }
+        }
         // A tag whose header page is lost but that is named after a field marked as tagged
         // is taken to index that field.
         int f = header_.FindField(n.expression.empty() ? n.name : n.expression);
@@ -205,10 +299,10 @@ void SharedTable::LoadOrRebuildIndex() {
             namesLost_ = true;
         }
     }
-    RebuildIndex(std::move(wanted));
+    RebuildIndex(std::move(wanted), false);
 }
 
-void SharedTable::RebuildIndex(std::vector<TagIndex> tags) {
+void SharedTable::RebuildIndex(std::vector<TagIndex> tags, bool write) {
     for (uint32_t r = 1; r <= Count(); ++r) {
         const uint8_t* rec = Record(r);
         for (TagIndex& t : tags) {
@@ -218,8 +312,32 @@ void SharedTable::RebuildIndex(std::vector<TagIndex> tags) {
     tags_ = std::move(tags);
     ++indexEpoch_;
     if (readOnly_) return;
+    // Written when the table is flushed or closed (at once when found out of step while in
+    // use); an open that fails after the rebuild writes nothing.
     indexDirty_ = true;
-    Flush();
+    if (write) Flush();
+}
+
+void SharedTable::LoadTags() {
+    if (tags_.empty() || !tags_[0].Paged()) return;
+    std::vector<TagIndex> loaded;
+    bool inStep = false;
+    try {
+        loaded = ReadMdx(tags_[0].pages->file(), header_);
+        inStep = loaded.size() == tags_.size();
+        for (size_t i = 0; inStep && i < loaded.size(); ++i) {
+            inStep = loaded[i].name == tags_[i].name && loaded[i].entries.size() == Count();
+        }
+    } catch (const Error&) {
+    }
+    ++indexEpoch_;  // positions in the pages end here
+    if (!inStep) {
+        // The paged tags, and the index file they hold open, go before the rebuilt index is
+        // renamed over it (Windows refuses to replace an open file).
+        RebuildTags();
+        return;
+    }
+    tags_ = std::move(loaded);
 }
 
 void SharedTable::RebuildTags() {
@@ -232,7 +350,7 @@ void SharedTable::RebuildTags() {
         copy.keyLength = t.keyLength;
         tags.push_back(std::move(copy));
     }
-    RebuildIndex(std::move(tags));
+    RebuildIndex(std::move(tags), true);
 }
 
 std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec) {
@@ -240,6 +358,8 @@ std::string SharedTable::KeyOf(const TagIndex& tag, const DbfField& field, const
 }
 
 void SharedTable::SetRecordCacheLimit(size_t bytes) { cacheLimitBytes = bytes; }
+
+void SharedTable::SetIndexCacheLimit(size_t bytes) { indexCacheLimitBytes = bytes; }
 
 void SharedTable::Unlink(uint32_t page) {
     CachePage& p = cache_[page];
@@ -357,7 +477,9 @@ void SharedTable::CacheStore(uint32_t recno, const uint8_t* rec) {
 }
 
 void SharedTable::CheckWritable() const {
-    if (readOnly_) throw UsageError(path_ + ": the table is open for reading only");
+    if (readOnly_) {
+        throw UsageError(path_ + ": the table is open for reading only (" + readOnlyWhy_ + ")");
+    }
 }
 
 void SharedTable::BeginChange() {
@@ -365,6 +487,12 @@ void SharedTable::BeginChange() {
     uint8_t date[3];
     Today(date);
     dbf_->WriteAt(kOffsetDate, date, 3);
+    if (countStale_) {
+        uint8_t count[4];
+        PutU32(count, Count());
+        dbf_->WriteAt(kOffsetRecordCount, count, 4);
+        countStale_ = false;
+    }
     if (!tags_.empty() && !flagOnDisk_) {
         uint8_t flag = 1;
         dbf_->WriteAt(kOffsetIncomplete, &flag, 1);
@@ -401,7 +529,18 @@ uint32_t SharedTable::AppendRecord(const std::vector<uint8_t>& rec) {
         // Lands in the same file cache as the record before it, without a system call.
         std::memcpy(countView_ + kOffsetRecordCount, count, 4);
     } else {
-        dbf_->WriteAt(kOffsetRecordCount, count, 4);
+        try {
+            dbf_->WriteAt(kOffsetRecordCount, count, 4);
+        } catch (const IoError&) {
+            // The post fails: its record must not be taken for one a stopped writer left past
+            // the count (the next open would count it). Its first byte becomes the end marker
+            // again; should that fail too, the record is whole and counted by the next open.
+            try {
+                dbf_->WriteAt(at, &kFileEnd, 1);
+            } catch (const IoError&) {
+            }
+            throw;
+        }
     }
     header_.recordCount = recno;
     CacheStore(recno, rec.data());
@@ -442,10 +581,13 @@ void SharedTable::Flush() {
         }
         // Written whole beside the old one and then put in its place: a stop at any moment
         // leaves the old index or the new one, never a short one.
+        if (env_->IsReadOnly(mdxPath_)) {
+            throw IoError(mdxPath_ + ": the index cannot be written: the file is read-only");
+        }
         std::string temp = TempPathOf(mdxPath_);
         {
             auto file = env_->Open(temp, OpenMode::kCreate);
-            WriteMdx(*file, BaseNameOf(path_), tags_, namesLost_);
+            WriteMdx(*file, BaseNameOf(path_), tags_, namesLost_, Count());
             file->Sync();
         }
         env_->Rename(temp, mdxPath_);

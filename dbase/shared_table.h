@@ -39,6 +39,9 @@ class SharedTable {
     // Sets the most bytes of records a table opened from now on keeps in memory (96 MiB;
     // tests make it small).
     static void SetRecordCacheLimit(size_t bytes);
+    // Sets the most bytes of index blocks a table opened from now on keeps in memory while its
+    // index is read on demand (64 MiB; tests make it small).
+    static void SetIndexCacheLimit(size_t bytes);
     ~SharedTable();
 
     const std::string& Path() const { return path_; }
@@ -53,8 +56,16 @@ class SharedTable {
     // Returns the key of record bytes rec for tag.
     static std::string KeyOf(const TagIndex& tag, const DbfField& field, const uint8_t* rec);
 
-    // Throws UsageError when the table was opened read only.
+    // Throws UsageError when the table was opened read only, saying why.
     void CheckWritable() const;
+    bool ReadOnly() const { return readOnly_; }
+    // Makes the destruction of a table whose open failed after its files were read write
+    // nothing (an index rebuilt in memory included).
+    void Abandon();
+    // Called when the first cursor's open succeeded: counts on disk the records found past a
+    // stale count and removes what a stopped create or index write left under temporary names
+    // (a table open for reading only stays as it is).
+    void Opened();
     // Marks the files as being changed before the first change of a session: today's date in
     // the header and, when the table has an index, the incomplete-transaction flag, so that an
     // index left out of step by a stop is rebuilt on the next open.
@@ -71,6 +82,9 @@ class SharedTable {
     void EntriesErased() { ++indexEpoch_; }
     // Rebuilds every tag from the records (an index found out of step) and writes the index.
     void RebuildTags();
+    // Reads a paged index whole into memory, before its first change (rebuilding it when it is
+    // found broken or out of step). Positions in the pages end (IndexEpoch changes).
+    void LoadTags();
 
     // Returns the number of records not deleted (counted on first use).
     uint32_t LiveCount();
@@ -90,7 +104,8 @@ class SharedTable {
     SharedTable(Env* env, std::string key, std::string path);
     void OpenFiles();
     void LoadOrRebuildIndex();
-    void RebuildIndex(std::vector<TagIndex> tags);
+    void RebuildIndex(std::vector<TagIndex> tags, bool write);
+    void RemoveLeftovers();
     void CacheStore(uint32_t recno, const uint8_t* rec);
     uint64_t RecordOffset(uint32_t recno) const {
         return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
@@ -105,6 +120,8 @@ class SharedTable {
     DbfHeader header_;
     std::vector<TagIndex> tags_;
     bool readOnly_ = false;
+    std::string readOnlyWhy_;  // why it is open for reading only
+    bool countStale_ = false;  // records past the count on disk were taken back
     bool opened_ = false;      // the files were read; only then does Flush write
     bool changing_ = false;    // BeginChange done this session
     bool flagOnDisk_ = false;  // incomplete-transaction flag set in the file

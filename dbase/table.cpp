@@ -107,6 +107,20 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
     std::string dbfPath = FindNoCase(*env, path).value_or(path);
     if (SharedTable::IsOpen(env, dbfPath)) throw InUseError(dbfPath + ": the table is open");
     bool replacing = env->FileExists(dbfPath);
+    bool memoExists = false;
+    bool mdxExists = false;
+    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &memoExists);
+    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &mdxExists);
+    std::string base = BaseNameOf(dbfPath);
+    // A file the user marked read-only is not replaced (Wine's MoveFileEx would move a new one
+    // over it).
+    for (const auto& [file, exists] : {std::pair<const std::string&, bool>{dbfPath, replacing},
+                                       {memoPath, memoExists},
+                                       {mdxPath, mdxExists}}) {
+        if (exists && env->IsReadOnly(file)) {
+            throw IoError(file + ": the table cannot be replaced: the file is read-only");
+        }
+    }
     std::unique_ptr<File> old;
     if (replacing) {
         // Held while the new files are written: another program cannot open the old table
@@ -114,11 +128,10 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
         old = env->Open(dbfPath, OpenMode::kReadWrite);
         if (!old->TryLock()) throw InUseError(dbfPath + ": the table is in use by another program");
     }
-    bool memoExists = false;
-    bool mdxExists = false;
-    std::string memoPath = CompanionPath(*env, dbfPath, ".DBT", &memoExists);
-    std::string mdxPath = CompanionPath(*env, dbfPath, ".MDX", &mdxExists);
-    std::string base = BaseNameOf(dbfPath);
+    // What an earlier create or index write stopped by a kill left under temporary names.
+    for (const std::string& file : {dbfPath, memoPath, mdxPath}) {
+        if (auto leftover = FindNoCase(*env, TempPathOf(file))) env->Remove(*leftover);
+    }
     // The new files are written whole under temporary names and then moved into place, the
     // DBF last of all: a stop at any moment leaves the old table, no table (the old DBF gone,
     // the new one not yet in place) or the complete new one. The old DBF goes before the new
@@ -132,7 +145,7 @@ void CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
     if (memo) MemoFile::Create(*env, TempPathOf(memoPath), base, true);
     if (!tags.empty()) {
         auto mdx = env->Open(TempPathOf(mdxPath), OpenMode::kCreate);
-        WriteMdx(*mdx, base, tags);
+        WriteMdx(*mdx, base, tags, false, 0);
         mdx->Sync();
     }
     old.reset();
@@ -236,21 +249,24 @@ bool Field::IsNull() const { return AsString().empty(); }
 // ---- table ----
 
 struct IndexHint {
-    using Iterator = std::set<IndexEntry, IndexEntryLess>::const_iterator;
     const SharedTable* table = nullptr;
     int tag = -1;
     uint64_t epoch = 0;
-    Iterator it;
+    bool valid = false;
+    // The cursor's position in its tag; also the one a find or a move works with (it is the
+    // hint again once Set).
+    TagPos pos;
 
-    void Set(const SharedTable* t, int tagIndex, Iterator at) {
+    void Set(const SharedTable* t, int tagIndex) {
         table = t;
         tag = tagIndex;
         epoch = t->IndexEpoch();
-        it = at;
+        valid = true;
     }
-    // Returns whether it is the entry of record recno in tag tagIndex of table t.
+    // Returns whether pos is the entry of record recno in tag tagIndex of table t.
     bool At(const SharedTable* t, int tagIndex, uint32_t recno) const {
-        return table == t && tag == tagIndex && epoch == t->IndexEpoch() && it->recno == recno;
+        return valid && table == t && tag == tagIndex && epoch == t->IndexEpoch() &&
+               pos.Recno() == recno;
     }
 };
 
@@ -285,15 +301,20 @@ void Table::Open(const std::string& dir, const std::string& name, const std::str
     }
     if (!found) throw IoError(full + ": the table does not exist");
     std::shared_ptr<SharedTable> shared = SharedTable::Acquire(env_, *found);
+    bool first = shared.use_count() == 1;  // no other cursor has the table open
     int tag = -1;
     if (!indexName.empty()) {
         for (size_t i = 0; i < shared->Tags().size(); ++i) {
             if (EqualsNoCase(shared->Tags()[i].name, indexName)) tag = static_cast<int>(i);
         }
         if (tag < 0) {
+            // A failed open leaves the files as they were (an index rebuilt in memory is
+            // not written).
+            if (first) shared->Abandon();
             throw UsageError(*found + ": the table has no index named \"" + indexName + "\"");
         }
     }
+    if (first) shared->Opened();
     shared_ = std::move(shared);
     *hint_ = IndexHint{};
     shared_->AddCursor(this);
@@ -415,17 +436,13 @@ const uint8_t* Table::RecordBytes() const {
 
 bool Table::IsLive(uint32_t recno) const { return shared_->Record(recno)[0] != kRecordDeleted; }
 
-namespace {
-// Thrown when an index entry does not match its record: the index was changed behind the
-// engine's back (another program wrote the table without it). Caught by WithIndex.
-struct StaleIndex {};
-}  // namespace
-
-bool Table::IsLiveEntry(const IndexEntry& e) const {
+bool Table::IsLiveEntry(const TagPos& e) const {
     const TagIndex& t = shared_->Tags()[tag_];
-    const uint8_t* rec = shared_->Record(e.recno);
-    if (std::memcmp(rec + shared_->Header().fields[t.fieldIndex].offset, e.key.data(),
+    const uint8_t* rec = shared_->Record(e.Recno());
+    if (std::memcmp(rec + shared_->Header().fields[t.fieldIndex].offset, e.Key().data(),
                     t.keyLength) != 0) {
+        // The index was changed behind the engine's back (another program wrote the table
+        // without it): WithIndex rebuilds it.
         throw StaleIndex{};
     }
     return rec[0] != kRecordDeleted;
@@ -457,20 +474,13 @@ uint32_t Table::FirstLive(bool fromEnd) const {
         return 0;
     }
     return WithIndex([&]() -> uint32_t {
-        const auto& entries = shared_->Tags()[tag_].entries;
-        if (fromEnd) {
-            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, std::prev(it.base()));
-                    return it->recno;
-                }
-            }
-        } else {
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, it);
-                    return it->recno;
-                }
+        TagIndex& tag = shared_->Tags()[tag_];
+        TagPos& pos = hint_->pos;
+        hint_->valid = false;
+        for (bool on = tag.SeekEnd(pos, fromEnd); on; on = tag.Step(pos, !fromEnd)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -492,31 +502,28 @@ uint32_t Table::Step(uint32_t from, bool forward) const {
         return 0;
     }
     return WithIndex([&]() -> uint32_t {
-        const auto& entries = shared_->Tags()[tag_].entries;
-        IndexHint::Iterator it;
+        TagIndex& tag = shared_->Tags()[tag_];
+        TagPos& pos = hint_->pos;
         bool atFrom = hint_->At(shared_.get(), tag_, from);
+        hint_->valid = false;
+        bool on = true;  // pos is on an entry not yet looked at
         if (atFrom) {
-            it = hint_->it;
+            on = tag.Step(pos, forward);
         } else {
             std::string key = KeyOf(from);
-            it = entries.lower_bound(IndexProbe{key, from});
-            atFrom = it != entries.end() && it->recno == from && it->key == key;
-        }
-        if (forward) {
-            if (atFrom) ++it;
-            for (; it != entries.end(); ++it) {
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, it);
-                    return it->recno;
-                }
+            bool found = tag.Seek(pos, IndexProbe{key, from});
+            if (found && pos.Recno() == from && pos.Key() == key) {
+                on = tag.Step(pos, forward);
+            } else if (forward) {
+                on = found;
+            } else {
+                on = tag.Step(pos, false);
             }
-        } else {
-            while (it != entries.begin()) {
-                --it;
-                if (IsLiveEntry(*it)) {
-                    hint_->Set(shared_.get(), tag_, it);
-                    return it->recno;
-                }
+        }
+        for (; on; on = tag.Step(pos, forward)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -599,15 +606,17 @@ bool Table::FindKey(std::string_view key) {
     if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
     Settle();
     uint32_t r = WithIndex([&]() -> uint32_t {
-        const TagIndex& t = shared_->Tags()[tag_];
-        std::string& padded = probe_;
-        padded.assign(key.substr(0, t.keyLength));
-        padded.resize(t.keyLength, ' ');
         TagIndex& tag = shared_->Tags()[tag_];
-        for (auto it = tag.FindFirst(padded); it != t.entries.end() && it->key == padded; ++it) {
-            if (IsLiveEntry(*it)) {
-                hint_->Set(shared_.get(), tag_, it);
-                return it->recno;
+        std::string& padded = probe_;
+        padded.assign(key.substr(0, tag.keyLength));
+        padded.resize(tag.keyLength, ' ');
+        TagPos& pos = hint_->pos;
+        hint_->valid = false;
+        for (bool on = tag.SeekKey(pos, padded); on && pos.Key() == padded;
+             on = tag.Step(pos, true)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -623,12 +632,14 @@ void Table::FindNearest(std::string_view text) {
     if (tag_ < 0) throw UsageError(FileName() + ": cannot find a key: no index is open");
     Settle();
     uint32_t r = WithIndex([&]() -> uint32_t {
-        const TagIndex& t = shared_->Tags()[tag_];
-        std::string_view probe = text.substr(0, t.keyLength);
-        for (auto it = t.entries.lower_bound(IndexProbe{probe, 0}); it != t.entries.end(); ++it) {
-            if (IsLiveEntry(*it)) {
-                hint_->Set(shared_.get(), tag_, it);
-                return it->recno;
+        TagIndex& tag = shared_->Tags()[tag_];
+        std::string_view probe = text.substr(0, tag.keyLength);
+        TagPos& pos = hint_->pos;
+        hint_->valid = false;
+        for (bool on = tag.Seek(pos, IndexProbe{probe, 0}); on; on = tag.Step(pos, true)) {
+            if (IsLiveEntry(pos)) {
+                hint_->Set(shared_.get(), tag_);
+                return pos.Recno();
             }
         }
         return 0;
@@ -688,6 +699,8 @@ void Table::Post() {
         throw UsageError(FileName() + ": record " + std::to_string(recno_) +
                          " was deleted through another cursor; the edit cannot be posted");
     }
+    // The index changes in memory from here: a paged one is read whole first.
+    sh.LoadTags();
     sh.BeginChange();
     for (size_t i = 0; i < h.fields.size(); ++i) {
         if (h.fields[i].type != 'M' || !memoEdits_[i]) continue;

@@ -6,10 +6,12 @@
 // open table, so each sees the others' posted records at once. Another process that opens a
 // table in use gets an InUseError. Every Post writes the record to the files before it returns:
 // it survives a kill of the process (a killed process loses at most the record being posted),
-// not a power loss; Flush and the last Close flush the files to the disk. The index is kept in
-// memory and written back (whole, then renamed over the old one) when the last cursor closes or
-// on Flush, and it is rebuilt from the records, keeping its tag names, on open when it is
-// broken or was left out of step.
+// not a power loss; Flush and the last Close flush the files to the disk. The index is read
+// page by page as finds and moves reach its pages while the table is only read, kept in memory
+// from the first change, and written back (whole, then renamed over the old one) when the last
+// cursor closes or on Flush; it is rebuilt from the records, keeping its tag names, when it is
+// found broken or out of step. An open that fails writes nothing; read-only files are never
+// written (the table opens for reading only).
 //
 // Errors are thrown as the classes of dbase/error.h, with messages naming the file and the
 // fault. Tables are used from one thread.
@@ -60,6 +62,7 @@ struct IndexDef {
 class SharedTable;
 struct IndexEntry;
 struct IndexHint;
+struct TagPos;
 struct DbfField;
 class Table;
 
@@ -246,7 +249,7 @@ class Table {
     bool IsLive(uint32_t recno) const;
     // Returns whether the entry's record is not deleted; throws StaleIndex (internal) when the
     // record's key differs from the entry's.
-    bool IsLiveEntry(const IndexEntry& e) const;
+    bool IsLiveEntry(const TagPos& e) const;
     // Runs f; when it finds the index out of step with the records, rebuilds it and runs f again.
     template <class F>
     auto WithIndex(F f) const -> decltype(f());

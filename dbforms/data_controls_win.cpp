@@ -6,7 +6,11 @@ namespace zk {
 
 DataEdit::DataEdit(Form& owner, const ControlDef& def, DataSource& source, std::string field,
                    DataEditOptions options)
-    : Control(owner, def), options_(std::move(options)) {
+    : DataEdit(owner, def, source, std::move(field), std::move(options), Edit::kStyle) {}
+
+DataEdit::DataEdit(Form& owner, const ControlDef& def, DataSource& source, std::string field,
+                   DataEditOptions options, DWORD style)
+    : Edit(owner, def, style), options_(std::move(options)) {
     if (options_.upperCase) AddStyle(ES_UPPERCASE);
     link_ = std::make_unique<FieldLink>(source, std::move(field),
                                         [this](const std::string& text) { ShowFieldText(text); });
@@ -22,6 +26,14 @@ ControlFactory DataEdit::Bind(DataSource& source, std::string field, DataEditOpt
     return [src, field = std::move(field), options = std::move(options)](
                Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
         return std::make_unique<DataEdit>(owner, def, *src, field, options);
+    };
+}
+
+ControlFactory DataMemo::Bind(DataSource& source, std::string field, DataEditOptions options) {
+    DataSource* src = &source;
+    return [src, field = std::move(field), options = std::move(options)](
+               Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
+        return std::make_unique<DataMemo>(owner, def, *src, field, options);
     };
 }
 

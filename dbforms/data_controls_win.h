@@ -6,9 +6,9 @@
 //
 //     DataSource DataSource1{&Table1};
 //     ...
-//     {.kind = zk::ControlKind::Edit, .name = "EditLNAME", .x = 164, .y = 46, .w = 197, .h = 22,
-//      .handlers = {.onExit = Bind(&TPhoneList::EditLNAMEExit)},
-//      .make = zk::DataEdit::Bind(DataSource1, "LNAME", {.upperCase = true})},
+//     {.kind = zk::DataEdit::Bind(DataSource1, "LNAME", {.upperCase = true}),
+//      .name = "EditLNAME", .x = 164, .y = 46, .w = 197, .h = 22,
+//      .handlers = {.onExit = Bind(&TPhoneList::EditLNAMEExit)}},
 //
 // The table's onChange of the control still runs for every change of its text (also the ones
 // the record makes); onEnter and onExit as for any edit.
@@ -33,15 +33,14 @@ struct DataEditOptions {
     bool selectOnEntry = false;        // Tab into the control selects its whole text
 };
 
-// The data edit (ControlKind::Edit) and, with ControlKind::Memo in its ControlDef, the data
-// memo: one class, as both are an EDIT bound to a field.
-class DataEdit : public Control {
+// The data edit: an Edit bound to a field. DataMemo is the same on a memo's EDIT.
+class DataEdit : public Edit {
   public:
     DataEdit(Form& owner, const ControlDef& def, DataSource& source, std::string field,
              DataEditOptions options);
     ~DataEdit() override;
 
-    // The factory for ControlDef::make.
+    // The factory for ControlDef::kind.
     static ControlFactory Bind(DataSource& source, std::string field, DataEditOptions options = {});
 
     FieldLink& Link() { return *link_; }
@@ -50,6 +49,10 @@ class DataEdit : public Control {
     void SetBackground(std::optional<COLORREF> color);
 
   protected:
+    // A data edit on an EDIT of the style bits `style` (Memo::kStyle for the data memo).
+    DataEdit(Form& owner, const ControlDef& def, DataSource& source, std::string field,
+             DataEditOptions options, DWORD style);
+
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool OnNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void Created() override;
@@ -66,7 +69,15 @@ class DataEdit : public Control {
     HBRUSH brush_ = nullptr;
 };
 
-// The data memo's name where a design wants it spelt out: the same class.
-using DataMemo = DataEdit;
+// The data memo: a Memo bound to a field, otherwise a DataEdit.
+class DataMemo : public DataEdit {
+  public:
+    DataMemo(Form& owner, const ControlDef& def, DataSource& source, std::string field,
+             DataEditOptions options)
+        : DataEdit(owner, def, source, std::move(field), std::move(options), Memo::kStyle) {}
+
+    // The factory for ControlDef::kind.
+    static ControlFactory Bind(DataSource& source, std::string field, DataEditOptions options = {});
+};
 
 }  // namespace zk

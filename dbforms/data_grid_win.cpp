@@ -4,15 +4,8 @@
 
 namespace zk {
 
-namespace {
-constexpr const char* kGridClass = "ZkDataGrid";
-}
-
 DataGrid::DataGrid(Form& owner, const ControlDef& def, DataSource& source, DataGridOptions options)
-    : Control(owner, def), options_(std::move(options)) {
-    RegisterControlClass(kGridClass, CS_DBLCLKS, nullptr, LoadCursorA(nullptr, IDC_ARROW));
-    UseWindowClass(kGridClass);
-    AddStyle(WS_TABSTOP, WS_EX_CLIENTEDGE);
+    : CustomControl(owner, def), options_(std::move(options)) {
     background_ = CreateSolidBrush(options_.background);
     rows_ = std::make_unique<GridRows>(
         source, options_.field,
@@ -47,7 +40,7 @@ void DataGrid::Created() { Layout(); }
 
 void DataGrid::Layout() {
     HDC dc = GetDC(Handle());
-    HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
+    HGDIOBJ old = Font() ? SelectObject(dc, Font()) : nullptr;
     TEXTMETRICA tm;
     GetTextMetricsA(dc, &tm);
     if (old) SelectObject(dc, old);
@@ -60,121 +53,89 @@ void DataGrid::Layout() {
     rows_->SetRowCount(std::max(1, static_cast<int>(r.bottom / rowHeight_)));
 }
 
-void DataGrid::Paint(HDC dc) {
-    RECT client;
-    GetClientRect(Handle(), &client);
-    // Painted into a memory bitmap first: the grid repaints on every move of its cursor.
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1),
-                                         std::max<LONG>(client.bottom, 1));
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    FillRect(mem, &client, background_);
-    HGDIOBJ oldFont = font_ ? SelectObject(mem, font_) : nullptr;
-    SetBkMode(mem, TRANSPARENT);
+// CustomControl paints into a memory bitmap first: the grid repaints on every move of its
+// cursor.
+void DataGrid::Paint(HDC dc, const RECT& client) {
+    FillRect(dc, &client, background_);
+    SetBkMode(dc, TRANSPARENT);
     HBRUSH line = GetSysColorBrush(COLOR_BTNSHADOW);
-    const bool focused = GetFocus() == Handle();
+    const bool focused = Focused();
     const auto& texts = rows_->Texts();
     const int current = rows_->CurrentRow();
     for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
         const int top = i * rowHeight_;
         RECT cell = {kIndicatorWidth, top, client.right, top + rowHeight_ - 1};
         const bool selected = i == current && focused;
-        if (selected) FillRect(mem, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(mem, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        if (selected) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text = {cell.left + 2, cell.top + 1, cell.right - 1, cell.bottom};
-        DrawTextA(mem, texts[i].c_str(), static_cast<int>(texts[i].size()), &text,
+        DrawTextA(dc, texts[i].c_str(), static_cast<int>(texts[i].size()), &text,
                   DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
         RECT rowLine = {0, top + rowHeight_ - 1, client.right, top + rowHeight_};
-        FillRect(mem, &rowLine, line);
+        FillRect(dc, &rowLine, line);
         if (i == current) {
             // The row indicator: a small black triangle pointing at the row.
             const int cy = top + (rowHeight_ - 1) / 2;
             POINT tri[3] = {{3, cy - 4}, {3, cy + 4}, {7, cy}};
-            ScopedBrush b(mem, RGB(0, 0, 0));
-            ScopedPen p(mem, RGB(0, 0, 0));
-            Polygon(mem, tri, 3);
+            ScopedBrush b(dc, RGB(0, 0, 0));
+            ScopedPen p(dc, RGB(0, 0, 0));
+            Polygon(dc, tri, 3);
         }
     }
     RECT colLine = {kIndicatorWidth - 1, 0, kIndicatorWidth, client.bottom};
-    FillRect(mem, &colLine, line);
+    FillRect(dc, &colLine, line);
     if (focused && current >= 0) {
         RECT f = {kIndicatorWidth, current * rowHeight_, client.right,
                   current * rowHeight_ + rowHeight_ - 1};
-        DrawFocusRect(mem, &f);
+        DrawFocusRect(dc, &f);
     }
-    if (oldFont) SelectObject(mem, oldFont);
-    BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
 }
 
 bool DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wp);
+        case WM_SETFONT: {
+            const bool taken = CustomControl::OnMessage(msg, wp, lp, result);
             if (Handle()) Layout();
-            result = 0;
-            return true;
-        case WM_GETFONT:
-            result = reinterpret_cast<LRESULT>(font_);
-            return true;
-        case WM_SIZE:
-            Layout();
-            return false;
-        case WM_ERASEBKGND:
-            result = 1;
-            return true;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
-            Paint(dc);
-            EndPaint(Handle(), &ps);
-            result = 0;
-            return true;
+            return taken;
         }
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            InvalidateRect(Handle(), nullptr, FALSE);
-            return false;
         case WM_GETDLGCODE:
+            // The arrow keys, but not the characters: a letter typed in the grid stays a
+            // mnemonic of the form's labels.
             result = DLGC_WANTARROWS;
             return true;
-        case WM_LBUTTONDOWN: {
-            if (GetFocus() != Handle()) ::SetFocus(Handle());
-            const int y = static_cast<short>(HIWORD(lp));
-            if (y >= 0) rows_->SelectRow(y / rowHeight_);
-            return false;  // the table's onMouseDown as for any control
-        }
-        case WM_KEYDOWN: {
-            const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-            const int page = std::max(1, rows_->RowCount() - 1);
-            switch (wp) {
-                case VK_UP:
-                    rows_->MoveBy(-1);
-                    break;
-                case VK_DOWN:
-                    rows_->MoveBy(1);
-                    break;
-                case VK_PRIOR:
-                    rows_->MoveBy(-page);
-                    break;
-                case VK_NEXT:
-                    rows_->MoveBy(page);
-                    break;
-                case VK_HOME:
-                    if (ctrl) rows_->MoveFirst();
-                    break;
-                case VK_END:
-                    if (ctrl) rows_->MoveLast();
-                    break;
-                default:
-                    break;
-            }
-            return false;
-        }
         default:
-            return false;
+            return CustomControl::OnMessage(msg, wp, lp, result);
+    }
+}
+
+void DataGrid::MouseDown(MouseButton button, UINT, int, int y) {
+    if (button == MouseButton::Left && y >= 0) rows_->SelectRow(y / rowHeight_);
+}
+
+void DataGrid::KeyDown(WORD& key, UINT shift) {
+    const bool ctrl = (shift & MK_CONTROL) != 0;
+    const int page = std::max(1, rows_->RowCount() - 1);
+    switch (key) {
+        case VK_UP:
+            rows_->MoveBy(-1);
+            break;
+        case VK_DOWN:
+            rows_->MoveBy(1);
+            break;
+        case VK_PRIOR:
+            rows_->MoveBy(-page);
+            break;
+        case VK_NEXT:
+            rows_->MoveBy(page);
+            break;
+        case VK_HOME:
+            if (ctrl) rows_->MoveFirst();
+            break;
+        case VK_END:
+            if (ctrl) rows_->MoveLast();
+            break;
+        default:
+            break;
     }
 }
 

@@ -4,8 +4,8 @@
 // row and the cursor keys (Up, Down, PgUp, PgDn, Ctrl+Home, Ctrl+End) move the cursor. The
 // window's text is the current row's text.
 //
-//     {.kind = zk::ControlKind::Custom, .name = "DBGrid1", .x = 365, .y = 5, .w = 120, .h = 57,
-//      .font = {"MS Sans Serif", 8}, .make = zk::DataGrid::Bind(DataSource2, {.field = "LNAME"})},
+//     {.kind = zk::DataGrid::Bind(DataSource2, {.field = "LNAME"}), .name = "DBGrid1",
+//      .x = 365, .y = 5, .w = 120, .h = 57, .font = {"MS Sans Serif", 8}},
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dbforms/grid_rows.h"
+#include "forms/custom_control_win.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -24,7 +25,7 @@ struct DataGridOptions {
     Env* env = Env::Default();                 // the env the source's tables are opened with
 };
 
-class DataGrid : public Control {
+class DataGrid : public CustomControl {
   public:
     DataGrid(Form& owner, const ControlDef& def, DataSource& source, DataGridOptions options);
     ~DataGrid() override;
@@ -40,14 +41,16 @@ class DataGrid : public Control {
   protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void Created() override;
+    void Paint(HDC dc, const RECT& client) override;
+    void KeyDown(WORD& key, UINT shift) override;
+    void MouseDown(MouseButton button, UINT shift, int x, int y) override;
+    void Resized(int, int) override { Layout(); }
 
   private:
     void Layout();
-    void Paint(HDC dc);
 
     std::unique_ptr<GridRows> rows_;
     DataGridOptions options_;
-    HFONT font_ = nullptr;  // the one WM_SETFONT gave (not owned)
     HBRUSH background_ = nullptr;
     int rowHeight_ = 16;
     std::string shownText_;  // the window text: the current row's text

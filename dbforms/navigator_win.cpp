@@ -3,7 +3,6 @@
 namespace zk {
 
 namespace {
-constexpr const char* kNavButtonClass = "ZkNavButton";
 
 constexpr NavigateBtn kAll[kNavigateBtnCount] = {
     NavigateBtn::First,  NavigateBtn::Prior,  NavigateBtn::Next, NavigateBtn::Last,
@@ -95,7 +94,7 @@ std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, in
                                               const std::string& parent) {
     std::vector<ControlDef> out;
     ControlDef panel;
-    panel.kind = ControlKind::Panel;
+    panel.kind = Make<Panel>();
     panel.name = name;
     panel.x = x;
     panel.y = y;
@@ -106,8 +105,9 @@ std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, in
     for (int i = 0; i < kNavigateBtnCount; ++i) {
         const NavigateBtn kind = kAll[i];
         ControlDef b;
-        b.kind = ControlKind::Custom;
-        b.className = kNavButtonClass;
+        b.kind = [this, kind](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
+            return std::make_unique<NavButton>(owner, def, *this, kind);
+        };
         b.name = name + Suffix(kind);
         b.x = i * w / kNavigateBtnCount;
         b.w = (i + 1) * w / kNavigateBtnCount - b.x;
@@ -115,9 +115,6 @@ std::vector<ControlDef> DbNavigator::Controls(const std::string& name, int x, in
         b.h = h;
         b.parent = name;
         b.hint = Hint(kind);
-        b.make = [this, kind](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {
-            return std::make_unique<NavButton>(owner, def, *this, kind);
-        };
         out.push_back(b);
     }
     return out;
@@ -194,9 +191,9 @@ void DbNavigator::Update() {
 // -------------------------------------------------------------------------------------------
 
 NavButton::NavButton(Form& owner, const ControlDef& def, DbNavigator& navigator, NavigateBtn kind)
-    : Control(owner, def), navigator_(&navigator), kind_(kind) {
-    RegisterControlClass(kNavButtonClass, CS_DBLCLKS, nullptr, LoadCursorA(nullptr, IDC_ARROW));
-    UseWindowClass(kNavButtonClass);
+    : CustomControl(owner, def, {.sunken = false, .tabStop = false}),
+      navigator_(&navigator),
+      kind_(kind) {
     navigator_->buttons_[static_cast<int>(kind_)] = this;
 }
 
@@ -207,9 +204,8 @@ NavButton::~NavButton() {
 
 void NavButton::Created() { EnableWindow(Handle(), navigator_ && navigator_->Allowed(kind_)); }
 
-void NavButton::Paint(HDC dc) {
-    RECT r;
-    GetClientRect(Handle(), &r);
+// Painted through CustomControl, into a memory bitmap first.
+void NavButton::Paint(HDC dc, const RECT& r) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     if (pressed_) {
         // Flat buttons show an edge only while pressed.
@@ -228,17 +224,6 @@ void NavButton::Paint(HDC dc) {
 
 bool NavButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
-            Paint(dc);
-            EndPaint(Handle(), &ps);
-            result = 0;
-            return true;
-        }
-        case WM_ERASEBKGND:
-            result = 1;
-            return true;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             SetCapture(Handle());
@@ -278,8 +263,7 @@ bool NavButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             }
             return false;
         default:
-            (void)wp;
-            return false;
+            return CustomControl::OnMessage(msg, wp, lp, result);
     }
 }
 

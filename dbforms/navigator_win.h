@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dbforms/data_source.h"
+#include "forms/custom_control_win.h"
 #include "forms/form_win.h"
 
 namespace zk {
@@ -63,7 +64,7 @@ class DbNavigator : public DataLink {
 };
 
 // One button of a navigator (made by the form from DbNavigator::Controls).
-class NavButton : public Control {
+class NavButton : public CustomControl {
   public:
     NavButton(Form& owner, const ControlDef& def, DbNavigator& navigator, NavigateBtn kind);
     ~NavButton() override;
@@ -73,10 +74,10 @@ class NavButton : public Control {
   protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void Created() override;
+    void Paint(HDC dc, const RECT& client) override;
 
   private:
     friend class DbNavigator;
-    void Paint(HDC dc);
     DbNavigator* navigator_;  // null once the navigator is gone
     NavigateBtn kind_;
     bool pressed_ = false;

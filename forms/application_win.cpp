@@ -212,20 +212,10 @@ void Application::HandleMessage(MSG& msg) {
                          msg.message == WM_CHAR)) {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
             Form* form = root != msg.hwnd ? Form::FromHandle(root) : nullptr;
-            if (form && form->keyPreview_) {
-                if (msg.message != WM_CHAR && form->handlers_.onKeyDown) {
-                    WORD key = static_cast<WORD>(msg.wParam);
-                    form->handlers_.onKeyDown(*form, key, KeyShiftState(msg.message, msg.lParam));
-                    if (!key) return;
-                    msg.wParam = key;
-                }
-                if (msg.message == WM_CHAR && form->handlers_.onKeyPress) {
-                    char key = static_cast<char>(msg.wParam);
-                    form->handlers_.onKeyPress(*form, key);
-                    if (!key) return;
-                    msg.wParam = static_cast<unsigned char>(key);
-                }
-            }
+            if (form && form->keyPreview_ &&
+                RunKeyHandlers(*form, form->handlers_.onKeyPress, form->handlers_.onKeyDown,
+                               msg.message, msg.wParam, msg.lParam))
+                return;
             if (form && msg.message != WM_SYSKEYDOWN &&
                 (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
                 IsDialogMessageA(root, &msg))

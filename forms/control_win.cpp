@@ -43,18 +43,29 @@ void DeleteFontIfOwned(HFONT font) {
     if (font && font != GetStockObject(SYSTEM_FONT)) DeleteObject(font);
 }
 
-UINT ShiftState() {
+UINT KeyShiftState(UINT msg, LPARAM lp) {
     UINT s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= MK_SHIFT;
     if (GetKeyState(VK_CONTROL) < 0) s |= MK_CONTROL;
     if (GetKeyState(VK_MENU) < 0) s |= kShiftAlt;
+    if (msg == WM_SYSKEYDOWN && (lp & (LPARAM{1} << 29))) s |= kShiftAlt;
     return s;
 }
 
-UINT KeyShiftState(UINT msg, LPARAM lp) {
-    UINT s = ShiftState();
-    if (msg == WM_SYSKEYDOWN && (lp & (LPARAM{1} << 29))) s |= kShiftAlt;
-    return s;
+bool RunKeyHandlers(Component& sender, const KeyPressEvent& onKeyPress, const KeyEvent& onKeyDown,
+                    UINT msg, WPARAM& wp, LPARAM lp) {
+    if (msg == WM_CHAR && onKeyPress) {
+        char key = static_cast<char>(wp);
+        onKeyPress(sender, key);
+        if (!key) return true;
+        wp = static_cast<unsigned char>(key);
+    } else if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && onKeyDown) {
+        WORD key = static_cast<WORD>(wp);
+        onKeyDown(sender, key, KeyShiftState(msg, lp));
+        if (!key) return true;
+        wp = key;
+    }
+    return false;
 }
 
 bool CommonControlsLoaded() {
@@ -87,26 +98,14 @@ std::set<std::string>& LayerControlClasses() {
 
 bool IsLayerControlClass(const std::string& name) { return LayerControlClasses().count(name) != 0; }
 
-const KindTraits kLabelKind = {"STATIC", SS_LEFT, 0, nullptr, nullptr, MnemonicAction::FocusNext};
-const KindTraits kCustomKind = {nullptr, 0, 0, nullptr, nullptr, MnemonicAction::None};
-
-const KindTraits& TraitsOf(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::Button: return kButtonKind;
-        case ControlKind::SpeedButton: return kSpeedButtonKind;
-        case ControlKind::Label: return kLabelKind;
-        case ControlKind::Edit: return kEditKind;
-        case ControlKind::Memo: return kMemoKind;
-        case ControlKind::ListBox: return kListBoxKind;
-        case ControlKind::ComboBox: return kComboBoxKind;
-        case ControlKind::CheckBox: return kCheckBoxKind;
-        case ControlKind::RadioButton: return kRadioButtonKind;
-        case ControlKind::GroupBox: return kGroupBoxKind;
-        case ControlKind::Custom: return kCustomKind;
-        case ControlKind::Panel: return kPanelKind;
-    }
-    return kCustomKind;
+namespace {
+// The system's own control classes leave a window's user data to the program.
+bool LeavesUserData(const std::string& cls) {
+    for (const char* system : {"BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX"})
+        if (lstrcmpiA(cls.c_str(), system) == 0) return true;
+    return false;
 }
+}  // namespace
 
 }  // namespace detail
 
@@ -117,8 +116,9 @@ const KindTraits& TraitsOf(ControlKind kind) {
 // controls it subclasses. The object is kept in GWLP_USERDATA, which Wine reads without asking
 // its server (a window property is a server request, and the lookup runs for every message); a
 // standard control's class leaves the user data to the program. A control of any other
-// registered class (ControlKind::Custom) may use its user data itself, so it keeps its object in
-// a property and is served by PropertyWindowProc, the same procedure but for the lookup.
+// registered class (a tab control, a class a plain Control names) may use its user data itself,
+// so it keeps its object in a property and is served by PropertyWindowProc, the same procedure
+// but for the lookup.
 LRESULT ServeMessage(WindowObject* object, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!object) return DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
@@ -170,28 +170,18 @@ void RegisterControlClass(const std::string& name, UINT classStyle, HBRUSH backg
 Control::Control(Form& owner, const ControlDef& def)
     : Component(def.name),
       owner_(owner),
-      kind_(def.kind),
       handlers_(def.handlers),
-      hint_(def.hint),
-      bevel_(def.bevel) {}
+      windowClass_(def.className),
+      hint_(def.hint) {}
 
 void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
-    const KindTraits& traits = TraitsOf(def.kind);
-    if (traits.registerClass) traits.registerClass();
-    std::string cls = traits.windowClass ? traits.windowClass : def.className;
-    DWORD style = WS_CHILD | (def.hidden ? 0 : WS_VISIBLE) | traits.style;
-    DWORD exStyle = def.exStyle | traits.exStyle;
-    if (!windowClass_.empty()) cls = windowClass_;
-    style |= def.style | extraStyle_;
-    exStyle |= extraExStyle_;
+    const std::string& cls = windowClass_;
+    if (cls.empty())
+        throw std::logic_error("forms: control '" + def.name + "' on form '" + owner_.Name() +
+                               "' has no window class (its kind chooses none)");
+    const DWORD style = WS_CHILD | (def.hidden ? 0 : WS_VISIBLE) | extraStyle_ | def.style;
+    const DWORD exStyle = def.exStyle | extraExStyle_;
     id_ = id;
-    if (def.glyph) {
-        // Kept as a DIB section, as stored: a bitmap of the display's format (the default) is
-        // converted through the screen, which under Wine costs ten times as long per glyph.
-        glyph_ = static_cast<HBITMAP>(
-            LoadImageA(ModuleInstance(), def.glyph, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        ownsGlyph_ = glyph_ != nullptr;
-    }
     font_ = MakeFont(def.font);
     textColor_ = def.font.color;
     const bool layerClass = IsLayerControlClass(cls);
@@ -208,7 +198,7 @@ void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
     if (f) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     if (!layerClass) {
         // Subclassed once: from now on the layer's window procedure sees its messages first.
-        byProperty_ = def.kind == ControlKind::Custom;
+        byProperty_ = !LeavesUserData(cls);
         if (byProperty_)
             SetPropA(h, kControlProp, static_cast<WindowObject*>(this));
         else
@@ -265,42 +255,10 @@ LRESULT Control::ClassMessage(UINT msg, WPARAM wp, LPARAM lp) {
                     : DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
-LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (kind_) {
-        case ControlKind::SpeedButton:
-            if (windowClass_.empty()) return SpeedButtonMessage(msg, wp, lp);
-            break;
-        case ControlKind::Panel:
-            if (windowClass_.empty()) return PanelMessage(msg, wp, lp);
-            break;
-        case ControlKind::Button:
-            if (msg == WM_GETDLGCODE && windowClass_.empty()) return PushButtonDialogCode(wp, lp);
-            break;
-        default:
-            break;
-    }
-    return KeyAndMouseMessage(msg, wp, lp);
-}
-
 // Keys and mouse presses of the control reach the handlers of the table.
-LRESULT Control::KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT Control::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (RunKeyHandlers(*this, handlers_.onKeyPress, handlers_.onKeyDown, msg, wp, lp)) return 0;
     switch (msg) {
-        case WM_CHAR:
-            if (handlers_.onKeyPress) {
-                char key = static_cast<char>(wp);
-                handlers_.onKeyPress(*this, key);
-                if (!key) return 0;
-                wp = static_cast<unsigned char>(key);
-            }
-            break;
-        case WM_KEYDOWN:
-            if (handlers_.onKeyDown) {
-                WORD key = static_cast<WORD>(wp);
-                handlers_.onKeyDown(*this, key, ShiftState());
-                if (!key) return 0;
-                wp = key;
-            }
-            break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (handlers_.onMouseDown) {
@@ -322,7 +280,24 @@ Control::~Control() {
     handlers_ = {};
     if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
     DeleteFontIfOwned(font_);
-    if (ownsGlyph_) DeleteObject(glyph_);
+}
+
+HFONT Control::PaintFont() const { return font_ ? font_ : owner_.font_; }
+
+bool Control::FocusNextTabStop() {
+    const auto& controls = owner_.controls_;
+    auto it = std::find_if(controls.begin(), controls.end(),
+                           [this](const std::unique_ptr<Control>& c) { return c.get() == this; });
+    if (it == controls.end()) return false;
+    for (++it; it != controls.end(); ++it) {
+        HWND next = (*it)->Handle();
+        if (next && IsWindowVisible(next) && IsWindowEnabled(next) &&
+            (GetWindowLongA(next, GWL_STYLE) & WS_TABSTOP)) {
+            ::SetFocus(next);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string Control::Text() const {

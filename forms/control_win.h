@@ -1,8 +1,9 @@
 // The control base of the forms layer: a control's design (ControlDef), the object behind every
 // window of the layer (WindowObject, served by the layer's one window procedure), and Control,
-// the base of every control kind. The standard kinds (ControlKind) are made from their design
-// row; a kind of its own is a class derived from Control, in a file of its own, named in its row
-// (ControlDef::make = zk::Make<T>()).
+// the base of every control kind. Every kind, standard or not, is a class derived from Control
+// in a file of its own (label_win.h, button_win.h, edit_win.h, ...), named in its design row
+// (ControlDef::kind = zk::Make<zk::Button>()): the class chooses the window class and style,
+// decodes the notifications into the table's handlers and says what its mnemonic does.
 #pragma once
 
 #include <windows.h>
@@ -35,25 +36,8 @@ struct FontDef {
     bool cellHeight = false;
 };
 
-enum class ControlKind {
-    Button,       // push button ("BUTTON", BS_PUSHBUTTON), onClick
-    SpeedButton,  // flat picture button that never takes the focus: glyph and/or caption,
-                  // onClick on release inside, onMouseDown for every button going down
-    Label,        // "STATIC" text
-    Edit,         // single-line "EDIT", onChange
-    Memo,         // multi-line "EDIT" with a vertical scroll bar, onChange
-    ListBox,      // "LISTBOX" (LBS_NOTIFY), onClick on selection change, onDblClick
-    ComboBox,     // "COMBOBOX", onClick on selection change, onChange on edit
-    CheckBox,     // BS_AUTOCHECKBOX, onClick
-    RadioButton,  // BS_AUTORADIOBUTTON, onClick
-    GroupBox,     // BS_GROUPBOX
-    Custom,       // any registered window class, named in ControlDef::className
-    Panel,        // a container ("ZkPanel"): other controls name it as their parent; optional
-                  // raised or lowered bevel, its caption centred
-};
-
-// Makes the object of a control kind of its own (a class derived from Control), see
-// ControlDef::make and Make<T>.
+// Makes the object of a control's kind (a class derived from Control): ControlDef::kind, usually
+// zk::Make<T>(), or a factory of the kind's own that binds more (DataEdit::Bind).
 using ControlFactory = std::function<std::unique_ptr<Control>(Form& owner, const ControlDef& def)>;
 
 // Handlers a control may carry; any may be empty.
@@ -70,18 +54,20 @@ struct ControlHandlers {
     NotifyEvent onExit = {};        // loses the focus
 };
 
-// One control of a form's design. `style` is added to the kind's own style bits (WS_CHILD and
-// WS_VISIBLE are always set unless `hidden`); `glyph` names a bitmap resource of the program
-// (MAKEINTRESOURCE id or name) for speed buttons; `itemHeight` is the fixed item height of an
-// owner-drawn list.
+// One control of a form's design. `kind` makes its object (the form throws std::logic_error for
+// a row without one); `style` is added to the kind's own style bits (WS_CHILD and WS_VISIBLE are
+// always set unless `hidden`); `glyph` names a bitmap resource of the program (MAKEINTRESOURCE
+// id or name) for speed buttons; `itemHeight` is the fixed item height of an owner-drawn list.
 struct ControlDef {
-    ControlKind kind = ControlKind::Label;
+    ControlFactory kind = {};
     std::string name = {};
     std::string caption = {};
     int x = 0, y = 0, w = 0, h = 0;
     DWORD style = 0;
     ControlHandlers handlers = {};
-    std::string className = {};  // ControlKind::Custom only
+    // The window class of a plain Control (zk::Make<zk::Control>(): any registered class); a
+    // kind's class chooses its own.
+    std::string className = {};
     DWORD exStyle = 0;
     const char* glyph = nullptr;
     FontDef font = {};
@@ -91,14 +77,9 @@ struct ControlDef {
     // named as in the table, where it comes earlier; empty: the form. x and y are then in the
     // container's client coordinates.
     std::string parent = {};
-    Bevel bevel = Bevel::None;  // ControlKind::Panel
+    Bevel bevel = Bevel::None;  // panels
     // The text of the control's tooltip; empty: none.
     std::string hint = {};
-    // When set, the form makes the control's object through it (a control class of its own,
-    // usually zk::Make<T>()) instead of a plain Control of `kind`. `kind` still chooses the
-    // window class and the notifications dispatched, unless the class chooses another window
-    // class (Control::UseWindowClass).
-    ControlFactory make = {};
 };
 
 // The object behind a window of this layer (a form or a control), as the layer's one window
@@ -126,11 +107,13 @@ class WindowObject {
 void RegisterControlClass(const std::string& name, UINT classStyle = CS_DBLCLKS,
                           HBRUSH background = nullptr, HCURSOR cursor = nullptr);
 
-// A control of a form. A control kind of its own is a class derived from Control, constructed
-// with (Form&, const ControlDef&) through ControlDef::make (zk::Make<T>()); its constructor runs
-// before the window exists (it may choose the window class and add style bits), Created after.
-// Every message of the control's window passes OnMessage first; notifications its parent gets
-// about it pass OnNotify first.
+// A control of a form, and the base of every control kind. A kind is a class derived from
+// Control (or from another kind), constructed with (Form&, const ControlDef&) through
+// ControlDef::kind (zk::Make<T>()); its constructor runs before the window exists and chooses
+// the window class and adds style bits (UseWindowClass, AddStyle), Created runs after. Every
+// message of the control's window passes OnMessage first, then the kind's DefaultMessage;
+// notifications its parent gets about it pass OnNotify first, then the kind's
+// CommandNotified.
 class Control : public Component, public WindowObject {
   public:
     Control(Form& owner, const ControlDef& def);
@@ -138,7 +121,6 @@ class Control : public Component, public WindowObject {
 
     HWND Handle() const { return hwnd_; }
     Form& Owner() const { return owner_; }
-    ControlKind Kind() const { return kind_; }
     ControlHandlers& Handlers() { return handlers_; }
     // The control's identifier (the WM_COMMAND id, DRAWITEMSTRUCT::CtlID).
     int Id() const { return id_; }
@@ -161,64 +143,55 @@ class Control : public Component, public WindowObject {
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& text);
 
-    // Check boxes and radio buttons.
-    bool Checked() const;
-    void SetChecked(bool checked);
-
-    // List and combo boxes.
-    int ItemCount() const;
-    std::string Item(int index) const;
-    std::vector<std::string> Items() const;
-    void AddItem(const std::string& text);
-    // Appends `texts` in order with the control's redrawing held off until the last: a list
-    // filled line by line updates its scroll bar and picture once per line, which costs a
-    // window that is filled at start more than creating it.
-    void AddItems(std::span<const std::string> texts);
-    void InsertItem(int index, const std::string& text);
-    void DeleteItem(int index);
-    void ClearItems();
-    int ItemIndex() const;  // -1: none selected
-    void SetItemIndex(int index);
-
-    // Speed buttons: the glyph shown (the control does not own it), and the pressed look.
-    HBITMAP Glyph() const { return glyph_; }
-    void SetGlyph(HBITMAP glyph);
-    bool Pressed() const { return pressed_; }
-
     LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
 
   protected:
     // Every message of the control's own window comes here first. Return true, with `result`
-    // set, to take it; false leaves it to the layer's handling of the kind and the window
-    // class's procedure (DefaultMessage). An exception ends the message there and goes to the
-    // default error box.
+    // set, to take it; false leaves it to DefaultMessage. An exception ends the message there
+    // and goes to the default error box.
     virtual bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     // The notifications the parent window gets about this control come here first: WM_COMMAND
     // (HIWORD(wp) its notification code), WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM (once the
     // object exists: ControlDef::itemHeight serves the one during the window's creation),
     // WM_CTLCOLOR*, WM_VSCROLL and WM_HSCROLL. Return true, with `result` set, to take it;
-    // false leaves it to the table's handlers.
+    // false leaves it to the kind (CommandNotified) and the table's handlers.
     virtual bool OnNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     // Runs once the window exists (after WM_SETFONT and the tooltip), before the form's
     // onCreate.
     virtual void Created() {}
 
-    // What happens to a message OnMessage does not take: the layer's handling of the kind (keys
-    // and mouse to the handlers, a speed button's or panel's behaviour), then the window class's
-    // procedure. An override that adds to the default calls it and works on its result.
-    LRESULT DefaultMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // What happens to a message OnMessage does not take: the kind's own behaviour (a speed
+    // button's tracking, a panel's painting), which ends in the table's key and mouse handlers
+    // and the window class's procedure (this base's version). A kind that adds to its base's
+    // handling calls the base's version for the rest; an OnMessage that works on the default's
+    // result calls DefaultMessage.
+    virtual LRESULT DefaultMessage(UINT msg, WPARAM wp, LPARAM lp);
     // The window class's own procedure only (CallWindowProc of the subclassed class, or
     // DefWindowProc for the layer's classes).
     LRESULT ClassMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // A WM_COMMAND notification (`code`, HIWORD(wp)) the parent got about the control and
+    // OnNotify left alone: the kind runs the table's handlers for it (a button's BN_CLICKED its
+    // onClick). The base runs none.
+    virtual void CommandNotified(WORD code) { (void)code; }
+    // Alt and the letter the caption underlines (Form::PressMnemonic): the kind presses itself
+    // or hands the focus on, and returns true; false (the base) when its mnemonic does nothing.
+    virtual bool PressMnemonic() { return false; }
+    // Gives the focus to the first visible, enabled tab stop after this control in the form's
+    // table (what a label's mnemonic does); false when there is none.
+    bool FocusNextTabStop();
 
     // From the constructor of a control class only (before the window exists): the window
-    // class to make instead of the kind's (a class registered with RegisterControlClass is
-    // served directly, any other is subclassed), and style bits to add to the kind's.
+    // class to make (a class registered with RegisterControlClass is served directly, any other
+    // is subclassed; the last call wins), and style bits to add.
     void UseWindowClass(std::string className) { windowClass_ = std::move(className); }
     void AddStyle(DWORD style, DWORD exStyle = 0) {
         extraStyle_ |= style;
         extraExStyle_ |= exStyle;
     }
+    // The control's own font (ControlDef::font), else its form's; nullptr: neither has one.
+    HFONT PaintFont() const;
+    // The text colour of the design (ControlDef::font.color).
+    COLORREF TextColor() const { return textColor_; }
 
   private:
     friend class Form;
@@ -226,15 +199,8 @@ class Control : public Component, public WindowObject {
     void AttachWindow(HWND hwnd) override;
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void DetachWindow() override;
-    LRESULT KeyAndMouseMessage(UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT SpeedButtonMessage(UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT PanelMessage(UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT PushButtonDialogCode(WPARAM wp, LPARAM lp);
-    void PaintSpeedButton(HDC dc);
-    void PaintPanel(HDC dc);
 
     Form& owner_;
-    ControlKind kind_;
     ControlHandlers handlers_;
     HWND hwnd_ = nullptr;
     int id_ = 0;
@@ -243,17 +209,12 @@ class Control : public Component, public WindowObject {
     std::string windowClass_;       // UseWindowClass
     DWORD extraStyle_ = 0, extraExStyle_ = 0;
     std::string hint_;
-    Bevel bevel_ = Bevel::None;
     HFONT font_ = nullptr;
     COLORREF textColor_ = RGB(0, 0, 0);
-    HBITMAP glyph_ = nullptr;
-    bool ownsGlyph_ = false;
-    bool pressed_ = false;
-    bool tracking_ = false;
 };
 
 // The factory of a control class T (derived from Control, constructed with (Form&, const
-// ControlDef&)) for ControlDef::make.
+// ControlDef&)) for ControlDef::kind.
 template <class T>
 ControlFactory Make() {
     return [](Form& owner, const ControlDef& def) -> std::unique_ptr<Control> {

@@ -2,23 +2,15 @@
 
 #include <windowsx.h>
 
+#include "forms/internal_win.h"
+
 namespace zk {
 
-namespace {
-UINT ShiftBits() {
-    UINT s = 0;
-    if (GetKeyState(VK_SHIFT) < 0) s |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) s |= MK_CONTROL;
-    if (GetKeyState(VK_MENU) < 0) s |= kShiftAlt;
-    return s;
-}
-}  // namespace
-
-CustomControl::CustomControl(Form& owner, const ControlDef& def, bool sunken)
-    : Control(owner, def) {
+CustomControl::CustomControl(Form& owner, const ControlDef& def, CustomControlStyle style)
+    : Control(owner, def), tabStop_(style.tabStop) {
     RegisterControlClass(kWindowClass, CS_DBLCLKS);
     UseWindowClass(kWindowClass);
-    AddStyle(WS_TABSTOP, sunken ? WS_EX_CLIENTEDGE : 0);
+    AddStyle(style.tabStop ? WS_TABSTOP : 0, style.sunken ? WS_EX_CLIENTEDGE : 0);
 }
 
 bool CustomControl::Focused() const { return Handle() && GetFocus() == Handle(); }
@@ -68,6 +60,7 @@ bool CustomControl::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             result = reinterpret_cast<LRESULT>(font_);
             return true;
         case WM_GETDLGCODE:
+            if (!tabStop_) return false;
             result = DLGC_WANTARROWS | DLGC_WANTCHARS;
             return true;
         case WM_ERASEBKGND:
@@ -86,7 +79,7 @@ bool CustomControl::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             return false;
         case WM_KEYDOWN: {
             WORD key = static_cast<WORD>(wp);
-            KeyDown(key, ShiftBits());
+            KeyDown(key, detail::KeyShiftState(msg, lp));
             if (!key) {
                 result = 0;
                 return true;
@@ -95,7 +88,7 @@ bool CustomControl::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (GetFocus() != Handle()) ::SetFocus(Handle());
+            if (tabStop_ && GetFocus() != Handle()) ::SetFocus(Handle());
             SetCapture(Handle());
             MouseDown(MouseButton::Left, static_cast<UINT>(wp), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
             return false;

@@ -1,8 +1,9 @@
 // Controls that draw themselves: CustomControl, a control kind with a window class of the
-// layer (served by the layer's one window procedure) that takes the keyboard focus, can wear a
-// sunken 3-D border, paints through a virtual Paint into an off-screen bitmap (no flicker), and
-// reports focus, keys, mouse presses and size changes to virtual hooks. DrawGrid
-// (draw_grid_win.h) builds a grid of cells on it.
+// layer (served by the layer's one window procedure) that takes the keyboard focus (unless it
+// stays out of the tab order), can wear a sunken 3-D border, paints through a virtual Paint into
+// an off-screen bitmap (no flicker), and reports focus, keys, mouse presses and size changes to
+// virtual hooks. DrawGrid (draw_grid_win.h), the data grid and the navigator's buttons
+// (dbforms/) are built on it.
 #pragma once
 
 #include <windows.h>
@@ -11,14 +12,21 @@
 
 namespace zk {
 
+// How a custom control looks and takes part in the form's keyboard use.
+struct CustomControlStyle {
+    bool sunken = true;  // the sunken 3-D client edge
+    // In the tab order: a tab stop that asks for the arrow keys and characters, and takes the
+    // focus at a left press. Without, it never takes the focus (a tool button).
+    bool tabStop = true;
+};
+
 class CustomControl : public Control {
   public:
     // The window class of custom controls: "ZkCustomControl".
     static constexpr const char* kWindowClass = "ZkCustomControl";
 
-    // Chooses the layer's custom window class and makes the control a tab stop; `sunken` gives
-    // it the sunken 3-D client edge.
-    CustomControl(Form& owner, const ControlDef& def, bool sunken = true);
+    // Chooses the layer's custom window class and the style.
+    CustomControl(Form& owner, const ControlDef& def, CustomControlStyle style = {});
 
     // Returns whether the control's window has the keyboard focus.
     bool Focused() const;
@@ -40,7 +48,8 @@ class CustomControl : public Control {
         (void)key;
         (void)shift;
     }
-    // Mouse presses in client coordinates. Left-button presses take the focus first.
+    // Mouse presses in client coordinates. Left-button presses take the focus first (a tab stop)
+    // and the capture until the release.
     virtual void MouseDown(MouseButton button, UINT shift, int x, int y) {
         (void)button, (void)shift, (void)x, (void)y;
     }
@@ -58,6 +67,7 @@ class CustomControl : public Control {
   private:
     void PaintWindow();
     HFONT font_ = nullptr;
+    bool tabStop_;
 };
 
 // Draws the dotted rectangle of the keyboard focus just inside `rect`.

@@ -6,7 +6,7 @@
 
 namespace zk {
 
-DragListBox::DragListBox(Form& owner, const ControlDef& def) : Control(owner, def) {}
+DragListBox::DragListBox(Form& owner, const ControlDef& def) : ListBox(owner, def) {}
 
 DragListBox::~DragListBox() {
     if (brush_) DeleteObject(brush_);

@@ -10,8 +10,8 @@
 // carry the list the drag came from and the point in the target's client coordinates. The
 // dragged item is the source's selected item (the pressed one) throughout.
 //
-//     {.kind = zk::ControlKind::ListBox, .name = "CustomMenu", ..., .style = LBS_OWNERDRAWFIXED |
-//      LBS_HASSTRINGS | LBS_MULTICOLUMN, .itemHeight = 26, .make = zk::Make<zk::DragListBox>()}
+//     {.kind = zk::Make<zk::DragListBox>(), .name = "CustomMenu", ...,
+//      .style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN, .itemHeight = 26}
 #pragma once
 
 #include <windows.h>
@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include "forms/control_win.h"
+#include "forms/list_box_win.h"
 
 namespace zk {
 
@@ -31,7 +31,7 @@ using DragOverEvent =
     std::function<void(DragListBox& sender, Control& source, int x, int y, bool& accept)>;
 using DragDropEvent = std::function<void(DragListBox& sender, Control& source, int x, int y)>;
 
-class DragListBox : public Control {
+class DragListBox : public ListBox {
   public:
     // Pixels the mouse moves with the button held before a drag starts.
     static constexpr int kDragThreshold = 5;

@@ -123,10 +123,11 @@ class Form : public Component, public WindowObject {
     bool Zoomed() const;
     // Sends WM_CLOSE: the onClose handler chooses what happens (see CloseAction).
     void Close();
-    // Alt and a letter, as a dialog takes them: presses the first visible, enabled button,
-    // check box, radio button or speed button whose caption underlines `letter` (in either
-    // case), or gives the focus to the control after such a label. The message loop calls it
-    // for every WM_SYSCHAR of the form. Returns false when no control has the letter.
+    // Alt and a letter, as a dialog takes them: the first visible, enabled control whose
+    // caption underlines `letter` (in either case) and whose kind does something with its
+    // mnemonic does it (a button is pressed, a label gives the focus to the control after it).
+    // The message loop calls it for every WM_SYSCHAR of the form. Returns false when no
+    // control took the letter.
     bool PressMnemonic(char letter);
 
     // Runs the form modally: shows it, disables the other windows of the program and processes
@@ -206,7 +207,6 @@ class Form : public Component, public WindowObject {
     void DetachWindow() override;
     // Adds, changes or (text "") removes the tooltip of `control`.
     void SetControlHint(Control& control, const std::string& text);
-    void HandleCommand(Control& c, WPARAM wp);
     void HandleClose();
     void Centre();
     // The deferred part of Create.

@@ -162,8 +162,10 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
                                        "', which is not a control before it");
             parent = container->Handle();
         }
-        std::unique_ptr<Control> control =
-            c.make ? c.make(*this, c) : std::make_unique<Control>(*this, c);
+        if (!c.kind)
+            throw std::logic_error("forms: control '" + c.name + "' on form '" + name +
+                                   "' names no kind");
+        std::unique_ptr<Control> control = c.kind(*this, c);
         if (!control)
             throw std::logic_error("forms: the factory of control '" + c.name + "' made none");
         const int id = kFirstControlId + static_cast<int>(controls_.size());
@@ -476,45 +478,9 @@ bool Form::PressMnemonic(char letter) {
         HWND h = c.Handle();
         if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
         if (MnemonicOf(c.Text()) != wanted) continue;
-        switch (TraitsOf(c.Kind()).mnemonic) {
-            case MnemonicAction::Click: {
-                // A button outside the tab order does not keep the focus its press gives it
-                // (nor does the form, when a dialog the press opened has closed): the focus
-                // returns to where the keys were typed, unless the handler put it elsewhere.
-                const HWND before = GetFocus();
-                const bool tabStop = (GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) != 0;
-                c.Send(BM_CLICK);
-                const HWND after = GetFocus();
-                const bool unchosen = after == h || after == hwnd_ || after == nullptr;
-                if (!tabStop && before && before != h && IsWindow(h) && unchosen &&
-                    IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before))
-                    ::SetFocus(before);
-                return true;
-            }
-            case MnemonicAction::ClickHandler:
-                if (c.handlers_.onClick) c.handlers_.onClick(c);
-                return true;
-            case MnemonicAction::FocusNext:
-                // A caption names the control after it: that one takes the focus.
-                for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-                    HWND next = controls_[j]->Handle();
-                    if (next && IsWindowVisible(next) && IsWindowEnabled(next) &&
-                        (GetWindowLongA(next, GWL_STYLE) & WS_TABSTOP)) {
-                        ::SetFocus(next);
-                        return true;
-                    }
-                }
-                return false;
-            case MnemonicAction::None:
-                break;
-        }
+        if (c.PressMnemonic()) return true;
     }
     return false;
-}
-
-void Form::HandleCommand(Control& control, WPARAM wp) {
-    const KindTraits& traits = TraitsOf(control.kind_);
-    if (traits.command) traits.command(control, HIWORD(wp));
 }
 
 bool Form::DispatchControlNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -557,7 +523,7 @@ bool Form::DispatchControlNotification(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
     if (c && c->OnNotify(msg, wp, lp, result)) return true;
     switch (msg) {
         case WM_COMMAND:
-            if (c) HandleCommand(*c, wp);
+            if (c) c->CommandNotified(HIWORD(wp));
             result = 0;
             return true;
         case WM_MEASUREITEM: {
@@ -651,21 +617,10 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_CHAR:
-            if (handlers_.onKeyPress) {
-                char key = static_cast<char>(wp);
-                handlers_.onKeyPress(*this, key);
-                if (!key) return 0;
-                wp = static_cast<unsigned char>(key);
-            }
-            break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (handlers_.onKeyDown) {
-                WORD key = static_cast<WORD>(wp);
-                handlers_.onKeyDown(*this, key, KeyShiftState(msg, lp));
-                if (!key) return 0;
-                wp = key;
-            }
+            if (RunKeyHandlers(*this, handlers_.onKeyPress, handlers_.onKeyDown, msg, wp, lp))
+                return 0;
             break;
         case WM_SYSCOMMAND:
             // The main form stands for the program: minimizing it minimizes the program.

@@ -8,7 +8,7 @@
 //       public:
 //         TAboutDlg() {
 //             const zk::ControlDef controls[] = {
-//                 {.kind = zk::ControlKind::Button, .name = "OKBtn", .caption = "OK",
+//                 {.kind = zk::Make<zk::Button>(), .name = "OKBtn", .caption = "OK",
 //                  .x = 110, .y = 140, .w = 75, .h = 25,
 //                  .handlers = {.onClick = Bind(&TAboutDlg::OKBtnClick)}},
 //             };
@@ -26,8 +26,8 @@
 //     };
 //
 // Where the parts are: the application (forms/application_win.h), the form
-// (form_base_win.h), the control base and how a control kind of its own is written
-// (control_win.h), buttons (buttons_win.h), lists (lists_win.h), edits (edits_win.h), menus
+// (form_base_win.h), the control base and how a control kind is written (control_win.h), the
+// standard kinds (label_win.h, button_win.h, edit_win.h, list_box_win.h, ...), menus
 // (menu_win.h), timers (timer_win.h), file dialogs (file_dialog_win.h), SystemUi
 // (system_ui_win.h), painting helpers (paint_win.h), the hourglass (cursor_win.h).
 //
@@ -40,12 +40,12 @@
 // take. Form::WndProc turns messages into calls of the handlers in the tables (control
 // notifications, paint, keys, show and hide, close, timers, owner drawing) and hands the rest,
 // and everything a handler leaves alone, to DefWindowProc (or DefWindowProc's result after the
-// handler ran, where a handler only observes). For a control it is Control::OnMessage, then the
-// layer's handling of its kind, then the window class's own procedure; notifications about a
-// control go to its Control::OnNotify, then to the handlers of its table. A new control kind is
-// a class derived from Control in a file of its own, named in its ControlDef (make = Make<T>()).
-// Containers (ControlKind::Panel, ControlDef::parent) pass their children's notifications to
-// the form's dispatch, so a control's handlers run wherever it lies.
+// handler ran, where a handler only observes). For a control it is Control::OnMessage, then its
+// kind's DefaultMessage, then the window class's own procedure; notifications about a control
+// go to its Control::OnNotify, then to its kind, which runs the handlers of its table. A new
+// control kind is a class derived from Control in a file of its own, named in its ControlDef
+// (kind = Make<T>()). Containers (Panel, ControlDef::parent) pass their children's
+// notifications to the form's dispatch, so a control's handlers run wherever it lies.
 //
 // Failures. No C++ exception ever unwinds through user32: the static window procedure, the
 // message loop and Timer::Fire catch what escapes a handler, end that handler there and show
@@ -77,17 +77,26 @@
 #pragma once
 
 // The layer's parts, each with its own header (include the one you need, or this one for all):
-#include "forms/application_win.h"  // Application, App()
-#include "forms/buttons_win.h"      // picture buttons, glyphs
-#include "forms/clock.h"            // injectable time
-#include "forms/component_win.h"    // Component, event types
-#include "forms/control_win.h"      // ControlDef, Control, Make<T>, RegisterControlClass
-#include "forms/cursor_win.h"       // ScopedHourglass
-#include "forms/edits_win.h"        // edit helpers
-#include "forms/file_dialog_win.h"  // FileDialog
-#include "forms/form_base_win.h"    // FormDef, Form, FocusKeeper
-#include "forms/lists_win.h"        // list helpers
-#include "forms/menu_win.h"         // PopupMenu
-#include "forms/paint_win.h"        // scoped GDI objects, 3-D edges
-#include "forms/system_ui_win.h"    // SystemUi, MessageDlg
-#include "forms/timer_win.h"        // Timer
+#include "forms/application_win.h"     // Application, App()
+#include "forms/button_win.h"          // Button (ButtonControl: button_control_win.h)
+#include "forms/check_box_win.h"       // CheckBox
+#include "forms/clock.h"               // injectable time
+#include "forms/combo_box_win.h"       // ComboBox
+#include "forms/component_win.h"       // Component, event types
+#include "forms/control_win.h"         // ControlDef, Control, Make<T>, RegisterControlClass
+#include "forms/cursor_win.h"          // ScopedHourglass
+#include "forms/edit_win.h"            // Edit, edit helpers
+#include "forms/file_dialog_win.h"     // FileDialog
+#include "forms/form_base_win.h"       // FormDef, Form, FocusKeeper
+#include "forms/group_box_win.h"       // GroupBox
+#include "forms/label_win.h"           // Label
+#include "forms/list_box_win.h"        // ListBox (ListControl, list helpers: lists_win.h)
+#include "forms/memo_win.h"            // Memo
+#include "forms/menu_win.h"            // PopupMenu
+#include "forms/paint_win.h"           // scoped GDI objects, 3-D edges
+#include "forms/panel_win.h"           // Panel
+#include "forms/picture_button_win.h"  // PictureButton, glyphs
+#include "forms/radio_button_win.h"    // RadioButton
+#include "forms/speed_button_win.h"    // SpeedButton
+#include "forms/system_ui_win.h"       // SystemUi, MessageDlg
+#include "forms/timer_win.h"           // Timer

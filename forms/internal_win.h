@@ -26,8 +26,6 @@ constexpr UINT kMsgRelease = WM_APP + 0x3A0;
 // activation goes on to the window that was active before the minimize, else the main form.
 constexpr UINT kMsgActivateForm = WM_APP + 0x3A1;
 
-constexpr const char* kSpeedButtonClass = "ZkSpeedButton";
-constexpr const char* kPanelClass = "ZkPanel";
 constexpr const char* kAppWindowClass = "ZkApplication";
 constexpr const char* kNameProp = "ZkName";
 constexpr const char* kControlProp = "ZkControl";
@@ -47,11 +45,16 @@ void RemoveNameProp(HWND hwnd);
 HFONT MakeFont(const FontDef& f);
 void DeleteFontIfOwned(HFONT font);
 
-// The shift state now (MK_SHIFT, MK_CONTROL, kShiftAlt).
-UINT ShiftState();
-// The shift state of key message `msg`: a WM_SYSKEYDOWN says itself whether Alt was down (its
-// context bit), also when the key state was not updated (a posted message).
+// The shift state of key message `msg` (MK_SHIFT, MK_CONTROL, kShiftAlt): the keys' state now,
+// and a WM_SYSKEYDOWN says itself whether Alt was down (its context bit), also when the key
+// state was not updated (a posted message).
 UINT KeyShiftState(UINT msg, LPARAM lp);
+// The one translation of key messages into the handlers of a form's or a control's table:
+// WM_CHAR to onKeyPress, WM_KEYDOWN and WM_SYSKEYDOWN to onKeyDown (with KeyShiftState). A
+// handler may change the key (`wp` then holds the new one) or swallow it (set it to 0): returns
+// true when it was swallowed. Other messages run nothing.
+bool RunKeyHandlers(Component& sender, const KeyPressEvent& onKeyPress, const KeyEvent& onKeyDown,
+                    UINT msg, WPARAM& wp, LPARAM lp);
 
 // Loads comctl32 (its window classes: tooltips, tab control) and initialises its controls, at
 // the first call; returns false when the library is not there. Linked, the library would be
@@ -66,28 +69,6 @@ bool AlreadyRegistered(const std::string& name);
 // The window classes registered by RegisterControlClass: their windows get their object at
 // WM_NCCREATE, the others are subclassed once they exist.
 bool IsLayerControlClass(const std::string& name);
-
-// What clicking a control's mnemonic letter (Alt and the letter) does for its kind.
-enum class MnemonicAction { None, Click, ClickHandler, FocusNext };
-
-// A standard control kind: its window class and style bits, and what its notifications
-// (WM_COMMAND codes) run of its table. Each kind's part of the layer defines its own.
-struct KindTraits {
-    const char* windowClass;  // nullptr: ControlDef::className (ControlKind::Custom)
-    DWORD style;              // added to WS_CHILD and WS_VISIBLE
-    DWORD exStyle;
-    void (*registerClass)();  // registers the layer's own class of the kind, or nullptr
-    void (*command)(Control& control, WORD code);  // nullptr: no notifications
-    MnemonicAction mnemonic;
-};
-
-extern const KindTraits kButtonKind, kCheckBoxKind, kRadioButtonKind, kGroupBoxKind,
-    kSpeedButtonKind;                                          // buttons_win.cpp
-extern const KindTraits kEditKind, kMemoKind;                  // edits_win.cpp
-extern const KindTraits kListBoxKind, kComboBoxKind;           // lists_win.cpp
-extern const KindTraits kLabelKind, kCustomKind;               // control_win.cpp
-extern const KindTraits kPanelKind;                            // panel_win.cpp
-const KindTraits& TraitsOf(ControlKind kind);
 
 // Runs `e` with `c` as its sender when it is set.
 inline void Raise(const NotifyEvent& e, Control& c) {

@@ -7,7 +7,7 @@
 namespace zk {
 
 MaskEdit::MaskEdit(Form& owner, const ControlDef& def, const std::string& mask, CharCase charCase)
-    : Control(owner, def), mask_(mask, charCase) {}
+    : Edit(owner, def), mask_(mask, charCase) {}
 
 ControlFactory MaskEdit::Factory(std::string mask, CharCase charCase) {
     return [mask = std::move(mask), charCase](Form& owner,

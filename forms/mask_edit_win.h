@@ -3,24 +3,24 @@
 // the mask's blank character, "__:____"); without the focus it shows the value (" 7:05pm").
 // The caret is not put on select-all when the edit is entered.
 //
-//     {.kind = zk::ControlKind::Edit, .name = "MaskEdit1", .x = 8, .y = 20, .w = 64, .h = 21,
-//      .make = zk::MaskEdit::Factory("!90:00>LL;1;_", zk::CharCase::Lower)}
+//     {.kind = zk::MaskEdit::Factory("!90:00>LL;1;_", zk::CharCase::Lower), .name = "MaskEdit1",
+//      .x = 8, .y = 20, .w = 64, .h = 21}
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "forms/control_win.h"
 #include "forms/edit_mask.h"
+#include "forms/edit_win.h"
 
 namespace zk {
 
-class MaskEdit : public Control {
+class MaskEdit : public Edit {
   public:
     MaskEdit(Form& owner, const ControlDef& def, const std::string& mask, CharCase charCase);
 
-    // The ControlDef::make of a masked edit with `mask`. Throws std::invalid_argument (from the
+    // The ControlDef::kind of a masked edit with `mask`. Throws std::invalid_argument (from the
     // form's Create) for a bad mask.
     static ControlFactory Factory(std::string mask, CharCase charCase = CharCase::AsMask);
 

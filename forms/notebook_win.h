@@ -1,13 +1,13 @@
 // A notebook: a container of pages of which one is shown at a time. Its pages are panels
-// (ControlKind::Panel) that name the notebook as their parent, in the order of the table; the
-// controls of a page name the page as their parent. A tab set (forms/tab_set_win.h) usually
-// chooses the page.
+// (zk::Panel) that name the notebook as their parent, in the order of the table; the controls
+// of a page name the page as their parent. A tab set (forms/tab_set_win.h) usually chooses the
+// page. The notebook is a panel itself.
 //
-//     {.kind = zk::ControlKind::Panel, .name = "Notebook1", .x = 0, .y = 0, .w = 426, .h = 258,
-//      .make = zk::Make<zk::Notebook>()},
-//     {.kind = zk::ControlKind::Panel, .name = "GeneralPage", .caption = "", .w = 426, .h = 258,
+//     {.kind = zk::Make<zk::Notebook>(), .name = "Notebook1", .x = 0, .y = 0, .w = 426,
+//      .h = 258},
+//     {.kind = zk::Make<zk::Panel>(), .name = "GeneralPage", .caption = "", .w = 426, .h = 258,
 //      .parent = "Notebook1"},
-//     {.kind = zk::ControlKind::CheckBox, .name = "StayTopChk", ..., .parent = "GeneralPage"},
+//     {.kind = zk::Make<zk::CheckBox>(), .name = "StayTopChk", ..., .parent = "GeneralPage"},
 #pragma once
 
 #include <windows.h>
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "forms/control_win.h"
+#include "forms/panel_win.h"
 
 namespace zk {
 
-class Notebook : public Control {
+class Notebook : public Panel {
   public:
-    using Control::Control;
+    using Panel::Panel;
 
     // The pages, in the order of the form's table.
     std::vector<Control*> Pages() const;

@@ -1,29 +1,24 @@
-// The panel: a container of other controls, with an optional raised or lowered bevel and a
-// centred caption.
+#include "forms/panel_win.h"
+
 #include <string>
 
-#include "forms/control_win.h"
 #include "forms/form_base_win.h"
-#include "forms/internal_win.h"
-#include "forms/paint_win.h"
 
 namespace zk {
 
-namespace detail {
 namespace {
-void RegisterPanelClass() {
-    RegisterControlClass(kPanelClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-}
+constexpr const char* kPanelClass = "ZkPanel";
 }  // namespace
 
-// WS_EX_CONTROLPARENT: Tab and the arrow keys of the message loop's dialog navigation go into it.
-const KindTraits kPanelKind = {kPanelClass, 0, WS_EX_CONTROLPARENT, RegisterPanelClass, nullptr,
-                               MnemonicAction::None};
-}  // namespace detail
+Panel::Panel(Form& owner, const ControlDef& def) : Control(owner, def), bevel_(def.bevel) {
+    RegisterControlClass(kPanelClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    UseWindowClass(kPanelClass);
+    AddStyle(0, WS_EX_CONTROLPARENT);
+}
 
-// A panel: children's notifications go to the form's dispatch, as if the form were their
-// parent; the bevel and the centred caption are painted over the class's face.
-LRESULT Control::PanelMessage(UINT msg, WPARAM wp, LPARAM lp) {
+// Children's notifications go to the form's dispatch, as if the form were their parent; the
+// bevel and the centred caption are painted over the class's face.
+LRESULT Panel::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
         case WM_NOTIFY:
@@ -36,19 +31,19 @@ LRESULT Control::PanelMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_VSCROLL:
         case WM_HSCROLL: {
             LRESULT result = 0;
-            if (owner_.DispatchControlNotification(msg, wp, lp, result)) return result;
+            if (Owner().DispatchControlNotification(msg, wp, lp, result)) return result;
             break;
         }
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd_, &ps);
-            PaintPanel(dc);
-            EndPaint(hwnd_, &ps);
+            HDC dc = BeginPaint(Handle(), &ps);
+            Paint(dc);
+            EndPaint(Handle(), &ps);
             return 0;
         }
         case WM_SETTEXT: {
             LRESULT r = ClassMessage(msg, wp, lp);
-            InvalidateRect(hwnd_, nullptr, TRUE);
+            InvalidateRect(Handle(), nullptr, TRUE);
             return r;
         }
         case WM_SETFONT:  // painting uses the control's own font or its form's
@@ -56,19 +51,19 @@ LRESULT Control::PanelMessage(UINT msg, WPARAM wp, LPARAM lp) {
         default:
             break;
     }
-    return KeyAndMouseMessage(msg, wp, lp);
+    return Control::DefaultMessage(msg, wp, lp);
 }
 
-void Control::PaintPanel(HDC dc) {
+void Panel::Paint(HDC dc) {
     RECT r;
-    GetClientRect(hwnd_, &r);
+    GetClientRect(Handle(), &r);
     DrawBevel(dc, r, bevel_);
     std::string text = Text();
     if (text.empty()) return;
-    HFONT f = font_ ? font_ : owner_.font_;
+    HFONT f = PaintFont();
     HGDIOBJ oldFont = f ? SelectObject(dc, f) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, IsWindowEnabled(hwnd_) ? textColor_ : GetSysColor(COLOR_GRAYTEXT));
+    SetTextColor(dc, IsWindowEnabled(Handle()) ? TextColor() : GetSysColor(COLOR_GRAYTEXT));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
               DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     if (oldFont) SelectObject(dc, oldFont);

@@ -2,9 +2,9 @@
 // uses to switch the pages of a notebook (forms/notebook_win.h). The tabs are the caption,
 // separated by "|"; choosing a tab with the mouse runs the table's onClick.
 //
-//     {.kind = zk::ControlKind::Custom, .name = "TabSet1",
+//     {.kind = zk::Make<zk::TabSet>(), .name = "TabSet1",
 //      .caption = "General Options|Import/Export|Alarms", .x = 0, .y = 258, .w = 330, .h = 23,
-//      .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}, .make = zk::Make<zk::TabSet>()}
+//      .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}}
 #pragma once
 
 #include <windows.h>

@@ -36,16 +36,16 @@ TAboutDlg::TAboutDlg() {
         }};
     const DWORD icon = SS_ICON | SS_REALSIZECONTROL;
     const ControlDef controls[] = {
-        {.kind = ControlKind::Label, .name = "ProgramIcon",
+        {.kind = Make<Label>(), .name = "ProgramIcon",
          .x = 24, .y = 24, .w = 32, .h = 32, .style = icon},
-        {.kind = ControlKind::Label, .name = "ProductName",
+        {.kind = Make<Label>(), .name = "ProductName",
          .x = 72, .y = 28, .w = 210, .h = 28, .font = large},
-        {.kind = ControlKind::Label, .name = "Version",
+        {.kind = Make<Label>(), .name = "Version",
          .x = 72, .y = 66, .w = 210, .h = 16, .font = small},
-        {.kind = ControlKind::Label, .name = "Copyright",
+        {.kind = Make<Label>(), .name = "Copyright",
          .x = 24, .y = 110, .w = 258, .h = 16, .font = small},
-        {.kind = ControlKind::Button, .name = "BitBtn1", .caption = "OK",
-         .x = 111, .y = 208, .w = 77, .h = 28, .style = kPictureButtonStyle, .handlers = ok},
+        {.kind = Make<PictureButton>(), .name = "BitBtn1", .caption = "OK",
+         .x = 111, .y = 208, .w = 77, .h = 28, .handlers = ok},
     };
     Create({.className = "TAboutDlg",
             .caption = "About",

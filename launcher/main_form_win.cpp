@@ -47,7 +47,7 @@ TMainForm::TMainForm() {
         CalcBtnMouseDown(s, b, shift, x, y);
     };
     auto button = [&](const char* name, const char* glyph, int slot, NotifyEvent onClick) {
-        return ControlDef{.kind = ControlKind::SpeedButton,
+        return ControlDef{.kind = Make<SpeedButton>(),
                           .name = name,
                           .x = slot * kBarButtonPitch,
                           .w = kButtonSize,
@@ -56,7 +56,7 @@ TMainForm::TMainForm() {
                           .glyph = glyph};
     };
     const ControlDef resFree{
-        .kind = ControlKind::SpeedButton,
+        .kind = Make<SpeedButton>(),
         .name = "ResFreeBtn",
         .caption = "99",
         .x = 4 * kBarButtonPitch,
@@ -65,7 +65,7 @@ TMainForm::TMainForm() {
         .handlers = {.onClick = click(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown},
         .font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)}};
     // The resources' picture, shown in the setup dialog's button lists; never on the bar.
-    const ControlDef resFree2{.kind = ControlKind::SpeedButton,
+    const ControlDef resFree2{.kind = Make<SpeedButton>(),
                               .name = "ResFree2Btn",
                               .x = 6 * kBarButtonPitch,
                               .w = kButtonSize,
@@ -310,10 +310,13 @@ Control& TMainForm::ToolButton(std::size_t tool) {
     return FindControl(kButtonNames[tool]);
 }
 
-Control& TMainForm::GlyphButton(std::size_t tool) {
+SpeedButton& TMainForm::GlyphButton(std::size_t tool) {
     // The resources button shows a figure; its picture is on the hidden twin.
-    if (kToolCodes.at(tool) == std::string_view(kToolResources)) return FindControl("ResFree2Btn");
-    return ToolButton(tool);
+    if (kToolCodes.at(tool) == std::string_view(kToolResources))
+        return FindControlAs<SpeedButton>("ResFree2Btn");
+    if (tool >= std::size(kButtonNames))
+        throw std::out_of_range("the bar has no button for tool " + std::to_string(tool));
+    return FindControlAs<SpeedButton>(kButtonNames[tool]);
 }
 
 }  // namespace zk

@@ -89,7 +89,7 @@ class TMainForm : public TMiniForm, public SetupBar {
     bool InFirstPaint() const override { return FirstPaint; }
     void SetBarWidth(int width) override { SetWidth(width); }
     Control& ToolButton(std::size_t tool) override;
-    Control& GlyphButton(std::size_t tool) override;
+    SpeedButton& GlyphButton(std::size_t tool) override;
     void RunCaptionClock() override { CaptionClockTimerTimer(*this); }
 
   private:

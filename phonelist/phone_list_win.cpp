@@ -20,9 +20,9 @@ const FontDef kEditFont = {"Courier New", 12};
 const FontDef kGridFont = {"MS Sans Serif", 8};
 
 // The search box: an upper-case edit in white on blue.
-class SearchEdit : public Control {
+class SearchEdit : public Edit {
   public:
-    SearchEdit(Form& owner, const ControlDef& def) : Control(owner, def) {
+    SearchEdit(Form& owner, const ControlDef& def) : Edit(owner, def) {
         AddStyle(ES_UPPERCASE);
         brush_ = CreateSolidBrush(RGB(0, 0, 255));
     }
@@ -54,10 +54,10 @@ void PaintOpenGlyph(HDC dc, int x, int y, bool enabled) {
     Polygon(dc, front, 4);
 }
 
-ControlDef Def(ControlKind kind, const char* name, const char* caption, int x, int y, int w,
+ControlDef Def(ControlFactory kind, const char* name, const char* caption, int x, int y, int w,
                int h) {
     ControlDef d;
-    d.kind = kind;
+    d.kind = std::move(kind);
     d.name = name;
     d.caption = caption;
     d.x = x;
@@ -72,36 +72,34 @@ ControlDef Def(ControlKind kind, const char* name, const char* caption, int x, i
 TPhoneList::TPhoneList(Env* env) : book_(env) {
     std::vector<ControlDef> c;
     auto label = [&c](const char* name, const char* caption, int right, int y, int w = 40) {
-        ControlDef d = Def(ControlKind::Label, name, caption, right - w, y + 4, w, 14);
+        ControlDef d = Def(Make<Label>(), name, caption, right - w, y + 4, w, 14);
         d.style = SS_RIGHT;
         c.push_back(d);
     };
     auto edit = [&](const char* name, const char* field, int x, int y, int w, bool upper = false) {
-        ControlDef d = Def(ControlKind::Edit, name, "", x, y, w, 22);
+        ControlDef d = Def(DataEdit::Bind(book_.DataSource1, field, {.upperCase = upper}), name,
+                           "", x, y, w, 22);
         d.font = kEditFont;
-        d.make = DataEdit::Bind(book_.DataSource1, field, {.upperCase = upper});
         c.push_back(d);
         return &c.back();
     };
     {
-        ControlDef d = Def(ControlKind::Label, "Label2", "Sea&rch For", 48, 14, 62, 14);
+        ControlDef d = Def(Make<Label>(), "Label2", "Sea&rch For", 48, 14, 62, 14);
         c.push_back(d);
-        d = Def(ControlKind::Edit, "LookFor", "", 112, 8, 113, 22);
+        d = Def(Make<SearchEdit>(), "LookFor", "", 112, 8, 113, 22);
         d.font = kEditFont;
         d.font.color = RGB(255, 255, 255);
         d.handlers.onChange = Bind(&TPhoneList::LookForChange);
-        d.make = Make<SearchEdit>();
         c.push_back(d);
-        d = Def(ControlKind::Button, "OpenPhoneBtn", "&Open", 264, 8, 73, 27);
-        d.style = kPictureButtonStyle;
+        d = Def(Make<PictureButton>(), "OpenPhoneBtn", "&Open", 264, 8, 73, 27);
         d.handlers.onClick = Bind(&TPhoneList::OpenPhoneBtnClick);
         d.handlers.onDrawItem = [](Control& b, int, HDC dc, const RECT& r, UINT state) {
             PaintPictureButton(b.Handle(), dc, r, state, PaintOpenGlyph);
         };
         c.push_back(d);
-        d = Def(ControlKind::Custom, "DBGrid1", "", 365, 5, 120, 57);
+        d = Def(DataGrid::Bind(book_.DataSource2, {.field = "LNAME", .env = env}), "DBGrid1", "",
+                365, 5, 120, 57);
         d.font = kGridFont;
-        d.make = DataGrid::Bind(book_.DataSource2, {.field = "LNAME", .env = env});
         c.push_back(d);
     }
     label("Label1", "&Name", 44, 46);
@@ -131,9 +129,9 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
     edit("EditP_MODEM", "P_MODEM", 334, 166, 147);
     label("Label12", "Note&s", 44, 192);
     {
-        ControlDef d = Def(ControlKind::Memo, "MemoNOTES", "", 46, 192, 435, 97);
+        ControlDef d = Def(DataMemo::Bind(book_.DataSource1, "NOTES"), "MemoNOTES", "", 46, 192,
+                           435, 97);
         d.font = kEditFont;
-        d.make = DataEdit::Bind(book_.DataSource1, "NOTES");
         c.push_back(d);
     }
     StatusPanelDef panel;

@@ -3,7 +3,8 @@
 set -eu
 pkgs="cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xdotool imagemagick
-  libdbd-xbase-perl python3 python3-dbfread python3-dbf python3-mpmath libmuparser-dev mscompress"
+  libdbd-xbase-perl libsqlite3-dev python3 python3-dbfread python3-dbf python3-mpmath libmuparser-dev mscompress
+  abook calcurse python3-vobject python3-icalendar"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "forms/control_win.h"
+#include "forms/speed_button_win.h"
 
 namespace zk {
 
@@ -25,7 +25,7 @@ class SetupBar {
     virtual Control& ToolButton(std::size_t tool) = 0;
     // The bar button whose glyph stands for kToolCodes[tool] in the setup dialog's lists (for
     // the resources the bar's hidden picture button, the shown one has a figure, no picture).
-    virtual Control& GlyphButton(std::size_t tool) = 0;
+    virtual SpeedButton& GlyphButton(std::size_t tool) = 0;
     // The bar's caption clock tick (caption, free-resources figure, alarms), run at once.
     virtual void RunCaptionClock() = 0;
 };

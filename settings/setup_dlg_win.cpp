@@ -97,7 +97,7 @@ HBITMAP MakeGlyphBitmap(GlyphPainter paint) {
     return bitmap;
 }
 
-ControlHandlers PictureButton(NotifyEvent click, GlyphPainter glyph) {
+ControlHandlers PictureHandlers(NotifyEvent click, GlyphPainter glyph) {
     return {.onClick = std::move(click),
             .onDrawItem = [glyph](Control& c, int, HDC dc, const RECT& r, UINT state) {
                 PaintPictureButton(c.Handle(), dc, r, state, glyph);
@@ -122,7 +122,6 @@ std::string Quoted(const std::string& path) {
 TSetupDlg::TSetupDlg() {
     const SIZE outer =
         OuterSizeForClient(kClientWidth, kClientHeight, kDialogStyle, kDialogExStyle);
-    const DWORD picture = kPictureButtonStyle;
     auto mouseDown = [this](void (TSetupDlg::*m)(Component&, MouseButton, UINT, int, int)) {
         return [this, m](Component& s, MouseButton b, UINT shift, int x, int y) {
             (this->*m)(s, b, shift, x, y);
@@ -142,89 +141,87 @@ TSetupDlg::TSetupDlg() {
     // clang-format off
     std::vector<ControlDef> c = {
         // The notebook and its pages fill the dialog above the tab set.
-        {.kind = ControlKind::Panel, .name = "Notebook1", .w = kClientWidth, .h = 252,
-         .make = Make<Notebook>()},
-        {.kind = ControlKind::Panel, .name = general, .w = kClientWidth, .h = 252,
+        {.kind = Make<Notebook>(), .name = "Notebook1", .w = kClientWidth, .h = 252},
+        {.kind = Make<Panel>(), .name = general, .w = kClientWidth, .h = 252,
          .parent = "Notebook1"},
-        {.kind = ControlKind::Panel, .name = imports, .w = kClientWidth, .h = 252, .hidden = true,
+        {.kind = Make<Panel>(), .name = imports, .w = kClientWidth, .h = 252, .hidden = true,
          .parent = "Notebook1"},
-        {.kind = ControlKind::Panel, .name = alarms, .w = kClientWidth, .h = 252, .hidden = true,
+        {.kind = Make<Panel>(), .name = alarms, .w = kClientWidth, .h = 252, .hidden = true,
          .parent = "Notebook1"},
-        {.kind = ControlKind::Custom, .name = "TabSet1",
+        {.kind = Make<TabSet>(), .name = "TabSet1",
          .caption = "General Options|Import/Export|Alarms", .x = 0, .y = 253, .w = 336, .h = 28,
-         .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}, .make = Make<TabSet>()},
-        {.kind = ControlKind::Button, .name = "CloseBtn", .caption = "&Close", .x = 342, .y = 254,
-         .w = 78, .h = 25, .style = picture,
-         .handlers = PictureButton(Bind(&TSetupDlg::CloseBtnClick), PaintCloseGlyph)},
+         .handlers = {.onClick = Bind(&TSetupDlg::TabClick)}},
+        {.kind = Make<PictureButton>(), .name = "CloseBtn", .caption = "&Close", .x = 342, .y = 254,
+         .w = 78, .h = 25,
+         .handlers = PictureHandlers(Bind(&TSetupDlg::CloseBtnClick), PaintCloseGlyph)},
 
         // --- General Options -----------------------------------------------------------------
-        {.kind = ControlKind::GroupBox, .name = "GroupBox4", .caption = "Caption Clock", .x = 8,
+        {.kind = Make<GroupBox>(), .name = "GroupBox4", .caption = "Caption Clock", .x = 8,
          .y = 6, .w = 140, .h = 98, .parent = general},
-        {.kind = ControlKind::RadioButton, .name = "RadioButton1", .caption = "No Clock", .x = 18,
+        {.kind = Make<RadioButton>(), .name = "RadioButton1", .caption = "No Clock", .x = 18,
          .y = 24, .w = 120, .h = 17, .style = WS_GROUP, .handlers = {.onClick = clock},
          .parent = general},
-        {.kind = ControlKind::RadioButton, .name = "RadioButton2", .caption = "Time Only",
+        {.kind = Make<RadioButton>(), .name = "RadioButton2", .caption = "Time Only",
          .x = 18, .y = 42, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
-        {.kind = ControlKind::RadioButton, .name = "RadioButton3", .caption = "Date Only",
+        {.kind = Make<RadioButton>(), .name = "RadioButton3", .caption = "Date Only",
          .x = 18, .y = 60, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
-        {.kind = ControlKind::RadioButton, .name = "RadioButton4", .caption = "Time and Date",
+        {.kind = Make<RadioButton>(), .name = "RadioButton4", .caption = "Time and Date",
          .x = 18, .y = 78, .w = 120, .h = 17, .handlers = {.onClick = clock}, .parent = general},
-        {.kind = ControlKind::CheckBox, .name = "StayTopChk", .caption = "Stay On Top", .x = 18,
+        {.kind = Make<CheckBox>(), .name = "StayTopChk", .caption = "Stay On Top", .x = 18,
          .y = 114, .w = 120, .h = 17, .style = WS_GROUP,
          .handlers = {.onClick = Bind(&TSetupDlg::StayTopChkClick)}, .parent = general},
-        {.kind = ControlKind::Button, .name = "SaveBnt", .caption = "&Save", .x = 18, .y = 208,
-         .w = 100, .h = 30, .style = picture,
-         .handlers = PictureButton(save, PaintSaveGlyph), .parent = general},
-        {.kind = ControlKind::Label, .name = "Label1", .caption = "Available Buttons", .x = 160,
+        {.kind = Make<PictureButton>(), .name = "SaveBnt", .caption = "&Save", .x = 18, .y = 208,
+         .w = 100, .h = 30,
+         .handlers = PictureHandlers(save, PaintSaveGlyph), .parent = general},
+        {.kind = Make<Label>(), .name = "Label1", .caption = "Available Buttons", .x = 160,
          .y = 6, .w = kButtonListWidth, .h = 14, .parent = general},
-        {.kind = ControlKind::ListBox, .name = "AvailButtons", .x = 160, .y = 22,
+        {.kind = Make<DragListBox>(), .name = "AvailButtons", .x = 160, .y = 22,
          .w = kButtonListWidth, .h = 30, .style = kButtonListStyle,
          .handlers = {.onMouseDown = mouseDown(&TSetupDlg::AvailButtonsMouseDown),
                       .onDrawItem = drawItem},
          .itemHeight = kButtonListItemHeight, .parent = general,
-         .hint = "Drag buttons to \"Custom Menu\"", .make = Make<DragListBox>()},
-        {.kind = ControlKind::Label, .name = "Label2", .caption = "Custom Menu Buttons", .x = 160,
+         .hint = "Drag buttons to \"Custom Menu\""},
+        {.kind = Make<Label>(), .name = "Label2", .caption = "Custom Menu Buttons", .x = 160,
          .y = 60, .w = kButtonListWidth, .h = 14, .parent = general},
-        {.kind = ControlKind::ListBox, .name = "CustomMenu", .x = 160, .y = 76,
+        {.kind = Make<DragListBox>(), .name = "CustomMenu", .x = 160, .y = 76,
          .w = kButtonListWidth, .h = 30, .style = kButtonListStyle,
          .handlers = {.onMouseDown = mouseDown(&TSetupDlg::CustomMenuMouseDown),
                       .onDrawItem = drawItem},
          .itemHeight = kButtonListItemHeight, .parent = general,
-         .hint = "Drag to reorder, or drag to \"Available Buttons\" to remove",
-         .make = Make<DragListBox>()},
-        {.kind = ControlKind::Label, .name = "Label3", .caption = "Default Calendar:", .x = 160,
+         .hint = "Drag to reorder, or drag to \"Available Buttons\" to remove"},
+        {.kind = Make<Label>(), .name = "Label3", .caption = "Default Calendar:", .x = 160,
          .y = 118, .w = 200, .h = 14, .parent = general},
-        {.kind = ControlKind::Edit, .name = "DefaultCalendar", .x = 160, .y = 134, .w = 188,
+        {.kind = Make<Edit>(), .name = "DefaultCalendar", .x = 160, .y = 134, .w = 188,
          .h = 20, .parent = general},
-        {.kind = ControlKind::SpeedButton, .name = "DfltCalBtn", .x = 352, .y = 134, .w = 25,
+        {.kind = Make<SpeedButton>(), .name = "DfltCalBtn", .x = 352, .y = 134, .w = 25,
          .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general},
-        {.kind = ControlKind::Label, .name = "Label4", .caption = "Default Phone:", .x = 160,
+        {.kind = Make<Label>(), .name = "Label4", .caption = "Default Phone:", .x = 160,
          .y = 164, .w = 200, .h = 14, .parent = general},
-        {.kind = ControlKind::Edit, .name = "DefaultPhone", .x = 160, .y = 180, .w = 188, .h = 20,
+        {.kind = Make<Edit>(), .name = "DefaultPhone", .x = 160, .y = 180, .w = 188, .h = 20,
          .parent = general},
-        {.kind = ControlKind::SpeedButton, .name = "DfltPhoneBtn", .x = 352, .y = 180, .w = 25,
+        {.kind = Make<SpeedButton>(), .name = "DfltPhoneBtn", .x = 352, .y = 180, .w = 25,
          .h = 20, .handlers = {.onClick = dfltBrowse}, .parent = general},
 
         // --- Import/Export -------------------------------------------------------------------
-        {.kind = ControlKind::Label, .name = "Label5", .caption = "Import data from:", .x = 18,
+        {.kind = Make<Label>(), .name = "Label5", .caption = "Import data from:", .x = 18,
          .y = 12, .w = 200, .h = 14, .parent = imports},
-        {.kind = ControlKind::Button, .name = "Imp5Phone", .caption = "Zelkit 5.0 Phonebook",
+        {.kind = Make<Button>(), .name = "Imp5Phone", .caption = "Zelkit 5.0 Phonebook",
          .x = 18, .y = 30, .w = 170, .h = 28,
          .handlers = {.onClick = Bind(&TSetupDlg::Imp5PhoneClick)}, .parent = imports},
-        {.kind = ControlKind::Button, .name = "Imp5Cal", .caption = "Zelkit 5.0 Calendar",
+        {.kind = Make<Button>(), .name = "Imp5Cal", .caption = "Zelkit 5.0 Calendar",
          .x = 200, .y = 30, .w = 170, .h = 28,
          .handlers = {.onClick = Bind(&TSetupDlg::Imp5CalClick)}, .parent = imports},
-        {.kind = ControlKind::Label, .name = "Label6", .caption = "Export data to:", .x = 18,
+        {.kind = Make<Label>(), .name = "Label6", .caption = "Export data to:", .x = 18,
          .y = 78, .w = 200, .h = 14, .parent = imports},
-        {.kind = ControlKind::Button, .name = "ExportPhone", .caption = "Phonebook as ASCII",
+        {.kind = Make<Button>(), .name = "ExportPhone", .caption = "Phonebook as ASCII",
          .x = 18, .y = 96, .w = 170, .h = 28,
          .handlers = {.onClick = Bind(&TSetupDlg::ExportPhoneClick)}, .parent = imports},
-        {.kind = ControlKind::Label, .name = "Label7", .caption = "Create blank files:", .x = 18,
+        {.kind = Make<Label>(), .name = "Label7", .caption = "Create blank files:", .x = 18,
          .y = 144, .w = 200, .h = 14, .parent = imports},
-        {.kind = ControlKind::Button, .name = "NewPhone", .caption = "New Phonebook", .x = 18,
+        {.kind = Make<Button>(), .name = "NewPhone", .caption = "New Phonebook", .x = 18,
          .y = 162, .w = 170, .h = 28,
          .handlers = {.onClick = Bind(&TSetupDlg::NewPhoneClick)}, .parent = imports},
-        {.kind = ControlKind::Button, .name = "NewCal", .caption = "New Calendar", .x = 200,
+        {.kind = Make<Button>(), .name = "NewCal", .caption = "New Calendar", .x = 200,
          .y = 162, .w = 170, .h = 28,
          .handlers = {.onClick = Bind(&TSetupDlg::NewCalClick)}, .parent = imports},
     };
@@ -233,29 +230,28 @@ TSetupDlg::TSetupDlg() {
         const AlarmControls& a = kAlarmControls[n];
         const int x = 8 + n * 138;
         const std::string caption = "Alarm #" + std::to_string(n + 1);
-        c.push_back({.kind = ControlKind::GroupBox, .name = a.group, .caption = caption, .x = x,
+        c.push_back({.kind = Make<GroupBox>(), .name = a.group, .caption = caption, .x = x,
                      .y = 6, .w = 132, .h = 190, .parent = alarms});
-        c.push_back({.kind = ControlKind::CheckBox, .name = a.enabled, .caption = "Enabled",
+        c.push_back({.kind = Make<CheckBox>(), .name = a.enabled, .caption = "Enabled",
                      .x = x + 10, .y = 24, .w = 100, .h = 17, .style = WS_GROUP,
                      .parent = alarms});
-        c.push_back({.kind = ControlKind::Edit, .name = a.time, .x = x + 10, .y = 46, .w = 64,
-                     .h = 21, .style = WS_GROUP, .parent = alarms,
-                     .make = MaskEdit::Factory(kTimeMask, CharCase::Lower)});
-        c.push_back({.kind = ControlKind::RadioButton, .name = a.message, .caption = "Message",
+        c.push_back({.kind = MaskEdit::Factory(kTimeMask, CharCase::Lower), .name = a.time, .x = x + 10, .y = 46, .w = 64,
+                     .h = 21, .style = WS_GROUP, .parent = alarms});
+        c.push_back({.kind = Make<RadioButton>(), .name = a.message, .caption = "Message",
                      .x = x + 10, .y = 76, .w = 100, .h = 17, .style = WS_GROUP,
                      .parent = alarms});
-        c.push_back({.kind = ControlKind::RadioButton, .name = a.run, .caption = "Run",
+        c.push_back({.kind = Make<RadioButton>(), .name = a.run, .caption = "Run",
                      .x = x + 10, .y = 96, .w = 100, .h = 17, .parent = alarms});
-        c.push_back({.kind = ControlKind::Edit, .name = a.messageEdit, .x = x + 10, .y = 122,
+        c.push_back({.kind = Make<Edit>(), .name = a.messageEdit, .x = x + 10, .y = 122,
                      .w = 112, .h = 21, .style = WS_GROUP, .parent = alarms});
-        c.push_back({.kind = ControlKind::Edit, .name = a.runEdit, .x = x + 10, .y = 154, .w = 84,
+        c.push_back({.kind = Make<Edit>(), .name = a.runEdit, .x = x + 10, .y = 154, .w = 84,
                      .h = 21, .parent = alarms});
-        c.push_back({.kind = ControlKind::SpeedButton, .name = a.browse, .x = x + 97, .y = 154,
+        c.push_back({.kind = Make<SpeedButton>(), .name = a.browse, .x = x + 97, .y = 154,
                      .w = 25, .h = 21, .handlers = {.onClick = runBrowse}, .parent = alarms});
     }
-    c.push_back({.kind = ControlKind::Button, .name = "BitBtn1", .caption = "&Save", .x = 18,
-                 .y = 208, .w = 100, .h = 30, .style = picture,
-                 .handlers = PictureButton(save, PaintSaveGlyph), .parent = alarms});
+    c.push_back({.kind = Make<PictureButton>(), .name = "BitBtn1", .caption = "&Save", .x = 18,
+                 .y = 208, .w = 100, .h = 30,
+                 .handlers = PictureHandlers(save, PaintSaveGlyph), .parent = alarms});
     // clang-format on
 
     const FileDialogDef dialogs[] = {
@@ -310,12 +306,12 @@ void TSetupDlg::FormCreate(Component&) {
         [this](DragListBox& s, Control& src, int x, int y) { CustomMenuDragDrop(s, src, x, y); };
     browseGlyph_ = MakeGlyphBitmap(PaintFolderGlyph);
     for (const char* name : {"DfltCalBtn", "DfltPhoneBtn", "Browse1", "Browse2", "Browse3"})
-        FindControl(name).SetGlyph(browseGlyph_);
+        FindControlAs<SpeedButton>(name).SetGlyph(browseGlyph_);
 }
 
 void TSetupDlg::SetCheckedAndClick(const std::string& name, bool checked,
                                    void (TSetupDlg::*click)(Component&)) {
-    Control& c = FindControl(name);
+    auto& c = FindControlAs<ButtonControl>(name);
     if (c.Checked() == checked) return;
     c.SetChecked(checked);
     (this->*click)(c);
@@ -327,7 +323,7 @@ void TSetupDlg::FormShow(Component&) {
     if (g.CaptionClock >= 0 && g.CaptionClock < 4) {
         // Radio buttons set from the program do not clear their group: the others go first.
         for (int i = 0; i < 4; ++i)
-            if (i != g.CaptionClock) FindControl(kClockRadios[i]).SetChecked(false);
+            if (i != g.CaptionClock) FindControlAs<ButtonControl>(kClockRadios[i]).SetChecked(false);
         SetCheckedAndClick(kClockRadios[g.CaptionClock], true, &TSetupDlg::RadioButton4Click);
     }
     FindControl("DefaultPhone").SetText(g.DefaultPhone);
@@ -344,10 +340,10 @@ void TSetupDlg::FormShow(Component&) {
     for (int n = 0; n < kAlarmCount; ++n) {
         const AlarmControls& a = kAlarmControls[n];
         const AlarmEntry& alarm = g.Alarms[n];
-        FindControl(a.enabled).SetChecked(alarm.Enabled);
+        FindControlAs<ButtonControl>(a.enabled).SetChecked(alarm.Enabled);
         FindControlAs<MaskEdit>(a.time).SetValue(FormatTime(alarm.Time));
-        FindControl(a.run).SetChecked(alarm.Action != 0);
-        FindControl(a.message).SetChecked(alarm.Action == 0);
+        FindControlAs<ButtonControl>(a.run).SetChecked(alarm.Action != 0);
+        FindControlAs<ButtonControl>(a.message).SetChecked(alarm.Action == 0);
         FindControl(a.messageEdit).SetText(alarm.Message);
         FindControl(a.runEdit).SetText(alarm.Run);
     }
@@ -368,7 +364,7 @@ void TSetupDlg::RadioButton4Click(Component& sender) {
 }
 
 void TSetupDlg::StayTopChkClick(Component&) {
-    Globals().StayOnTop = FindControl("StayTopChk").Checked();
+    Globals().StayOnTop = FindControlAs<ButtonControl>("StayTopChk").Checked();
 }
 
 // --- the button lists ------------------------------------------------------------------------
@@ -390,13 +386,14 @@ void TSetupDlg::CustomMenuMouseDown(Component& sender, MouseButton button, UINT,
 }
 
 void TSetupDlg::AvailButtonsDragOver(DragListBox&, Control& source, int, int, bool& accept) {
-    accept = source.Kind() == ControlKind::ListBox;
+    accept = dynamic_cast<ListBox*>(&source) != nullptr;
 }
 
 void TSetupDlg::AvailButtonsDragDrop(DragListBox&, Control& source, int, int) {
-    if (source.Name() != "CustomMenu") return;
-    const int selected = source.ItemIndex();
-    if (selected >= 0) source.DeleteItem(selected);
+    auto* from = dynamic_cast<ListBox*>(&source);
+    if (!from || from->Name() != "CustomMenu") return;
+    const int selected = from->ItemIndex();
+    if (selected >= 0) from->DeleteItem(selected);
 }
 
 void TSetupDlg::CustomMenuDragDrop(DragListBox& sender, Control& source, int x, int y) {
@@ -432,8 +429,9 @@ void TSetupDlg::AvailButtonsDrawItem(Control& sender, int index, HDC dc, const R
         line(RGB(128, 128, 128), r.right - 2, r.bottom - 2, r.left, r.bottom - 2);
         line(RGB(128, 128, 128), r.right - 2, r.bottom - 2, r.right - 2, r.top);
     }
-    LPARAM object = dynamic_cast<DragListBox&>(sender).Object(index);
-    if (object == 0) object = ToolObject(sender.Item(index));  // an item added without one
+    auto& list = dynamic_cast<DragListBox&>(sender);
+    LPARAM object = list.Object(index);
+    if (object == 0) object = ToolObject(list.Item(index));  // an item added without one
     if (!g_bar || object <= 0 || object > static_cast<LPARAM>(kToolCodes.size())) return;
     HBITMAP glyph = g_bar->GlyphButton(static_cast<std::size_t>(object - 1)).Glyph();
     if (!glyph) return;
@@ -470,8 +468,8 @@ void TSetupDlg::Browse1Click(Component& sender) {
         // Quoted when it holds blanks, so that the alarm starts this program and not the first
         // word of its path.
         FindControl(a.runEdit).SetText(Quoted(dlg.fileName));
-        FindControl(a.message).SetChecked(false);
-        FindControl(a.run).SetChecked(true);
+        FindControlAs<ButtonControl>(a.message).SetChecked(false);
+        FindControlAs<ButtonControl>(a.run).SetChecked(true);
     }
 }
 
@@ -482,12 +480,12 @@ void TSetupDlg::SaveBntClick(Component&) {
     g.DefaultPhone = ShortText(FindControl("DefaultPhone"));
     g.DefaultCalendar = ShortText(FindControl("DefaultCalendar"));
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Enabled = FindControl(kAlarmControls[n].enabled).Checked();
+        g.Alarms[n].Enabled = FindControlAs<ButtonControl>(kAlarmControls[n].enabled).Checked();
     // A time that does not parse stops the save here, before the file is touched.
     for (int n = 0; n < kAlarmCount; ++n)
         g.Alarms[n].Time = ParseTime(FindControlAs<MaskEdit>(kAlarmControls[n].time).Value());
     for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Action = FindControl(kAlarmControls[n].message).Checked() ? 0 : 1;
+        g.Alarms[n].Action = FindControlAs<ButtonControl>(kAlarmControls[n].message).Checked() ? 0 : 1;
     for (int n = 0; n < kAlarmCount; ++n)
         g.Alarms[n].Message = ShortText(FindControl(kAlarmControls[n].messageEdit));
     for (int n = 0; n < kAlarmCount; ++n)
@@ -569,7 +567,7 @@ std::string TSetupDlg::DefaultCalendarText() const { return EditText("DefaultCal
 
 std::vector<std::string> TSetupDlg::CustomMenuCodes() const {
     if (Deferred()) return {};
-    return FindControl("CustomMenu").Items();
+    return FindControlAs<DragListBox>("CustomMenu").Items();
 }
 
 void TSetupDlg::ConnectBar(SetupBar* bar) { g_bar = bar; }

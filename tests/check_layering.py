@@ -39,6 +39,9 @@ RULES = {
     "phonelist": ["base", "dbase", "forms", "dbforms", "settings"],
     "launcher": ["base", "dbase", "forms", "dbforms"] + ZELKIT_TOOLS,
     "installer": ["base"] + FORMS_PRIMITIVES,
+    # zkconv: the engine and the two tables' layouts (portable headers of their tools), not the
+    # tools themselves, so that it is no tool reaching into another.
+    "convert": ["base", "dbase", "calendar/calendar_table.h", "phonelist/address_table.h"],
     # The command-line tools are portable: any portable header of the tree (rule 2 applies).
     "tools": ["base", "dbase", "dbforms", "forms", "installer"] + ZELKIT_TOOLS + ["launcher"],
 }

@@ -25,6 +25,7 @@ BASE_TREE = {
     "launcher/caption_clock.h": "#pragma once\n",
     "calculator/evaluator.h": "#pragma once\n",
     "phonelist/address_table.h": '#pragma once\n#include "dbase/table.h"\n',
+    "phonelist/phone_book.h": '#pragma once\n#include "phonelist/address_table.h"\n',
     "installer/control_file.h": '#pragma once\n#include "base/env.h"\n',
 }
 
@@ -79,6 +80,11 @@ class PlantedViolations(unittest.TestCase):
              "'launcher/' may include only"),
             ("launcher/main_win.cpp", '#include "forms/tests/fake_ui_win.h"\n',
              "test code included by non-test code"),
+            # The converter has the tables' layouts, not the tools behind them.
+            ("convert/vcard.cpp", '#include "phonelist/phone_book.h"\n',
+             "'convert/' may include only"),
+            ("convert/zkconv.cpp", '#include "settings/settings.h"\n',
+             "'convert/' may include only"),
             ("importers/pho.cpp", '#include "base/env.h"\n', "'importers/' has no rule"),
         ]
         for rel, text, expected in cases:
@@ -98,6 +104,8 @@ class PlantedViolations(unittest.TestCase):
              '#include "launcher/main_form_win.h"\n#include "calculator/evaluator.h"\n'),
             ("tools/zdb/zdb.cpp", '#include "dbase/table.h"\n#include "installer/control_file.h"\n'),
             ("settings/settings.cpp", '#include "settings/settings.h"\n#include <string>\n'),
+            ("convert/zkconv.cpp",
+             '#include "phonelist/address_table.h"\n#include "dbase/table.h"\n'),
             # Test code may include anything, Win32 headers too.
             ("calculator/tests/calc_form_win_test.cpp",
              '#include <windows.h>\n#include "launcher/main_form_win.h"\n'),

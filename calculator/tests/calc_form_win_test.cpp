@@ -360,7 +360,7 @@ TEST_F(CalcFormTest, HelpListsTheFunctionsValuesAndOperatorsAsPrinted) {
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.name);
-        Control& list = CalcHelpDlg->FindControl(l.name);
+        auto& list = CalcHelpDlg->FindControlAs<ListBox>(l.name);
         EXPECT_EQ(list.Items(), l.items);
         RECT b = list.Bounds();
         EXPECT_EQ(b.left, l.bounds.left);

@@ -20,14 +20,13 @@ void Pump() { App().ProcessMessages(); }
 class CalendarForm : public Form {
   public:
     CalendarForm() {
-        ControlDef grid{.kind = ControlKind::Custom,
+        ControlDef grid{.kind = Make<TNoteCalendar>(),
                         .name = "Calendar1",
                         .x = 8,
                         .y = 8,
                         .w = 281,
                         .h = 185,
                         .font = {.face = "MS Sans Serif", .height = 13, .weight = FW_BOLD}};
-        grid.make = Make<TNoteCalendar>();
         grid.handlers.onChange = [this](Component&) { ++changes; };
         Create({.className = "TCalTestForm",
                 .caption = "Grid",

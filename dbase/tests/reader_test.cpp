@@ -180,7 +180,7 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
         const char* what;
         std::function<void(Fixture&)> damage;
         const char* fault;       // what the check names before the open mends it
-        bool namesLost = false;  // no tag name survives: the check says so after the open too
+        bool namesLost = false;  // no tag name survives: the check notes it after the open
     } cases[] = {
         {"missing", [](Fixture& f) { f.mdx.clear(); }, "is missing", true},
         {"cut short", [](Fixture& f) { f.mdx.resize(600); }, "outside the file"},
@@ -216,13 +216,20 @@ TEST(StrictReader, BrokenOrStaleIndexIsRebuiltOnOpen) {
         EXPECT_TRUE(named) << before.faults[0];
         EXPECT_EQ(ReadAll(env), intact);
         CheckReport after = CheckTable("T.DBF", &env);
+        EXPECT_TRUE(after.ok()) << (after.faults.empty() ? "" : after.faults[0]);
         if (c.namesLost) {
-            ASSERT_EQ(after.faults.size(), 1u);
-            EXPECT_NE(after.faults[0].find("names of tags were lost"), std::string::npos)
-                << after.faults[0];
-            EXPECT_NE(after.faults[0].find("(DAY)"), std::string::npos) << after.faults[0];
+            // A note, not a fault, and only until the index is next written.
+            ASSERT_EQ(after.notes.size(), 1u);
+            EXPECT_NE(after.notes[0].find("names of tags were lost"), std::string::npos)
+                << after.notes[0];
+            EXPECT_NE(after.notes[0].find("(DAY)"), std::string::npos) << after.notes[0];
+            Table t(&env);
+            t.Open("", "T.DBF", "DAY");
+            testing::AddRecord(t, {{"DAY", "09/09"}});
+            t.Close();
+            EXPECT_TRUE(CheckTable("T.DBF", &env).notes.empty());
         } else {
-            EXPECT_TRUE(after.ok()) << (after.faults.empty() ? "" : after.faults[0]);
+            EXPECT_TRUE(after.notes.empty()) << after.notes[0];
         }
         Table t(&env);
         t.Open("", "T.DBF", "day");

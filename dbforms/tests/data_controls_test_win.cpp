@@ -26,13 +26,13 @@ class EditForm : public Form {
   public:
     EditForm(DataSource& src, std::vector<ControlDef> extra = {}) {
         std::vector<ControlDef> c = {
-            {.kind = ControlKind::Edit, .name = "EditLNAME", .x = 5, .y = 5, .w = 200, .h = 22,
-             .handlers = {.onChange = [this](Component&) { ++changes; }},
-             .make = DataEdit::Bind(src, "LNAME", {.upperCase = true})},
-            {.kind = ControlKind::Edit, .name = "EditFNAME", .x = 5, .y = 30, .w = 200, .h = 22,
-             .make = DataEdit::Bind(src, "FNAME", {.background = RGB(255, 255, 0)})},
-            {.kind = ControlKind::Memo, .name = "MemoNOTES", .x = 5, .y = 55, .w = 200, .h = 80,
-             .make = DataEdit::Bind(src, "NOTES", {.popupMenu = "EditMenu"})},
+            {.kind = DataEdit::Bind(src, "LNAME", {.upperCase = true}), .name = "EditLNAME",
+             .x = 5, .y = 5, .w = 200, .h = 22,
+             .handlers = {.onChange = [this](Component&) { ++changes; }}},
+            {.kind = DataEdit::Bind(src, "FNAME", {.background = RGB(255, 255, 0)}),
+             .name = "EditFNAME", .x = 5, .y = 30, .w = 200, .h = 22},
+            {.kind = DataMemo::Bind(src, "NOTES", {.popupMenu = "EditMenu"}), .name = "MemoNOTES",
+             .x = 5, .y = 55, .w = 200, .h = 80},
         };
         c.insert(c.end(), extra.begin(), extra.end());
         const PopupMenuDef menus[] = {

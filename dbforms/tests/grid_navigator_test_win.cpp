@@ -32,13 +32,12 @@ class GridForm : public Form {
     GridForm(MemEnv& env) : main(&env), list(&env) {
         // Member by member: designated initialisers that skip the font make GCC 12 warn.
         std::vector<ControlDef> c(2);
-        c[0].kind = ControlKind::Custom;
+        c[0].kind = DataGrid::Bind(listSource, GridOptions(env));
         c[0].name = "DBGrid1";
         c[0].x = c[0].y = 5;
         c[0].w = 120;
         c[0].h = 80;  // four whole rows of the system font
-        c[0].make = DataGrid::Bind(listSource, GridOptions(env));
-        c[1].kind = ControlKind::Panel;
+        c[1].kind = Make<Panel>();
         c[1].name = "Panel1";
         c[1].y = 100;
         c[1].w = 300;

@@ -48,7 +48,7 @@ class ProbeForm : public Form {
                                      }},
                     .keyPreview = keyPreview};
         std::vector<ControlDef> controls;
-        if (withEdit) controls.push_back({ControlKind::Edit, "Edit1", "", 8, 8, 120, 24});
+        if (withEdit) controls.push_back({Make<Edit>(), "Edit1", "", 8, 8, 120, 24});
         Create(def, controls);
     }
 

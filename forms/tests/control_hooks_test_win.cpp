@@ -27,9 +27,9 @@ class HookForm : public Form {
 
 // Takes 'x' typed into it (the edit never sees it), counts its own clicks through OnNotify and
 // records that Created ran once its window existed.
-class XTakingEdit : public Control {
+class XTakingEdit : public Edit {
   public:
-    using Control::Control;
+    using Edit::Edit;
     std::string log;
 
   protected:
@@ -85,12 +85,10 @@ class ControlHooksTest : public ::testing::Test {
 
 TEST_F(ControlHooksTest, AControlClassTakesItsMessagesAndNotificationsAndIsFoundTyped) {
     std::vector<std::string> changes;
-    HookForm f({{.kind = ControlKind::Edit, .name = "Ed", .x = 5, .y = 5, .w = 100, .h = 22,
-                 .handlers = {.onChange = [&](Component&) { changes.push_back("table"); }},
-                 .make = Make<XTakingEdit>()},
-                {.kind = ControlKind::Edit, .name = "Plain", .x = 5, .y = 40, .w = 100, .h = 22},
-                {.kind = ControlKind::Label, .name = "Drawn", .x = 5, .y = 70, .w = 50, .h = 20,
-                 .make = Make<SelfDrawn>()}});
+    HookForm f({{.kind = Make<XTakingEdit>(), .name = "Ed", .x = 5, .y = 5, .w = 100, .h = 22,
+                 .handlers = {.onChange = [&](Component&) { changes.push_back("table"); }}},
+                {.kind = Make<Edit>(), .name = "Plain", .x = 5, .y = 40, .w = 100, .h = 22},
+                {.kind = Make<SelfDrawn>(), .name = "Drawn", .x = 5, .y = 70, .w = 50, .h = 20}});
     auto& ed = f.FindControlAs<XTakingEdit>("Ed");
     EXPECT_EQ(ed.log, "created;");
     SendMessageA(ed.Handle(), WM_CHAR, 'a', 0);
@@ -118,9 +116,9 @@ TEST_F(ControlHooksTest, AControlClassTakesItsMessagesAndNotificationsAndIsFound
 }
 
 TEST_F(ControlHooksTest, AMessageHookThatThrowsGoesToTheErrorBoxAndTheControlLivesOn) {
-    class Thrower : public Control {
+    class Thrower : public Edit {
       public:
-        using Control::Control;
+        using Edit::Edit;
 
       protected:
         bool OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT&) override {
@@ -128,8 +126,7 @@ TEST_F(ControlHooksTest, AMessageHookThatThrowsGoesToTheErrorBoxAndTheControlLiv
             return false;
         }
     };
-    HookForm f({{.kind = ControlKind::Edit, .name = "Ed", .w = 80, .h = 20,
-                 .make = Make<Thrower>()}});
+    HookForm f({{.kind = Make<Thrower>(), .name = "Ed", .w = 80, .h = 20}});
     Control& ed = f.FindControl("Ed");
     SendMessageA(ed.Handle(), WM_CHAR, '!', 0);
     SendMessageA(ed.Handle(), WM_CHAR, 'k', 0);
@@ -140,9 +137,9 @@ TEST_F(ControlHooksTest, AMessageHookThatThrowsGoesToTheErrorBoxAndTheControlLiv
 
 TEST_F(ControlHooksTest, APanelsChildrenLieInItAndTheirNotificationsReachTheirHandlers) {
     std::vector<std::string> events;
-    class ClickCounter : public Control {
+    class ClickCounter : public Button {
       public:
-        using Control::Control;
+        using Button::Button;
         int clicks = 0;
 
       protected:
@@ -152,13 +149,13 @@ TEST_F(ControlHooksTest, APanelsChildrenLieInItAndTheirNotificationsReachTheirHa
         }
     };
     HookForm f(
-        {{.kind = ControlKind::Panel, .name = "Panel1", .caption = "", .x = 10, .y = 20,
+        {{.kind = Make<Panel>(), .name = "Panel1", .caption = "", .x = 10, .y = 20,
           .w = 200, .h = 100, .bevel = Bevel::Lowered},
-         {.kind = ControlKind::Button, .name = "Inside", .caption = "&Go", .x = 7, .y = 9,
+         {.kind = Make<ClickCounter>(), .name = "Inside", .caption = "&Go", .x = 7, .y = 9,
           .w = 60, .h = 24,
           .handlers = {.onClick = [&](Component& s) { events.push_back("click:" + s.Name()); }},
-          .parent = "Panel1", .make = Make<ClickCounter>()},
-         {.kind = ControlKind::Edit, .name = "InsideEdit", .x = 7, .y = 40, .w = 80, .h = 22,
+          .parent = "Panel1"},
+         {.kind = Make<Edit>(), .name = "InsideEdit", .x = 7, .y = 40, .w = 80, .h = 22,
           .handlers = {.onChange = [&](Component& s) { events.push_back("change:" + s.Name()); }},
           .parent = "Panel1"}});
     Control& panel = f.FindControl("Panel1");
@@ -183,9 +180,68 @@ TEST_F(ControlHooksTest, APanelsChildrenLieInItAndTheirNotificationsReachTheirHa
     EXPECT_TRUE(inside.Visible());
 }
 
+// A form and a control take their keys through one translation: the same messages reach the
+// table's handlers, with the same shift state, and a handler changes or swallows a key alike.
+TEST_F(ControlHooksTest, AFormAndAControlTranslateKeysForTheirHandlersAlike) {
+    struct Key {
+        std::string who;
+        WORD key;
+        UINT shift;
+    };
+    std::vector<Key> keys;
+    std::string typed;
+    auto onKeyDown = [&](Component& s, WORD& key, UINT shift) {
+        keys.push_back({s.Name(), key, shift});
+        if (key == VK_F8) key = 0;  // swallowed
+    };
+    auto onKeyPress = [&](Component& s, char& key) {
+        typed += s.Name() + ":" + key + ";";
+        if (key == 'x') key = 0;    // swallowed
+        if (key == 'a') key = 'b';  // changed
+    };
+    HookForm f({{.kind = Make<Edit>(),
+                 .name = "Ed",
+                 .x = 5,
+                 .y = 5,
+                 .w = 100,
+                 .h = 22,
+                 .handlers = {.onKeyPress = onKeyPress, .onKeyDown = onKeyDown}}});
+    f.Handlers().onKeyDown = onKeyDown;
+    f.Handlers().onKeyPress = onKeyPress;
+    Control& ed = f.FindControl("Ed");
+    constexpr LPARAM kAltDown = 1 | (LPARAM{1} << 29);
+    const struct {
+        UINT msg;
+        WORD vk;
+        LPARAM lp;
+        UINT shift;
+    } cases[] = {
+        {WM_KEYDOWN, VK_F3, 1, 0},
+        {WM_SYSKEYDOWN, VK_F3, kAltDown, kShiftAlt},  // Alt+F3: the context bit says Alt
+        {WM_SYSKEYDOWN, VK_F10, 1, 0},                // F10 comes as a system key
+    };
+    for (HWND target : {ed.Handle(), f.Handle()}) {
+        const std::string who = target == f.Handle() ? "HookForm" : "Ed";
+        SCOPED_TRACE(who);
+        keys.clear();
+        for (const auto& c : cases) SendMessageA(target, c.msg, c.vk, c.lp);
+        ASSERT_EQ(keys.size(), std::size(cases));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].who, who);
+            EXPECT_EQ(keys[i].key, cases[i].vk);
+            EXPECT_EQ(keys[i].shift & (kShiftAlt | MK_SHIFT | MK_CONTROL), cases[i].shift);
+        }
+    }
+    // The edit gets what its handler leaves: 'x' swallowed, 'a' typed as 'b'.
+    typed.clear();
+    for (char c : {'x', 'a', 'c'}) SendMessageA(ed.Handle(), WM_CHAR, static_cast<WPARAM>(c), 1);
+    EXPECT_EQ(typed, "Ed:x;Ed:a;Ed:c;");
+    EXPECT_EQ(ed.Text(), "bc");
+}
+
 TEST_F(ControlHooksTest, AControlNamingAContainerThatIsNotBeforeItIsRefused) {
-    EXPECT_THROW(HookForm({{.kind = ControlKind::Button, .name = "B", .parent = "Later"},
-                           {.kind = ControlKind::Panel, .name = "Later"}}),
+    EXPECT_THROW(HookForm({{.kind = Make<Button>(), .name = "B", .parent = "Later"},
+                           {.kind = Make<Panel>(), .name = "Later"}}),
                  std::logic_error);
 }
 
@@ -201,12 +257,12 @@ std::string TooltipText(HWND tooltip, HWND form, HWND control) {
 }
 
 TEST_F(ControlHooksTest, AHintIsTheTooltipTextOfItsControl) {
-    HookForm f({{.kind = ControlKind::Button, .name = "WithHint", .caption = "OK", .w = 60,
+    HookForm f({{.kind = Make<Button>(), .name = "WithHint", .caption = "OK", .w = 60,
                  .h = 24, .hint = "Saves the record"},
-                {.kind = ControlKind::Button, .name = "NoHint", .caption = "No", .y = 30,
+                {.kind = Make<Button>(), .name = "NoHint", .caption = "No", .y = 30,
                  .w = 60, .h = 24},
-                {.kind = ControlKind::Panel, .name = "P", .y = 60, .w = 100, .h = 40},
-                {.kind = ControlKind::SpeedButton, .name = "InPanel", .w = 20, .h = 20,
+                {.kind = Make<Panel>(), .name = "P", .y = 60, .w = 100, .h = 40},
+                {.kind = Make<SpeedButton>(), .name = "InPanel", .w = 20, .h = 20,
                  .parent = "P", .hint = "Next record"}});
     HWND tip = f.Tooltip();
     ASSERT_NE(tip, nullptr);
@@ -229,7 +285,7 @@ TEST_F(ControlHooksTest, AHintIsTheTooltipTextOfItsControl) {
 }
 
 TEST_F(ControlHooksTest, AFormWithoutHintsHasNoTooltip) {
-    HookForm f({{.kind = ControlKind::Button, .name = "B", .w = 60, .h = 24}});
+    HookForm f({{.kind = Make<Button>(), .name = "B", .w = 60, .h = 24}});
     EXPECT_EQ(f.Tooltip(), nullptr);
 }
 
@@ -238,7 +294,7 @@ TEST_F(ControlHooksTest, TheHourglassIsRestoredAlsoWhenTheHandlerEndsInAnExcepti
     HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
     HCURSOR during = nullptr;
     bool shownDuring = false;
-    HookForm f({{.kind = ControlKind::Button, .name = "Slow", .w = 60, .h = 24,
+    HookForm f({{.kind = Make<Button>(), .name = "Slow", .w = 60, .h = 24,
                  .handlers = {.onClick = [&](Component&) {
                      ScopedHourglass hourglass;
                      during = GetCursor();
@@ -315,13 +371,13 @@ TEST_F(ControlHooksTest, EnterPressesTheFocusedPictureButtonAndOtherwiseTheDefau
                                    PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
                                }};
     };
-    DialogForm f({{.kind = ControlKind::Button, .name = "OKBtn", .caption = "OK", .x = 10,
-                   .y = 10, .w = 80, .h = 26, .style = kPictureButtonStyle,
+    DialogForm f({{.kind = Make<PictureButton>(), .name = "OKBtn", .caption = "OK", .x = 10,
+                   .y = 10, .w = 80, .h = 26,
                    .handlers = click("ok")},
-                  {.kind = ControlKind::Button, .name = "Refresh", .caption = "Refresh",
-                   .x = 100, .y = 10, .w = 80, .h = 26, .style = kPictureButtonStyle,
+                  {.kind = Make<PictureButton>(), .name = "Refresh", .caption = "Refresh",
+                   .x = 100, .y = 10, .w = 80, .h = 26,
                    .handlers = click("refresh")},
-                  {.kind = ControlKind::Edit, .name = "Ed", .x = 10, .y = 50, .w = 100, .h = 22}});
+                  {.kind = Make<Edit>(), .name = "Ed", .x = 10, .y = 50, .w = 100, .h = 22}});
     f.Show();
     App().ProcessMessages();
     const struct {
@@ -359,10 +415,10 @@ TEST_F(ControlHooksTest, AButtonOutOfTheTabOrderPressedByItsLetterLeavesTheFocus
         Modal m;
         modal = &m;
         DialogForm f(
-            {{.kind = ControlKind::Edit, .name = "Ed", .x = 10, .y = 10, .w = 100, .h = 22},
-             {.kind = ControlKind::Button, .name = "OKBtn", .caption = "OK", .x = 10, .y = 50,
+            {{.kind = Make<Edit>(), .name = "Ed", .x = 10, .y = 10, .w = 100, .h = 22},
+             {.kind = Make<Button>(), .name = "OKBtn", .caption = "OK", .x = 10, .y = 50,
               .w = 60, .h = 24},
-             {.kind = ControlKind::Button, .name = "Tips", .caption = "&Tips", .x = 100, .y = 50,
+             {.kind = Make<Button>(), .name = "Tips", .caption = "&Tips", .x = 100, .y = 50,
               .w = 60, .h = 24,
               .handlers = {.onClick = [&clicks, withModal](Component&) {
                   clicks.push_back("tips");

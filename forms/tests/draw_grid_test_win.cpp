@@ -62,8 +62,7 @@ class GridForm : public Form {
   public:
     GridForm() {
         ControlDef grid{
-            .kind = ControlKind::Custom, .name = "Grid1", .x = 10, .y = 10, .w = 120, .h = 70};
-        grid.make = Make<RecordingGrid>();
+            .kind = Make<RecordingGrid>(), .name = "Grid1", .x = 10, .y = 10, .w = 120, .h = 70};
         grid.handlers.onKeyDown = [this](Component&, WORD& key, UINT) { keys.push_back(key); };
         grid.handlers.onClick = [this](Component&) { ++onClicks; };
         Create({.className = "TGridForm",

@@ -87,11 +87,11 @@ void Type(HWND edit, const std::string& keys) {
 
 TEST_F(FormControlsTest, AMaskEditTakesTheTimeMasksKeysAndShowsBlanksOnlyWhileFocused) {
     std::vector<std::string> changes;
-    ControlsForm f({{.kind = ControlKind::Edit, .name = "MaskEdit1", .x = 10, .y = 10, .w = 80,
+    ControlsForm f({{.kind = MaskEdit::Factory("!90:00>LL;1;_", CharCase::Lower),
+                     .name = "MaskEdit1", .x = 10, .y = 10, .w = 80,
                      .h = 22,
-                     .handlers = {.onChange = [&](Component&) { changes.push_back("change"); }},
-                     .make = MaskEdit::Factory("!90:00>LL;1;_", CharCase::Lower)},
-                    {.kind = ControlKind::Edit, .name = "Other", .x = 10, .y = 40, .w = 80,
+                     .handlers = {.onChange = [&](Component&) { changes.push_back("change"); }}},
+                    {.kind = Make<Edit>(), .name = "Other", .x = 10, .y = 40, .w = 80,
                      .h = 22}});
     f.Show();
     auto& edit = f.FindControlAs<MaskEdit>("MaskEdit1");
@@ -168,18 +168,16 @@ TEST_F(FormControlsTest, ARealClickOnATabShowsItsNotebookPageAndItsControls) {
             .SetPageIndex(f->FindControlAs<TabSet>("TabSet1").TabIndex());
     };
     f = std::make_unique<ControlsForm>(std::vector<ControlDef>{
-        {.kind = ControlKind::Panel, .name = "Notebook1", .w = 400, .h = 230,
-         .make = Make<Notebook>()},
-        {.kind = ControlKind::Panel, .name = "PageA", .w = 400, .h = 230, .parent = "Notebook1"},
-        {.kind = ControlKind::Panel, .name = "PageB", .w = 400, .h = 230, .hidden = true,
+        {.kind = Make<Notebook>(), .name = "Notebook1", .w = 400, .h = 230},
+        {.kind = Make<Panel>(), .name = "PageA", .w = 400, .h = 230, .parent = "Notebook1"},
+        {.kind = Make<Panel>(), .name = "PageB", .w = 400, .h = 230, .hidden = true,
          .parent = "Notebook1"},
-        {.kind = ControlKind::Button, .name = "OnA", .caption = "A", .x = 10, .y = 10, .w = 60,
+        {.kind = Make<Button>(), .name = "OnA", .caption = "A", .x = 10, .y = 10, .w = 60,
          .h = 24, .parent = "PageA"},
-        {.kind = ControlKind::Button, .name = "OnB", .caption = "B", .x = 10, .y = 10, .w = 60,
+        {.kind = Make<Button>(), .name = "OnB", .caption = "B", .x = 10, .y = 10, .w = 60,
          .h = 24, .parent = "PageB"},
-        {.kind = ControlKind::Custom, .name = "TabSet1", .caption = "First|Second", .x = 0,
-         .y = 232, .w = 300, .h = 24, .handlers = {.onClick = tabClick},
-         .make = Make<TabSet>()},
+        {.kind = Make<TabSet>(), .name = "TabSet1", .caption = "First|Second", .x = 0,
+         .y = 232, .w = 300, .h = 24, .handlers = {.onClick = tabClick}},
     });
     auto& tabs = f->FindControlAs<TabSet>("TabSet1");
     auto& book = f->FindControlAs<Notebook>("Notebook1");
@@ -238,16 +236,16 @@ TEST_F(FormControlsTest, RealMouseDragsAnItemFromOneListOntoTheOtherAndCarriesSo
     auto draw = [](Control&, int, HDC dc, const RECT& r, UINT) {
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     };
-    ControlsForm f({{.kind = ControlKind::ListBox, .name = "Left", .x = 10, .y = 10, .w = 150,
+    ControlsForm f({{.kind = Make<DragListBox>(), .name = "Left", .x = 10, .y = 10, .w = 150,
                      .h = 200, .style = style,
                      .handlers = {.onClick = [&](Component&) { ++log.clicks; },
                                   .onMouseDown = armOnPress,
                                   .onDrawItem = draw},
-                     .itemHeight = 26, .make = Make<DragListBox>()},
-                    {.kind = ControlKind::ListBox, .name = "Right", .x = 200, .y = 10, .w = 150,
+                     .itemHeight = 26},
+                    {.kind = Make<DragListBox>(), .name = "Right", .x = 200, .y = 10, .w = 150,
                      .h = 200, .style = style,
                      .handlers = {.onMouseDown = armOnPress, .onDrawItem = draw},
-                     .itemHeight = 26, .make = Make<DragListBox>()}});
+                     .itemHeight = 26}});
     auto& left = f.FindControlAs<DragListBox>("Left");
     auto& right = f.FindControlAs<DragListBox>("Right");
     for (const char* t : {"one", "two", "three"}) left.AddObject(t, reinterpret_cast<LPARAM>(t));

@@ -58,26 +58,29 @@ class FormsTest : public ::testing::Test {
 
 TEST_F(FormsTest, ControlTableCreatesEachKindWithItsClassNameCaptionAndBounds) {
     struct {
-        ControlKind kind;
+        ControlFactory kind;
         const char* className;
         LONG styleBits;
+        bool list = false;  // its text is not its caption
     } cases[] = {
-        {ControlKind::Button, "Button", BS_PUSHBUTTON},
-        {ControlKind::CheckBox, "Button", BS_AUTOCHECKBOX},
-        {ControlKind::RadioButton, "Button", BS_AUTORADIOBUTTON},
-        {ControlKind::GroupBox, "Button", BS_GROUPBOX},
-        {ControlKind::Label, "Static", SS_LEFT},
-        {ControlKind::Edit, "Edit", ES_AUTOHSCROLL},
-        {ControlKind::Memo, "Edit", ES_MULTILINE},
-        {ControlKind::ListBox, "ListBox", LBS_NOTIFY},
-        {ControlKind::ComboBox, "ComboBox", CBS_DROPDOWN},
-        {ControlKind::SpeedButton, "ZkSpeedButton", 0},
+        {Make<Button>(), "Button", BS_PUSHBUTTON},
+        {Make<CheckBox>(), "Button", BS_AUTOCHECKBOX},
+        {Make<RadioButton>(), "Button", BS_AUTORADIOBUTTON},
+        {Make<GroupBox>(), "Button", BS_GROUPBOX},
+        {Make<Label>(), "Static", SS_LEFT},
+        {Make<Edit>(), "Edit", ES_AUTOHSCROLL},
+        {Make<Memo>(), "Edit", ES_MULTILINE},
+        {Make<ListBox>(), "ListBox", LBS_NOTIFY, true},
+        {Make<ComboBox>(), "ComboBox", CBS_DROPDOWN, true},
+        {Make<SpeedButton>(), "ZkSpeedButton", 0},
+        {Make<PictureButton>(), "Button", BS_OWNERDRAW},
+        {Make<Panel>(), "ZkPanel", 0},
     };
     std::vector<ControlDef> defs;
     int i = 0;
     for (const auto& c : cases)
         defs.push_back({c.kind, "C" + std::to_string(i++), "Cap", 5, 6 + i, 70, 21});
-    defs.push_back({ControlKind::Custom, "Custom1", "Custom", 1, 2, 3, 4, 0, {}, "STATIC"});
+    defs.push_back({Make<Control>(), "Custom1", "Custom", 1, 2, 3, 4, 0, {}, "STATIC"});
     TestForm f(defs);
     i = 0;
     for (const auto& c : cases) {
@@ -92,7 +95,7 @@ TEST_F(FormsTest, ControlTableCreatesEachKindWithItsClassNameCaptionAndBounds) {
         EXPECT_EQ(r.left, 5);
         EXPECT_EQ(r.top, 6 + i);
         EXPECT_EQ(r.right - r.left, 70);
-        if (c.kind != ControlKind::ListBox && c.kind != ControlKind::ComboBox) {
+        if (!c.list) {
             EXPECT_EQ(ctl.Text(), "Cap");
         }
         // The design name is readable from outside through the window's property.
@@ -121,10 +124,10 @@ TEST_F(FormsTest, NotificationsReachTheHandlersOfTheirControlKind) {
             self->events.push_back(std::string(what) + ":" + s.Name());
         });
     };
-    TestForm f({{ControlKind::Button, "Btn", "B", 0, 0, 50, 20, 0, {.onClick = rec("click")}},
-                {ControlKind::CheckBox, "Chk", "C", 0, 30, 50, 20, 0, {.onClick = rec("click")}},
-                {ControlKind::Edit, "Ed", "", 0, 60, 80, 20, 0, {.onChange = rec("change")}},
-                {ControlKind::ListBox,
+    TestForm f({{Make<Button>(), "Btn", "B", 0, 0, 50, 20, 0, {.onClick = rec("click")}},
+                {Make<CheckBox>(), "Chk", "C", 0, 30, 50, 20, 0, {.onClick = rec("click")}},
+                {Make<Edit>(), "Ed", "", 0, 60, 80, 20, 0, {.onChange = rec("change")}},
+                {Make<ListBox>(),
                  "Lb",
                  "",
                  0,
@@ -136,9 +139,9 @@ TEST_F(FormsTest, NotificationsReachTheHandlersOfTheirControlKind) {
     self = &f;
     SendMessageA(f.FindControl("Btn").Handle(), BM_CLICK, 0, 0);
     SendMessageA(f.FindControl("Chk").Handle(), BM_CLICK, 0, 0);
-    EXPECT_TRUE(f.FindControl("Chk").Checked());
+    EXPECT_TRUE(f.FindControlAs<CheckBox>("Chk").Checked());
     f.FindControl("Ed").SetText("abc");
-    Control& lb = f.FindControl("Lb");
+    auto& lb = f.FindControlAs<ListBox>("Lb");
     lb.AddItem("one");
     lb.AddItem("two");
     lb.InsertItem(0, "zero");
@@ -166,8 +169,8 @@ TEST_F(FormsTest, AnExceptionEscapingAnyHandlerIsShownWithItsTextAndTheProgramGo
         throw std::runtime_error("paint failed");
     };
     h.onKeyPress = [](Component&, char&) { throw 42; };  // not even a std::exception
-    TestForm f({{ControlKind::Button, "FailBtn", "Fail", 10, 40, 75, 25, 0, {.onClick = fail}},
-                {ControlKind::SpeedButton, "SpeedBtn", "", 100, 10, 25, 25, 0, {.onClick = fail}}},
+    TestForm f({{Make<Button>(), "FailBtn", "Fail", 10, 40, 75, 25, 0, {.onClick = fail}},
+                {Make<SpeedButton>(), "SpeedBtn", "", 100, 10, 25, 25, 0, {.onClick = fail}}},
                h, false, {{"Timer1", 1000, false, fail}});
     f.Show();
     UpdateWindow(f.Handle());
@@ -188,7 +191,7 @@ TEST_F(FormsTest, AnExceptionEscapingAnyHandlerIsShownWithItsTextAndTheProgramGo
         EXPECT_EQ(ui.boxes[i].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     }
     EXPECT_EQ(paints, 1);  // the failed paint still validated the window
-    EXPECT_FALSE(f.FindControl("SpeedBtn").Pressed());
+    EXPECT_FALSE(f.FindControlAs<SpeedButton>("SpeedBtn").Pressed());
     EXPECT_TRUE(App().Guard([] {}));
     EXPECT_FALSE(App().Guard([] { throw std::logic_error("x"); }));
 }
@@ -201,7 +204,7 @@ TEST_F(FormsTest, FormKeysCanBeSwallowedAndKeyPreviewSeesControlKeysFirst) {
         if (k == 'q') k = 0;  // swallowed: the control never sees it
         if (k == 'u') k = 'U';
     };
-    TestForm f({{ControlKind::Edit,
+    TestForm f({{Make<Edit>(),
                  "Ed",
                  "",
                  0,
@@ -221,7 +224,7 @@ TEST_F(FormsTest, FormKeysCanBeSwallowedAndKeyPreviewSeesControlKeysFirst) {
 
     // Without key preview the form sees only its own keys.
     typed.clear();
-    TestForm g({{ControlKind::Edit, "Ed", "", 0, 0, 100, 20}}, h, false);
+    TestForm g({{Make<Edit>(), "Ed", "", 0, 0, 100, 20}}, h, false);
     PostMessageA(g.FindControl("Ed").Handle(), WM_CHAR, 'z', 1);
     Pump();
     EXPECT_EQ(typed, "");
@@ -367,7 +370,7 @@ TEST_F(FormsTest, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
     owner.Show();
     TestForm* dlg = nullptr;
     TestForm d(
-        {{ControlKind::Button, "OKBtn", "OK", 10, 10, 75, 25, 0, {.onClick = [&](Component&) {
+        {{Make<Button>(), "OKBtn", "OK", 10, 10, 75, 25, 0, {.onClick = [&](Component&) {
               EXPECT_FALSE(IsWindowEnabled(owner.Handle()));
               dlg->SetModalResult(IDOK);
           }}}});
@@ -393,13 +396,13 @@ TEST_F(FormsTest, AltAndAnUnderlinedLetterPressTheControlOfThatCaption) {
         return ControlHandlers{.onClick = [&got, what](Component&) { got.push_back(what); }};
     };
     TestForm f(
-        {{ControlKind::Button, "GoBtn", "&Go", 10, 10, 75, 25, 0, click("go")},
-         {ControlKind::CheckBox, "Check", "Fish && &Chips", 10, 40, 120, 20, 0, click("check")},
-         {ControlKind::SpeedButton, "Speed", "&Speed", 100, 10, 60, 25, 0, click("speed")},
-         {ControlKind::Button, "Off", "&Off", 10, 70, 75, 25, 0, click("off")},
-         {ControlKind::Label, "NameLabel", "&Name:", 10, 100, 50, 16},
-         {ControlKind::Edit, "NameEdit", "", 70, 100, 100, 20},
-         {ControlKind::Edit, "Other", "", 70, 130, 100, 20}});
+        {{Make<Button>(), "GoBtn", "&Go", 10, 10, 75, 25, 0, click("go")},
+         {Make<CheckBox>(), "Check", "Fish && &Chips", 10, 40, 120, 20, 0, click("check")},
+         {Make<SpeedButton>(), "Speed", "&Speed", 100, 10, 60, 25, 0, click("speed")},
+         {Make<Button>(), "Off", "&Off", 10, 70, 75, 25, 0, click("off")},
+         {Make<Label>(), "NameLabel", "&Name:", 10, 100, 50, 16},
+         {Make<Edit>(), "NameEdit", "", 70, 100, 100, 20},
+         {Make<Edit>(), "Other", "", 70, 130, 100, 20}});
     f.FindControl("Off").SetEnabled(false);
     f.Show();
     const HWND other = f.FindControl("Other").Handle();
@@ -441,8 +444,8 @@ TEST_F(FormsTest, SpeedButtonCaptionsUnderlineTheLetterAfterTheAmpersand) {
     } cases[] = {{"&Wide", "Wide"}, {"Wi&de", "Wide"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marked);
-        TestForm f({{ControlKind::SpeedButton, "Marked", c.marked, 10, 10, 80, 25},
-                    {ControlKind::SpeedButton, "Plain", c.plain, 10, 50, 80, 25}});
+        TestForm f({{Make<SpeedButton>(), "Marked", c.marked, 10, 10, 80, 25},
+                    {Make<SpeedButton>(), "Plain", c.plain, 10, 50, 80, 25}});
         f.Show();
         SetWindowPos(f.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         UpdateWindow(f.Handle());
@@ -513,7 +516,7 @@ TEST_F(FormsTest, AFormShowsItsIconOrTheProgramsIcon) {
 
 TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
     std::vector<int> drawn;
-    TestForm f({{ControlKind::ListBox,
+    TestForm f({{Make<ListBox>(),
                  "Lb",
                  "",
                  0,
@@ -532,7 +535,7 @@ TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
                  {},
                  false,
                  26}});
-    Control& lb = f.FindControl("Lb");
+    auto& lb = f.FindControlAs<ListBox>("Lb");
     EXPECT_EQ(lb.Send(LB_GETITEMHEIGHT, 0), 26);
     lb.AddItem("CALCU");
     lb.AddItem("PHONE");
@@ -544,7 +547,7 @@ TEST_F(FormsTest, OwnerDrawnListGetsItsItemHeightAndDrawsThroughItsHandler) {
 
 TEST_F(FormsTest, SpeedButtonClicksOnReleaseInsideAndALostCaptureCancelsThePress) {
     std::vector<std::string> got;
-    TestForm f({{ControlKind::SpeedButton,
+    TestForm f({{Make<SpeedButton>(),
                  "Sb",
                  "",
                  0,
@@ -566,9 +569,9 @@ TEST_F(FormsTest, SpeedButtonClicksOnReleaseInsideAndALostCaptureCancelsThePress
     SendMessageA(sb, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
     SendMessageA(sb, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 8));
     SendMessageA(sb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
-    EXPECT_TRUE(f.FindControl("Sb").Pressed());
+    EXPECT_TRUE(f.FindControlAs<SpeedButton>("Sb").Pressed());
     ReleaseCapture();  // another window takes the mouse
-    EXPECT_FALSE(f.FindControl("Sb").Pressed());
+    EXPECT_FALSE(f.FindControlAs<SpeedButton>("Sb").Pressed());
     SendMessageA(sb, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
     EXPECT_EQ(got, (std::vector<std::string>{"left@3,4", "click", "right@7,8", "left@1,1"}));
 }
@@ -608,8 +611,8 @@ class DeferredForm : public Form {
   public:
     explicit DeferredForm(std::vector<std::string>& log, std::string name = "DeferredForm",
                           std::vector<TimerDef> timers = {}) {
-        const ControlDef controls[] = {{ControlKind::Edit, "Edit1", "", 5, 5, 100, 21},
-                                       {ControlKind::ListBox, "List1", "", 5, 30, 100, 80}};
+        const ControlDef controls[] = {{Make<Edit>(), "Edit1", "", 5, 5, 100, 21},
+                                       {Make<ListBox>(), "List1", "", 5, 30, 100, 80}};
         Create({.className = "TDeferredForm",
                 .name = name,
                 .caption = "Deferred",
@@ -621,7 +624,7 @@ class DeferredForm : public Form {
                                  [this, &log](Component& s) {
                                      log.push_back(s.Name());
                                      EXPECT_FALSE(Deferred());
-                                     FindControl("List1").AddItem("made");
+                                     FindControlAs<ListBox>("List1").AddItem("made");
                                  }},
                 .deferWindow = true},
                controls, timers);
@@ -674,7 +677,8 @@ TEST_F(FormsTest, ADeferredFormMakesItsWindowOnceAtTheFirstUseThatNeedsIt) {
         EXPECT_EQ(DeferredWindowCount(), 1);
         ASSERT_EQ(log, std::vector<std::string>{"DeferredForm"});
         // The create handler ran with the controls in place, before the use went on.
-        EXPECT_EQ(f.FindControl("List1").Items(), std::vector<std::string>{"made"});
+        EXPECT_EQ(f.FindControlAs<ListBox>("List1").Items(),
+                  std::vector<std::string>{"made"});
         f.Show();
         f.Hide();
         f.SetCaption("Again");

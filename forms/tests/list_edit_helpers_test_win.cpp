@@ -17,9 +17,9 @@ class HelperForm : public Form {
   public:
     HelperForm() {
         const ControlDef controls[] = {
-            {.kind = ControlKind::ListBox, .name = "List", .x = 5, .y = 5, .w = 120, .h = 100,
+            {.kind = Make<ListBox>(), .name = "List", .x = 5, .y = 5, .w = 120, .h = 100,
              .style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, .itemHeight = 20},
-            {.kind = ControlKind::Edit, .name = "Ed", .x = 5, .y = 120, .w = 120, .h = 22},
+            {.kind = Make<Edit>(), .name = "Ed", .x = 5, .y = 120, .w = 120, .h = 22},
         };
         Create({.className = "THelperForm", .caption = "Helpers", .x = 50, .y = 50, .w = 200,
                 .h = 200},
@@ -33,7 +33,7 @@ void Type(Control& edit, const std::string& text) {
 
 TEST(ListHelpers, ItemsAreFoundByPointAndRectangleAndScrolledByTopIndex) {
     HelperForm f;
-    Control& list = f.FindControl("List");
+    auto& list = f.FindControlAs<ListBox>("List");
     for (int i = 0; i < 12; ++i) list.AddItem("item " + std::to_string(i));
     const struct {
         POINT at;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes zelkit's distribution disk:
-#   make_disk.sh OUT INSTALL_EXE ZELKIT_EXE ZDB ZKDISK DATA_DIR TEMPLATE
+#   make_disk.sh OUT INSTALL_EXE ZELKIT_EXE ZDB ZKDISK DATA_DIR TEMPLATE [ZKCONV_EXE]
 # OUT/ORIGINAL  the files of zelkit, laid out as they are installed
 # OUT/DISK1     INSTALL.EXE, INSTALL.INI (TEMPLATE with its [Disk1] section) and every file of
 #               ORIGINAL as zkdisk stores it, under a name ending in "_"
@@ -15,6 +15,8 @@ mkdir -p "$orig/CALENDAR" "$orig/PHONE" "$orig/NOTES"
 # The files of the disk, one list: add a shipped file here (and its flags, when it holds the
 # user's data, to [Files] in the template).
 cp "$zelkit" "$orig/ZELKIT.EXE"
+# The converter of phonebooks and calendars, installed beside zelkit.
+[ -n "${8:-}" ] && cp "$8" "$orig/ZKCONV.EXE"
 cp "$data/ZELKIT.INI" "$orig/ZELKIT.INI"
 cp "$data"/NOTES/* "$orig/NOTES/"
 # The blank default tables, laid out as the calendar and the phone list create them.

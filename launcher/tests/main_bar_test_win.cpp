@@ -260,7 +260,7 @@ TEST_F(MainBarTest, ButtonLayoutEdgeCases) {
 TEST_F(MainBarTest, RefreshGlobalSetupTakesOverTheDialogsListAndEditsAndRelaysTheBar) {
     WriteIni(Ini({"CALCU", "CALEN", "PHONE", "SETUP"}));
     TMainForm& bar = Start();
-    Control& custom = SetupDlg->FindControl("CustomMenu");
+    auto& custom = SetupDlg->FindControlAs<ListBox>("CustomMenu");
     SetupDlg->FindControl("DefaultPhone").SetText("C:\\DATA\\CLIENTS.DBF");
 
     // An empty list leaves the buttons; an empty edit leaves its file name.
@@ -355,7 +355,7 @@ TEST_F(MainBarTest, ButtonClicksOpenTheirTools) {
         opened.clear();
         HWND b = bar.FindControl(c.button).Handle();
         SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        EXPECT_TRUE(bar.FindControl(c.button).Pressed());
+        EXPECT_TRUE(bar.FindControlAs<SpeedButton>(c.button).Pressed());
         SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         EXPECT_EQ(opened, std::vector<std::string>{c.opened});
     }
@@ -364,7 +364,7 @@ TEST_F(MainBarTest, ButtonClicksOpenTheirTools) {
     HWND calc = bar.FindControl("CalcBtn").Handle();
     SendMessageA(calc, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageA(calc, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 5));
-    EXPECT_FALSE(bar.FindControl("CalcBtn").Pressed());
+    EXPECT_FALSE(bar.FindControlAs<SpeedButton>("CalcBtn").Pressed());
     SendMessageA(calc, WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
     EXPECT_TRUE(opened.empty());
 

@@ -1,9 +1,12 @@
 // Measures the version-5 phonebook import on the system's files: a phonebook of RECORDS
 // records (every tenth with note lines, every fiftieth dead) is imported into a new address
 // table, and the same records, decoded beforehand, are appended to another new table through
-// the engine alone. Prints one "name value unit" line per figure; run_bench.sh sets the import
-// against the engine.
-//   import_bench [DIR] [RECORDS]
+// the engine alone, in ROUNDS rounds (5) of both whose order alternates (the import first in
+// even rounds): the first table a process writes pays for its memory and its files' first
+// pages. Prints one "name value unit" line per figure (the medians, and each round's rates);
+// run_bench.sh sets the import against the engine.
+//   import_bench [DIR] [RECORDS] [ROUNDS]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,14 +85,8 @@ int main(int argc, char** argv) {
         f->Sync();
     }
 
-    auto start = Clock::now();
-    uint32_t imported = ImportPhonebook5(path("BENCH.PHO"), path("IMPORT.DBF"));
-    double importSeconds = Seconds(start);
-    std::printf("import %.0f records/s (%u of %u records imported in %.3f s)\n",
-                imported / importSeconds, imported, n, importSeconds);
-
     // The reader and the decoding alone, from memory.
-    start = Clock::now();
+    auto start = Clock::now();
     uint32_t live = 0;
     size_t textBytes = 0;
     std::string notes;
@@ -120,9 +117,19 @@ int main(int argc, char** argv) {
         Phonebook5Notes(r, v.notes);
         values.push_back(std::move(v));
     }
-    start = Clock::now();
-    CreateBlankPhonebook(path("DIRECT.DBF"));
-    {
+    auto importOnce = [&]() -> double {
+        auto start = Clock::now();
+        uint32_t imported = ImportPhonebook5(path("BENCH.PHO"), path("IMPORT.DBF"));
+        double seconds = Seconds(start);
+        if (imported != live) {
+            std::fprintf(stderr, "imported %u of %u live records\n", imported, live);
+            std::exit(1);
+        }
+        return seconds;
+    };
+    auto appendOnce = [&]() -> double {
+        auto start = Clock::now();
+        CreateBlankPhonebook(path("DIRECT.DBF"));
         dbase::Table t;
         t.Open("", path("DIRECT.DBF"));
         std::vector<dbase::Field*> fields;
@@ -135,9 +142,31 @@ int main(int argc, char** argv) {
             t.Post();
         }
         t.Close();
+        return Seconds(start);
+    };
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    std::vector<double> importRates, appendRates;
+    for (int r = 0; r < rounds; ++r) {
+        double importSeconds, appendSeconds;
+        if (r % 2 == 0) {
+            importSeconds = importOnce();
+            appendSeconds = appendOnce();
+        } else {
+            appendSeconds = appendOnce();
+            importSeconds = importOnce();
+        }
+        importRates.push_back(live / importSeconds);
+        appendRates.push_back(live / appendSeconds);
+        std::printf("round %d: import %.0f records/s, engine_append %.0f records/s (%s first)\n", r,
+                    importRates.back(), appendRates.back(), r % 2 == 0 ? "import" : "engine");
     }
-    double appendSeconds = Seconds(start);
-    std::printf("engine_append %.0f records/s (%zu records in %.3f s)\n",
-                values.size() / appendSeconds, values.size(), appendSeconds);
-    return imported == live ? 0 : 1;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::printf("import %.0f records/s (median of %d rounds, %u of %u records imported)\n",
+                median(importRates), rounds, live, n);
+    std::printf("engine_append %.0f records/s (median of %d rounds, the same %u records)\n",
+                median(appendRates), rounds, live);
+    return 0;
 }

@@ -10,5 +10,20 @@ set -eu
 cd "$(dirname "$0")/../.."
 native=${1:-build/native-bench}; win=${2:-build/win-bench}; rounds=${3:-5}
 scripts/deps.sh
-bench/build_and_run.sh native "$native" phone_bench
-bench/build_and_run.sh win "$win" phone_search_bench "$rounds"
+# The goal for opening: under 64 KiB of the index read (the index is read page by page).
+goal() {
+  awk -v where="$1" '{
+    for (i = 1; i <= NF; ++i) if ($i ~ /^mdx_bytes_read=/ || ($i == "MDX" && $(i + 1) ~ /^[0-9]/)) {
+      v = $i ~ /=/ ? substr($i, 16) : $(i + 1)
+      m = v ~ /k$/ ? 1000 : v ~ /M$/ ? 1000000 : 1  # the counters of Google Benchmark: k is 1000
+      sub(/[kM]$/, "", v)
+      printf "GOAL opening the phonebook (%s) read %.0f bytes of the index (goal: under 65536)\n", where, v * m
+    }
+  }'
+}
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+bench/build_and_run.sh native "$native" phone_bench | tee "$out"
+goal "in the engine, natively" <"$out"
+bench/build_and_run.sh win "$win" phone_search_bench "$rounds" | tee "$out"
+goal "the window, under Wine" <"$out"

@@ -48,10 +48,10 @@ class StandInBar : public Form, public SetupBar {
     StandInBar() {
         std::vector<ControlDef> c;
         for (int i = 0; i < 6; ++i)
-            c.push_back({.kind = ControlKind::SpeedButton, .name = "Tool" + std::to_string(i),
+            c.push_back({.kind = Make<SpeedButton>(), .name = "Tool" + std::to_string(i),
                          .x = i * 24, .w = 25, .h = 25});
         for (int i = 0; i < 6; ++i)
-            c.push_back({.kind = ControlKind::SpeedButton, .name = "Glyph" + std::to_string(i),
+            c.push_back({.kind = Make<SpeedButton>(), .name = "Glyph" + std::to_string(i),
                          .w = 25, .h = 25, .hidden = true});
         Create({.className = "TStandInBar", .caption = "Zelkit", .x = 10, .y = 10, .w = 200,
                 .h = 60},
@@ -65,7 +65,7 @@ class StandInBar : public Form, public SetupBar {
             SetPixel(mem, 0, 15, RGB(255, 0, 255));
             SelectObject(mem, old);
             DeleteDC(mem);
-            FindControl("Glyph" + std::to_string(i)).SetGlyph(glyphs[i]);
+            FindControlAs<SpeedButton>("Glyph" + std::to_string(i)).SetGlyph(glyphs[i]);
         }
         ReleaseDC(nullptr, screen);
     }
@@ -78,8 +78,8 @@ class StandInBar : public Form, public SetupBar {
     Control& ToolButton(std::size_t tool) override {
         return FindControl("Tool" + std::to_string(tool));
     }
-    Control& GlyphButton(std::size_t tool) override {
-        return FindControl("Glyph" + std::to_string(tool));
+    SpeedButton& GlyphButton(std::size_t tool) override {
+        return FindControlAs<SpeedButton>("Glyph" + std::to_string(tool));
     }
     void RunCaptionClock() override { ++clockRuns; }
 
@@ -146,6 +146,9 @@ class SetupDlgTest : public ::testing::Test {
 
     TSetupDlg& Dlg() { return *SetupDlg; }
     Control& C(const std::string& name) { return Dlg().FindControl(name); }
+    ButtonControl& Btn(const std::string& name) {
+        return Dlg().FindControlAs<ButtonControl>(name);
+    }
     DragListBox& List(const char* name) { return Dlg().FindControlAs<DragListBox>(name); }
     void Click(const std::string& name) { SendMessageA(C(name).Handle(), BM_CLICK, 0, 0); }
     // The centre of item `index` of `list` in its client coordinates.
@@ -232,9 +235,9 @@ TEST_F(SetupDlgTest, ShowFillsTheControlsAndRunsTheClickHandlersOfChangedStates)
     g.DefaultPhone = "C:\\DATA\\CLIENTS.DBF";
     g.Alarms[1] = {false, 19.5 / 24, false, 5, "Tea|time", "C:\\BIN\\TEA.EXE"};
     Dlg().Show();
-    EXPECT_TRUE(C("StayTopChk").Checked());
-    EXPECT_TRUE(C("RadioButton3").Checked());
-    EXPECT_FALSE(C("RadioButton4").Checked());
+    EXPECT_TRUE(Btn("StayTopChk").Checked());
+    EXPECT_TRUE(Btn("RadioButton3").Checked());
+    EXPECT_FALSE(Btn("RadioButton4").Checked());
     EXPECT_EQ(bar->clockRuns, 1);  // the radio button's state changed: its handler ran
     EXPECT_EQ(C("DefaultPhone").Text(), "C:\\DATA\\CLIENTS.DBF");
     EXPECT_EQ(C("DefaultCalendar").Text(), "CALENDAR.DBF");
@@ -242,12 +245,12 @@ TEST_F(SetupDlgTest, ShowFillsTheControlsAndRunsTheClickHandlersOfChangedStates)
               (std::vector<std::string>{"CALCU", "CALEN", "PHONE", "NOTES", "RESOU", "SETUP"}));
     EXPECT_EQ(List("CustomMenu").Items(), (std::vector<std::string>{"SETUP", "PHONE", "CALCU"}));
     EXPECT_EQ(List("CustomMenu").Object(0), 6);  // stands for the sixth bar button
-    EXPECT_TRUE(C("CheckBox1").Checked());
-    EXPECT_FALSE(C("CheckBox2").Checked());
+    EXPECT_TRUE(Btn("CheckBox1").Checked());
+    EXPECT_FALSE(Btn("CheckBox2").Checked());
     EXPECT_EQ(C("MaskEdit2").Text(), "07:30pm");
-    EXPECT_TRUE(C("RadioButton8").Checked());  // Action 5 runs the program
-    EXPECT_FALSE(C("RadioButton7").Checked());
-    EXPECT_TRUE(C("RadioButton5").Checked());
+    EXPECT_TRUE(Btn("RadioButton8").Checked());  // Action 5 runs the program
+    EXPECT_FALSE(Btn("RadioButton7").Checked());
+    EXPECT_TRUE(Btn("RadioButton5").Checked());
     EXPECT_EQ(C("Edit3").Text(), "Tea|time");
     EXPECT_EQ(C("Edit4").Text(), "C:\\BIN\\TEA.EXE");
     EXPECT_EQ(C("Edit1").Text(), "Alarm #1");
@@ -257,7 +260,7 @@ TEST_F(SetupDlgTest, ShowFillsTheControlsAndRunsTheClickHandlersOfChangedStates)
     g.CaptionClock = 7;
     Dlg().Show();
     EXPECT_EQ(bar->clockRuns, 1);
-    EXPECT_TRUE(C("RadioButton3").Checked());
+    EXPECT_TRUE(Btn("RadioButton3").Checked());
     EXPECT_EQ(g.CaptionClock, 7);
 
     // The immediate choices: a clock button at once, and the bar's clock with it; stay-on-top
@@ -265,7 +268,7 @@ TEST_F(SetupDlgTest, ShowFillsTheControlsAndRunsTheClickHandlersOfChangedStates)
     Click("RadioButton2");
     EXPECT_EQ(g.CaptionClock, 1);
     EXPECT_EQ(bar->clockRuns, 2);
-    EXPECT_FALSE(C("RadioButton3").Checked());
+    EXPECT_FALSE(Btn("RadioButton3").Checked());
     const std::size_t applied = bar->stayOnTop.size();
     Click("StayTopChk");
     EXPECT_FALSE(g.StayOnTop);
@@ -469,8 +472,8 @@ TEST_F(SetupDlgTest, BrowsingFillsTheEditsAndQuotesAProgramPathWithBlanks) {
         ui.fileAnswers.push_back(c.answer);
         Dlg().Browse1Click(C(c.button));
         EXPECT_EQ(C(c.edit).Text(), c.shown);
-        EXPECT_TRUE(C(c.runRadio).Checked());
-        EXPECT_FALSE(C(c.messageRadio).Checked());
+        EXPECT_TRUE(Btn(c.runRadio).Checked());
+        EXPECT_FALSE(Btn(c.messageRadio).Checked());
         const FileDialogDef& d = ui.fileDialogs.back();
         EXPECT_EQ(d.title, "Browse Alarm Run");
         EXPECT_EQ(d.defaultExt, "exe");
@@ -480,7 +483,7 @@ TEST_F(SetupDlgTest, BrowsingFillsTheEditsAndQuotesAProgramPathWithBlanks) {
     // Cancelled: nothing changes.
     Dlg().Browse1Click(C("Browse2"));
     EXPECT_EQ(C("Edit4").Text(), "");
-    EXPECT_TRUE(C("RadioButton7").Checked());
+    EXPECT_TRUE(Btn("RadioButton7").Checked());
 
     // The default files.
     C("DefaultCalendar").SetText(std::string(90, 'C'));

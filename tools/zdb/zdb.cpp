@@ -113,6 +113,7 @@ int Check(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage();
     CheckReport r = CheckTable(args[0]);
     for (const std::string& fault : r.faults) std::cout << "FAULT: " << fault << "\n";
+    for (const std::string& note : r.notes) std::cout << "NOTE: " << note << "\n";
     if (!r.ok()) {
         std::cout << args[0] << ": " << r.faults.size() << " fault(s)\n";
         return 1;

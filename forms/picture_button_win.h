@@ -1,11 +1,10 @@
-// Buttons: the push, check and radio button kinds (standard BUTTON controls), speed buttons
-// (ControlKind::SpeedButton, the layer's own class) and picture buttons: owner-drawn push
-// buttons with a glyph left of the caption.
+// The picture button: an owner-drawn push button (BS_OWNERDRAW) with a glyph left of its
+// caption, and the glyphs of the standard buttons.
 #pragma once
 
 #include <windows.h>
 
-#include "forms/control_win.h"
+#include "forms/button_win.h"
 
 namespace zk {
 
@@ -26,8 +25,14 @@ struct PictureButtonLayout {
 void PaintPictureButton(HWND button, HDC dc, const RECT& rect, UINT state, GlyphPainter glyph,
                         PictureButtonLayout layout = {});
 
-// The ControlDef style bits that turn a ControlKind::Button into a picture button.
-inline constexpr DWORD kPictureButtonStyle = BS_OWNERDRAW;
+// A push button that its table's onDrawItem paints (with PaintPictureButton); as a push
+// button, it is the default button while it has the focus.
+class PictureButton : public Button {
+  public:
+    PictureButton(Form& owner, const ControlDef& def) : Button(owner, def) {
+        AddStyle(BS_OWNERDRAW);
+    }
+};
 
 // Removes `control` from the tab order (WS_TABSTOP), as the design wants for some buttons.
 void RemoveTabStop(Control& control);

@@ -1,28 +1,18 @@
-#include "forms/edits_win.h"
-
-#include "forms/internal_win.h"
+#include "forms/edit_win.h"
 
 namespace zk {
 
-namespace detail {
-namespace {
-
-void EditCommand(Control& c, WORD code) {
-    auto& h = c.Handlers();
-    if (code == EN_CHANGE) Raise(h.onChange, c);
-    if (code == EN_SETFOCUS) Raise(h.onEnter, c);
-    if (code == EN_KILLFOCUS) Raise(h.onExit, c);
+Edit::Edit(Form& owner, const ControlDef& def, DWORD style) : Control(owner, def) {
+    UseWindowClass("EDIT");
+    AddStyle(style | WS_TABSTOP);
 }
 
-}  // namespace
-
-const KindTraits kEditKind = {"EDIT", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, nullptr,
-                              EditCommand, MnemonicAction::None};
-const KindTraits kMemoKind = {
-    "EDIT", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, 0,
-    nullptr, EditCommand, MnemonicAction::None};
-
-}  // namespace detail
+void Edit::CommandNotified(WORD code) {
+    auto& h = Handlers();
+    if (code == EN_CHANGE && h.onChange) h.onChange(*this);
+    if (code == EN_SETFOCUS && h.onEnter) h.onEnter(*this);
+    if (code == EN_KILLFOCUS && h.onExit) h.onExit(*this);
+}
 
 void SetTextLimit(Control& edit, int chars) {
     edit.Send(EM_LIMITTEXT, static_cast<WPARAM>(chars > 0 ? chars : 0));
