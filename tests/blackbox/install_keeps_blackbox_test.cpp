@@ -176,38 +176,6 @@ TEST_F(ZelkitCopy, AFileHeldOpenByAnotherProgramLeavesTheOlderInstallationByteId
     CloseHandle(held);
 }
 
-// The real Program Manager of the system (under Wine: the shell's, which makes Start-menu
-// folders and shortcuts).
-TEST_F(ZelkitCopy, AnOddGroupNameAndCaptionGetTheirFolderAndShortcut) {
-    const std::string oddGroup = "Odd (Group), Two";
-    const std::string folder = ProgramsFolder(CSIDL_PROGRAMS) + oddGroup + "\\";
-    ini = "[Title]\r\nOdd Test\r\n[Path]\r\n" + target.substr(0, target.size() - 1) +
-          "\r\n[Group]\r\n" + oddGroup + "\r\n[Icons]\r\nREADME.TXT,Read Me (English),()NOTEPAD.EXE\r\n"
-          "README.TXT,\"Quoted\" Caption,()NOTEPAD.EXE\r\n[Disk1]\r\nZELKIT.IN_,README.TXT\r\n"
-          "[Commands]\r\nSAYDONE\r\n";
-    disk->WriteFile("INSTALL.INI", ini);
-    process = std::make_unique<Process>(Process::Start(disk->Path() + "INSTALL.EXE", disk->Path()));
-    HWND main = WaitForDialog(process->Id(), "Odd Test", 101, kWait);
-    ASSERT_NE(main, nullptr);
-    PressButton(main, IDOK);
-    HWND done = WaitForDialog(process->Id(), "Odd Test", 0xFFFF, 60000);
-    ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageText(done), "Installation has been successfully completed.");
-    PressButton(done, IDOK);
-    EXPECT_EQ(process->WaitForExit(kWait), 0);
-    WaitUntil([&] { return CountShortcuts(folder) >= 2; }, 5000);
-    // COM only now: a thread of this process that took part in the installer's broadcast
-    // without pumping messages would hold it up.
-    CoInitialize(nullptr);
-    EXPECT_EQ(ShortcutTarget(folder + "Read Me (English).lnk"), target + "README.TXT");
-    EXPECT_EQ(ShortcutTarget(folder + "'Quoted' Caption.lnk"), target + "README.TXT");
-    CoUninitialize();
-    CloseGroupWindow(oddGroup);
-    for (const std::string& f : FilesBelow(folder)) DeleteFileA((folder + f).c_str());
-    RemoveDirectoryA(folder.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallKey) + "Odd Test").c_str());
-}
-
 // Files of the sizes the old tool broke, a file that looks compressed and two large ones (one
 // compressed, one stored as it is), on two disks of the builder's making; disk 2 is "inserted"
 // when the installer asks for it.
@@ -338,6 +306,39 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     Install();
     EXPECT_EQ(ReadWholeFile(target + "PHONE\\PHONE.DBF"), phone);
     EXPECT_EQ(RegistryValue(key, "DisplayName"), kTitle);
+}
+
+// The real Program Manager of the system (under Wine: the shell's, which makes Start-menu
+// folders and shortcuts). Last of the file: under Wine, after it, the shell's Program Manager
+// answered no further installer of this process in a fresh session (not found out yet).
+TEST_F(ZelkitCopy, AnOddGroupNameAndCaptionGetTheirFolderAndShortcut) {
+    const std::string oddGroup = "Odd (Group), Two";
+    const std::string folder = ProgramsFolder(CSIDL_PROGRAMS) + oddGroup + "\\";
+    ini = "[Title]\r\nOdd Test\r\n[Path]\r\n" + target.substr(0, target.size() - 1) +
+          "\r\n[Group]\r\n" + oddGroup + "\r\n[Icons]\r\nREADME.TXT,Read Me (English),()NOTEPAD.EXE\r\n"
+          "README.TXT,\"Quoted\" Caption,()NOTEPAD.EXE\r\n[Disk1]\r\nZELKIT.IN_,README.TXT\r\n"
+          "[Commands]\r\nSAYDONE\r\n";
+    disk->WriteFile("INSTALL.INI", ini);
+    process = std::make_unique<Process>(Process::Start(disk->Path() + "INSTALL.EXE", disk->Path()));
+    HWND main = WaitForDialog(process->Id(), "Odd Test", 101, kWait);
+    ASSERT_NE(main, nullptr);
+    PressButton(main, IDOK);
+    HWND done = WaitForDialog(process->Id(), "Odd Test", 0xFFFF, 60000);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(MessageText(done), "Installation has been successfully completed.");
+    PressButton(done, IDOK);
+    EXPECT_EQ(process->WaitForExit(kWait), 0);
+    WaitUntil([&] { return CountShortcuts(folder) >= 2; }, 5000);
+    // COM only now: a thread of this process that took part in the installer's broadcast
+    // without pumping messages would hold it up.
+    CoInitialize(nullptr);
+    EXPECT_EQ(ShortcutTarget(folder + "Read Me (English).lnk"), target + "README.TXT");
+    EXPECT_EQ(ShortcutTarget(folder + "'Quoted' Caption.lnk"), target + "README.TXT");
+    CoUninitialize();
+    CloseGroupWindow(oddGroup);
+    for (const std::string& f : FilesBelow(folder)) DeleteFileA((folder + f).c_str());
+    RemoveDirectoryA(folder.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallKey) + "Odd Test").c_str());
 }
 
 }  // namespace
