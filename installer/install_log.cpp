@@ -178,11 +178,17 @@ std::string UninstallQuestion(const InstallLog& log) {
            "?\r\rFiles you changed since the installation are kept.";
 }
 
-std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept) {
+std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept,
+                                 const std::vector<std::string>& notRemoved) {
     std::string s = log.title + " has been removed.";
-    if (kept.empty()) return s;
-    s += "\r\rThese files were changed since the installation and are kept:";
-    for (const std::string& k : kept) s += "\r" + k;
+    if (!kept.empty()) {
+        s += "\r\rThese files were changed since the installation and are kept:";
+        for (const std::string& k : kept) s += "\r" + k;
+    }
+    if (!notRemoved.empty()) {
+        s += "\r\rThese files could not be removed (a program may be using them):";
+        for (const std::string& k : notRemoved) s += "\r" + k;
+    }
     return s;
 }
 

@@ -78,8 +78,10 @@ FileFate DecideFile(const LoggedFile& logged, const std::optional<FileNow>& now)
 // Whether a logged WIN.INI entry is removed: only while it still holds the value written.
 bool RemovesWinIniEntry(const ProfileEntry& logged, const std::string& valueNow);
 
-// The uninstall's question, and its final message naming every file kept.
+// The uninstall's question, and its final message naming every file kept because it changed
+// and every file that could not be removed (another program holds it open).
 std::string UninstallQuestion(const InstallLog& log);
-std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept);
+std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept,
+                                 const std::vector<std::string>& notRemoved = {});
 
 }  // namespace zk::install

@@ -208,11 +208,11 @@ int Uninstall(Shell& shell, const std::string& dir) {
                       MB_ICONQUESTION | MB_YESNO) != IDYES)
         return 0;
 
-    std::vector<std::string> kept;
+    std::vector<std::string> kept, notRemoved;
     for (const LoggedFile& f : log->files) {
         switch (DecideFile(f, StateOf(f.path))) {
             case FileFate::Remove:
-                if (!DeleteFileA(f.path.c_str())) kept.push_back(f.path);
+                if (!DeleteFileA(f.path.c_str())) notRemoved.push_back(f.path);
                 break;
             case FileFate::Keep:
                 kept.push_back(f.path);
@@ -234,7 +234,7 @@ int Uninstall(Shell& shell, const std::string& dir) {
     for (auto it = log->dirs.rbegin(); it != log->dirs.rend(); ++it)
         RemoveDirectoryA(it->c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallRoot) + log->key).c_str());
-    shell.Message(nullptr, UninstallDoneMessage(*log, kept), log->title,
+    shell.Message(nullptr, UninstallDoneMessage(*log, kept, notRemoved), log->title,
                   MB_ICONINFORMATION | MB_OK);
     return 0;
 }
@@ -266,6 +266,9 @@ int RunUninstall(Shell& shell, const std::string& commandLine) {
                        std::to_string(GetCurrentProcessId());
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    // None of this process's standard handles (a caller waiting for its output would otherwise
+    // wait for the copy too).
+    si.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION pi = {};
     std::vector<char> cmd(line.begin(), line.end());
     cmd.push_back('\0');

@@ -9,16 +9,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace zk::install;
     // An empty drive fails the open, which leads to the installer's own disk prompt.
     SetErrorMode(SEM_FAILCRITICALERRORS);
+    Ctl3d ctl3d;
+    RealShell shell(ctl3d);
+    // Before COM: its hidden window would not answer an installer's Program Manager broadcast
+    // while the uninstaller waits for the one it was started from.
+    if (IsUninstallCommand(GetCommandLineA())) ExitProcess(static_cast<UINT>(RunUninstall(shell, GetCommandLineA())));
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
-    Ctl3d ctl3d;
     ctl3d.Register(instance);
-    RealShell shell(ctl3d);
-    if (IsUninstallCommand(GetCommandLineA())) {
-        int code = RunUninstall(shell, GetCommandLineA());
-        ctl3d.Unregister();
-        ExitProcess(static_cast<UINT>(code));
-    }
     Installer in{{}, shell};
     if (!ReadControlFile("INSTALL.INI", in.data)) {
         shell.Message(nullptr, "Control file (INSTALL.INI) not found.", kDefaultTitle,

@@ -125,6 +125,9 @@ TEST(InstallLog, TheFinalMessageNamesWhatWasKept) {
     EXPECT_EQ(UninstallDoneMessage(log, {"C:\\Z\\PHONE\\PHONE.DBF", "C:\\Z\\ZELKIT.INI"}),
               "Zelkit Installation has been removed.\r\rThese files were changed since the "
               "installation and are kept:\rC:\\Z\\PHONE\\PHONE.DBF\rC:\\Z\\ZELKIT.INI");
+    EXPECT_EQ(UninstallDoneMessage(log, {}, {"C:\\Z\\ZELKIT.EXE"}),
+              "Zelkit Installation has been removed.\r\rThese files could not be removed (a "
+              "program may be using them):\rC:\\Z\\ZELKIT.EXE");
 }
 
 }  // namespace

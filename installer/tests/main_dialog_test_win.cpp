@@ -97,6 +97,20 @@ TEST(MainDialog, InstallWithoutFilesMakesTheTargetAndEndsWithoutProgramManager) 
     GetProfileStringA("ZkMainDialogTest", "Written", "", value, sizeof value);
     EXPECT_STREQ(value, "1") << "the profile entries come before the conversation";
     WriteProfileStringA("ZkMainDialogTest", nullptr, nullptr);
+    // The installation recorded itself before the conversation: its log, its uninstaller and
+    // its registration.
+    const std::string sub = dir + "\\SUB\\";
+    const std::string key =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Main Dialog Test";
+    char location[MAX_PATH] = {};
+    DWORD size = sizeof location;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "InstallLocation", RRF_RT_REG_SZ,
+                           nullptr, location, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(location), sub);
+    EXPECT_TRUE(DeleteFileA((sub + "UNINSTAL.EXE").c_str()));
+    EXPECT_TRUE(DeleteFileA((sub + "UNINSTAL.LOG").c_str()));
+    RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
     RemoveDirectoryA((dir + "\\SUB").c_str());
     RemoveDirectoryA(dir.c_str());
 }

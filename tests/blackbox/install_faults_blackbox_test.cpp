@@ -30,6 +30,11 @@ class SmallDisk : public ::testing::Test {
                   FALSE);
         target = std::make_unique<TempFolder>(" target (1)");
     }
+    // A successful installation registers itself under its title.
+    void TearDown() override {
+        RegDeleteKeyA(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fault Setup");
+    }
 
     // Starts the installer with `ini` as its control file ([Title] Fault Setup and [Path] the
     // target folder come first unless `bare`).
@@ -176,6 +181,34 @@ TEST_F(SmallDisk, EmptyTargetIsRefusedAndCancelEndsWithoutMessage) {
     EXPECT_TRUE(process->Running());
     PressButton(main, IDCANCEL);
     ExpectEnd();
+    EXPECT_FALSE(target->Exists("ZELKIT.INI"));
+}
+
+TEST_F(SmallDisk, TargetOfBlanksOrTooLongIsRefusedAndNothingIsCreated) {
+    Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n");
+    HWND main = Main();
+    ASSERT_NE(main, nullptr);
+    SetControlText(main, 101, "   ");
+    PressButton(main, IDOK);
+    Sleep(700);
+    EXPECT_TRUE(IsWindowVisible(main)) << "blanks are refused as an empty text is";
+    EXPECT_EQ(WaitForDialog(process->Id(), "Copying and expanding", 0, 0), nullptr);
+    // 291 characters: refused whole, not cut to 256 with the cut folders created.
+    std::string deep = target->Path() + "DEEP";
+    while (deep.size() < 291) deep += "\\ABCDEFGHIJ";
+    deep.resize(291);
+    SetControlText(main, 101, deep);
+    PressButton(main, IDOK);
+    HWND box = Box(kTitle);
+    ASSERT_NE(box, nullptr) << "the target is refused with a message";
+    EXPECT_EQ(MessageText(box).rfind("The target directory is too long.\r", 0), 0u)
+        << MessageText(box);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
+    EXPECT_TRUE(IsWindowVisible(main)) << "the user can shorten it";
+    PressButton(main, IDCANCEL);
+    ExpectEnd();
+    EXPECT_FALSE(target->Exists("DEEP")) << "nothing created";
     EXPECT_FALSE(target->Exists("ZELKIT.INI"));
 }
 

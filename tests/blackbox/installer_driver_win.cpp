@@ -242,9 +242,16 @@ std::vector<HWND> WindowsTitled(const std::string& title) {
 }
 
 void CloseGroupWindow(const std::string& title) {
+    // Every CreateGroup opens one (one per icon), some after others have been closed.
     WaitUntil([&] { return !WindowsTitled(title).empty(); }, 5000);
-    for (HWND w : WindowsTitled(title)) PostMessageW(w, WM_CLOSE, 0, 0);
-    WaitUntil([&] { return WindowsTitled(title).empty(); }, 5000);
+    DWORD quietSince = GetTickCount();
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000;) {
+        std::vector<HWND> open = WindowsTitled(title);
+        if (!open.empty()) quietSince = GetTickCount();
+        for (HWND w : open) PostMessageW(w, WM_CLOSE, 0, 0);
+        if (GetTickCount() - quietSince >= 1500) break;
+        Sleep(100);
+    }
 }
 
 std::string WithoutLine(const std::string& text, const std::string& line) {

@@ -71,8 +71,8 @@ int CountShortcuts(const std::string& dir);
 std::string ShortcutTarget(const std::string& lnk);
 // The visible top-level windows titled `title`.
 std::vector<HWND> WindowsTitled(const std::string& title);
-// Closes the folder window the shell opens for a new group (it belongs to an explorer the
-// shell starts, not to the installer), once it has appeared.
+// Closes the folder windows the shell opens for a group (one per CreateGroup; they belong to
+// explorers the shell starts, not to the installer), until none has shown for 1.5 s.
 void CloseGroupWindow(const std::string& title);
 
 // The text of a control file with `line` (a whole line, CR LF included) taken out; throws
