@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "calculator/calc_help_win.h"
 #include "calculator/evaluator.h"
-#include "base/text_helpers.h"
 
 namespace zk {
 
@@ -166,6 +166,7 @@ TCalcForm::TCalcForm() {
     const ControlHandlers line = {.onDblClick = Bind(&TCalcForm::Edit1Compute),
                                   .onKeyPress = Bind(&TCalcForm::Edit1KeyPress),
                                   .onKeyDown = Bind(&TCalcForm::Edit1KeyDown)};
+    // clang-format off
     const ControlDef controls[] = {
         {.kind = Make<TapeControl<ListBox>>(), .name = "ListBox1",
          .x = 8, .y = 5, .w = 233, .h = 228,
@@ -183,6 +184,7 @@ TCalcForm::TCalcForm() {
          .caption = "&Tips", .x = 105, .y = 271, .w = 55, .h = 26,
          .handlers = {.onClick = Bind(&TCalcForm::BitBtn2Click)}, .ref = &buttons_[2]},
     };
+    // clang-format on
     Create({.className = "TCalcForm",
             .caption = "Calculator",
             .style = kCalcStyle,

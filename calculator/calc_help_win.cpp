@@ -54,6 +54,7 @@ std::span<const std::string_view> CalcHelpValuesOperators() { return kValuesOper
 
 TCalcHelpDlg::TCalcHelpDlg() {
     const FontDef listFont = {"Fixedsys", 10};
+    // clang-format off
     const ControlDef controls[] = {
         {.kind = PictureButton::With(PaintCloseGlyph, {.margin = 2, .spacing = -1}),
          .name = "CancelBtn", .caption = "&Close", .x = 336, .y = 183, .w = 77, .h = 27,
@@ -71,6 +72,7 @@ TCalcHelpDlg::TCalcHelpDlg() {
         {.kind = Make<Label>(), .name = "Label3", .caption = "Values, Operators:", .x = 258,
          .y = 8, .w = 106, .h = 13},
     };
+    // clang-format on
     Create({.className = "TCalcHelpDlg",
             .caption = "Function Help",
             .style = kHelpStyle,

@@ -76,6 +76,7 @@ TCalenDlg::TCalenDlg() {
                              .handlers = {.onChange = Bind(&TCalenDlg::Calendar1Change)},
                              .font = bold, .ref = &calendar1_};
     const FontDef regular = {.face = "MS Sans Serif", .height = 11, .weight = FW_NORMAL};
+    // clang-format off
     const ControlDef designed[] = {
         // The grid first: the first tab stop, and the control focused at the start.
         grid,
@@ -117,12 +118,15 @@ TCalenDlg::TCalenDlg() {
         {.kind = Make<Label>(), .name = "Label1", .caption = "Daily Notes:",
          .x = 296, .y = 70, .w = 70, .h = 16, .style = SS_LEFTNOWORDWRAP},
     };
+    // clang-format on
+    // clang-format off
     const StatusPanelDef status = {
         .name = "Panel1", .x = 0, .y = 261, .w = 487, .h = 22,
         .bevel = Bevel::Raised, .separator = Bevel::Raised, .font = regular,
         .labels = {{"Label2", "Delete: F8", 8, 90},
                    {"Label3", "Move: F6", 110, 90},
                    {"Label4", "Notes/Calendar: F4", 210}}};
+    // clang-format on
     // clang-format on
     std::vector<ControlDef> controls(std::begin(designed), std::end(designed));
     for (ControlDef& d : StatusPanelControls(status)) controls.push_back(std::move(d));
@@ -139,12 +143,11 @@ TCalenDlg::TCalenDlg() {
             .exStyle = kCalenExStyle,
             .client = {487, 283},
             .position = FormPosition::ScreenCenter,
-            .handlers = {
-                .onCreate = Bind(&TCalenDlg::FormCreate),
-                .onShow = Bind(&TCalenDlg::FormShow),
-                .onDestroy = Bind(&TCalenDlg::FormDestroy),
-                .onClose = Bind(&TCalenDlg::FormClose),
-                .onKeyDown = Bind(&TCalenDlg::FormKeyDown)},
+            .handlers = {.onCreate = Bind(&TCalenDlg::FormCreate),
+                         .onShow = Bind(&TCalenDlg::FormShow),
+                         .onDestroy = Bind(&TCalenDlg::FormDestroy),
+                         .onClose = Bind(&TCalenDlg::FormClose),
+                         .onKeyDown = Bind(&TCalenDlg::FormKeyDown)},
             .font = bold,
             .keyPreview = true},
            controls, {}, menus, dialogs);

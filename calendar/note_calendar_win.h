@@ -55,7 +55,7 @@ class TNoteCalendar : public DrawGrid, public NoteCalendar {
     // does (the system may give a taller face than the design asks for).
     HFONT NoteFont(HDC dc, int cellHeight);
 
-    HFONT noteFont_ = nullptr;  // made by NoteFont, for noteFontFor_
+    HFONT noteFont_ = nullptr;                          // made by NoteFont, for noteFontFor_
     std::pair<HFONT, int> noteFontFor_ = {nullptr, 0};  // the day numbers' font, cell height
 };
 

@@ -35,7 +35,8 @@ std::string ParseLine(std::string_view text, ContentLine* out) {
             ++i;
         }
         if (i == text.size()) {
-            return quoted ? "a quoted parameter value is not closed" : "not a content line (no \":\")";
+            return quoted ? "a quoted parameter value is not closed"
+                          : "not a content line (no \":\")";
         }
         std::string_view param = text.substr(start, i - start);
         size_t eq = param.find('=');
@@ -68,7 +69,7 @@ bool IsQuotedPrintable(const ContentLine& line) {
 
 std::string DecodeQuotedPrintable(std::string_view raw) {
     auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0'
+        return c >= '0' && c <= '9'   ? c - '0'
                : c >= 'A' && c <= 'F' ? c - 'A' + 10
                : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                       : -1;

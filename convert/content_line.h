@@ -10,13 +10,13 @@
 namespace zk::convert {
 
 struct ContentLine {
-    int line = 0;             // the line of the file where it starts (1-based)
-    std::string name;         // upper case, without the group
-    std::string written;      // group, name and parameters as written ("item1.TEL;TYPE=HOME")
+    int line = 0;         // the line of the file where it starts (1-based)
+    std::string name;     // upper case, without the group
+    std::string written;  // group, name and parameters as written ("item1.TEL;TYPE=HOME")
     // The parameters: name upper case (empty for a bare vCard 2.1 value such as "TEL;HOME"),
     // each value without its quotes.
     std::vector<std::pair<std::string, std::string>> params;
-    std::string value;        // raw: unfolded, escapes kept, UTF-8
+    std::string value;  // raw: unfolded, escapes kept, UTF-8
 };
 
 // Reads the content lines of text one at a time (see ParseContentLines).
@@ -37,8 +37,9 @@ class ContentLineReader {
 };
 
 // Returns the content lines of text (UTF-8, lines ending in CR LF or LF, a leading byte-order
-// mark allowed), unfolded (and a quoted-printable value joined at its soft line breaks). Blank lines are skipped. Throws InputError naming file and line for
-// a line that has no ":" or an unclosed quoted parameter.
+// mark allowed), unfolded (and a quoted-printable value joined at its soft line breaks). Blank
+// lines are skipped. Throws InputError naming file and line for a line that has no ":" or an
+// unclosed quoted parameter.
 std::vector<ContentLine> ParseContentLines(std::string_view text, const std::string& file);
 
 // Returns the values of the parameter name (upper case) of line, split at commas and lower

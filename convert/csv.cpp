@@ -124,8 +124,7 @@ std::vector<PhoneRecord> ReadPhoneCsv(std::string_view text, const std::string& 
         if (row.values.size() != header.values.size()) {
             throw InputError(file, row.line,
                              "a row of " + std::to_string(row.values.size()) +
-                                 " values, the header has " +
-                                 std::to_string(header.values.size()));
+                                 " values, the header has " + std::to_string(header.values.size()));
         }
         for (size_t c = 0; c < row.values.size(); ++c) {
             if (row.values[c].empty()) continue;

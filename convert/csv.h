@@ -20,7 +20,6 @@ void AppendCsvRow(const std::vector<std::string>& values, std::string* out);
 // Returns the records of a phonebook CSV (UTF-8), counting in tally. Throws InputError naming
 // file and line for a quote that is not closed, a quote inside an unquoted value, a row whose
 // number of values differs from the header's, a header that names no field of a phonebook.
-std::vector<PhoneRecord> ReadPhoneCsv(std::string_view text, const std::string& file,
-                                      Tally* tally);
+std::vector<PhoneRecord> ReadPhoneCsv(std::string_view text, const std::string& file, Tally* tally);
 
 }  // namespace zk::convert

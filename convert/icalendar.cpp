@@ -13,7 +13,9 @@ namespace {
 constexpr int kEventYear = 1980;  // a leap year: 29 February has its day
 constexpr int kDaysIn[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-std::string Two(int n) { return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
+std::string Two(int n) {
+    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
 
 // Returns "YYYYMMDD" of the day after month/day of kEventYear.
 std::string DayAfter(int month, int day) {
@@ -125,9 +127,9 @@ size_t EventReader::Read(const std::vector<ContentLine>& lines, size_t begin) {
         const ContentLine& l = lines[i];
         if (l.name == "BEGIN") {
             if (IsBegin(l, "VEVENT") || IsBegin(l, "VCALENDAR")) {
-                throw InputError(file_, lines[begin].line,
-                                 "the event begun here has no END:VEVENT before line " +
-                                     std::to_string(l.line));
+                throw InputError(
+                    file_, lines[begin].line,
+                    "the event begun here has no END:VEVENT before line " + std::to_string(l.line));
             }
             ++depth;
         } else if (l.name == "END") {
@@ -159,8 +161,8 @@ size_t EventReader::Read(const std::vector<ContentLine>& lines, size_t begin) {
     std::string_view date = start->value;
     int month = 0, dayOfMonth = 0;
     if (date.size() < 8 || !Digits(date.substr(0, 8)) ||
-        !ParseDayKey(std::string(date.substr(4, 2)) + "/" + std::string(date.substr(6, 2)),
-                     &month, &dayOfMonth) ||
+        !ParseDayKey(std::string(date.substr(4, 2)) + "/" + std::string(date.substr(6, 2)), &month,
+                     &dayOfMonth) ||
         (date.size() > 8 && date[8] != 'T')) {
         throw InputError(file_, start->line, "DTSTART \"" + start->value + "\" is not a date");
     }
@@ -188,9 +190,12 @@ size_t EventReader::Read(const std::vector<ContentLine>& lines, size_t begin) {
     const ContentLine* small = nullptr;
     const ContentLine* description = nullptr;
     for (const ContentLine* l : props) {
-        if (l->name == "SUMMARY" && !summary) summary = l;
-        else if (l->name == "X-ZELKIT-SMALL-NOTE" && !small) small = l;
-        else if (l->name == "DESCRIPTION" && !description) description = l;
+        if (l->name == "SUMMARY" && !summary)
+            summary = l;
+        else if (l->name == "X-ZELKIT-SMALL-NOTE" && !small)
+            small = l;
+        else if (l->name == "DESCRIPTION" && !description)
+            description = l;
     }
     DayNote note;
     if (fresh && description) {
@@ -259,8 +264,9 @@ bool ParseDayKey(std::string_view key, int* month, int* day) {
 }
 
 void AppendCalendarHead(std::string* out) {
-    out->append("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zelkit//zkconv 6.0//EN\r\n"
-                "CALSCALE:GREGORIAN\r\n");
+    out->append(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zelkit//zkconv 6.0//EN\r\n"
+        "CALSCALE:GREGORIAN\r\n");
 }
 
 void AppendCalendarTail(std::string* out) { out->append("END:VCALENDAR\r\n"); }
@@ -268,8 +274,8 @@ void AppendCalendarTail(std::string* out) { out->append("END:VCALENDAR\r\n"); }
 std::string EventUid(const std::string& tableName, const std::string& day, int n) {
     std::string name;
     for (char c : ToUpperAscii(tableName)) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-                     c == '.';
+        bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
         name += plain ? c : '_';
     }
     std::string uid = "zelkit-" + name + "-";
@@ -319,7 +325,8 @@ std::vector<DayNote> ReadICalendar(std::string_view text, const std::string& fil
     while (i < lines.size()) {
         const ContentLine& cal = lines[i];
         if (!IsBegin(cal, "VCALENDAR")) {
-            throw InputError(file, cal.line, cal.name + " outside a calendar (after END:VCALENDAR)");
+            throw InputError(file, cal.line,
+                             cal.name + " outside a calendar (after END:VCALENDAR)");
         }
         for (++i;; ++i) {
             if (i == lines.size()) {
@@ -346,8 +353,9 @@ std::vector<DayNote> ReadICalendar(std::string_view text, const std::string& fil
                 while (depth > 0) {
                     if (++i == lines.size()) {
                         throw InputError(file, lines[begin].line,
-                                         "the " + kind + " begun here has no END: the file is "
-                                         "cut short");
+                                         "the " + kind +
+                                             " begun here has no END: the file is "
+                                             "cut short");
                     }
                     if (lines[i].name == "BEGIN") ++depth;
                     if (lines[i].name == "END") --depth;

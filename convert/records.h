@@ -12,8 +12,23 @@ namespace zk::convert {
 
 // The phonebook's fields in table order (the address table's layout); kNotes is the memo.
 enum PhoneField {
-    kFname, kLname, kCompany, kAddr1, kAddr2, kCity, kState, kZip, kContact, kCategory,
-    kPWork, kPHome, kPTech, kPFax, kPModem, kNotes, kPhoneFieldCount
+    kFname,
+    kLname,
+    kCompany,
+    kAddr1,
+    kAddr2,
+    kCity,
+    kState,
+    kZip,
+    kContact,
+    kCategory,
+    kPWork,
+    kPHome,
+    kPTech,
+    kPFax,
+    kPModem,
+    kNotes,
+    kPhoneFieldCount
 };
 
 // One phonebook record: the sixteen values as the table holds them (Windows-1252, character

@@ -20,8 +20,10 @@ struct Tel {
     const char* types4;
 };
 constexpr Tel kTels[] = {
-    {kPWork, "WORK,VOICE", "work,voice"}, {kPHome, "HOME,VOICE", "home,voice"},
-    {kPTech, "X-ZELKIT-TECH", "x-zelkit-tech"}, {kPFax, "FAX", "fax"},
+    {kPWork, "WORK,VOICE", "work,voice"},
+    {kPHome, "HOME,VOICE", "home,voice"},
+    {kPTech, "X-ZELKIT-TECH", "x-zelkit-tech"},
+    {kPFax, "FAX", "fax"},
     {kPModem, "MODEM", "x-modem"},
 };
 
@@ -209,8 +211,7 @@ void AppendVCard(const PhoneRecord& r, int version, std::string* out,
     }
     for (const Tel& tel : kTels) {
         if (r[tel.field].empty()) continue;
-        Property(std::string("TEL;TYPE=") + (v4 ? tel.types4 : tel.types3), r[tel.field], !v4,
-                 out);
+        Property(std::string("TEL;TYPE=") + (v4 ? tel.types4 : tel.types3), r[tel.field], !v4, out);
     }
     if (!r[kCategory].empty()) Property("CATEGORIES", r[kCategory], !v4, out);
     if (!r[kContact].empty()) Property("X-ZELKIT-CONTACT", r[kContact], !v4, out);
@@ -248,7 +249,8 @@ std::vector<PhoneRecord> ReadVCards(std::string_view text, const std::string& fi
             if (isBegin(l, "VCARD")) {
                 throw InputError(file, begin,
                                  "the vCard begun here has no END:VCARD before the next one "
-                                 "(line " + std::to_string(l.line) + ")");
+                                 "(line " +
+                                     std::to_string(l.line) + ")");
             }
             if (l.name == "END") {
                 if (!EqualsNoCaseView(l.value, "VCARD")) {

@@ -38,7 +38,8 @@ bool Exists(Env* env, const std::string& path) { return FindNoCase(*env, path).h
 // place by Commit; removed when it is destroyed uncommitted.
 class OutputFile {
   public:
-    OutputFile(Env* env, std::string path) : env_(env), path_(std::move(path)), temp_(TempName(path_)) {
+    OutputFile(Env* env, std::string path)
+        : env_(env), path_(std::move(path)), temp_(TempName(path_)) {
         file_ = env_->Open(temp_, OpenMode::kCreate);
     }
     ~OutputFile() {
@@ -80,12 +81,15 @@ enum class Kind { kPhonebook, kCalendar };
 // Returns the kind of the open table from its fields.
 Kind KindOf(Table& t) {
     bool phonebook = true;
-    for (const dbase::FieldDef& def : AddressFields()) phonebook &= t.FindField(def.name) != nullptr;
+    for (const dbase::FieldDef& def : AddressFields())
+        phonebook &= t.FindField(def.name) != nullptr;
     if (phonebook) return Kind::kPhonebook;
     bool calendar = true;
-    for (const dbase::FieldDef& def : CalendarFieldDefs()) calendar &= t.FindField(def.name) != nullptr;
+    for (const dbase::FieldDef& def : CalendarFieldDefs())
+        calendar &= t.FindField(def.name) != nullptr;
     if (calendar) return Kind::kCalendar;
-    throw Error(t.FileName() + ": neither a phonebook nor a calendar (its fields are not those "
+    throw Error(t.FileName() +
+                ": neither a phonebook nor a calendar (its fields are not those "
                 "of either)");
 }
 
@@ -145,8 +149,9 @@ void Install(MemEnv& mem, const std::string& memPath, const std::string& tablePa
         for (const std::string& name : mem.ListDir(DirectoryOf(memPath))) {
             std::string from = DirectoryOf(memPath) + name;
             std::string ext = ToUpperAscii(name.substr(std::min(name.rfind('.'), name.size())));
-            std::string target = ext == ".DBF" ? dbfTarget
-                                               : ReplaceExtension(dbfTarget, name.substr(name.rfind('.')));
+            std::string target = ext == ".DBF"
+                                     ? dbfTarget
+                                     : ReplaceExtension(dbfTarget, name.substr(name.rfind('.')));
             target = FindNoCase(*env, target).value_or(target);
             std::string temp = TempName(target);
             moves.emplace_back(temp, target);
@@ -237,15 +242,16 @@ uint64_t ExportCalendar(Table& t, const std::string& outPath, const Options& opt
         }
         int month = 0, dayOfMonth = 0;
         if (!ParseDayKey(note.day, &month, &dayOfMonth)) {
-            throw Error(t.FileName() + ": record " + std::to_string(t.RecNo()) + ": the day key \"" +
-                        note.day + "\" is no day of the year");
+            throw Error(t.FileName() + ": record " + std::to_string(t.RecNo()) +
+                        ": the day key \"" + note.day + "\" is no day of the year");
         }
         AppendEvent(note, EventUid(name, note.day, ++seen[note.day]), stamp, out.Buffer());
         ++count;
         out.Spill();
     }
     if (count == 0) {
-        throw Error(t.FileName() + ": no day holds a note (an iCalendar file needs one event at "
+        throw Error(t.FileName() +
+                    ": no day holds a note (an iCalendar file needs one event at "
                     "least)");
     }
     AppendCalendarTail(out.Buffer());
@@ -333,7 +339,8 @@ Tally ImportFile(const std::string& inPath, const std::string& given, Format for
         CreateBlankPhonebook(memPath, &mem);
         t.Open("", memPath);
         std::vector<Field*> fields;
-        for (const dbase::FieldDef& def : AddressFields()) fields.push_back(&t.FieldByName(def.name));
+        for (const dbase::FieldDef& def : AddressFields())
+            fields.push_back(&t.FieldByName(def.name));
         for (const PhoneRecord& r : records) {
             t.Append();
             for (int i = 0; i < kPhoneFieldCount; ++i) {
@@ -418,7 +425,8 @@ int RunZkconv(const std::vector<std::string>& args, std::ostream& out, std::ostr
             out << "zkconv: " << tally.records << " records written to " << table << ", "
                 << tally.movedToMemo << " values moved to the memo, " << tally.replaced
                 << " characters replaced by \"?\"";
-            for (const auto& [kind, n] : tally.skipped) out << ", " << n << " " << kind << " skipped";
+            for (const auto& [kind, n] : tally.skipped)
+                out << ", " << n << " " << kind << " skipped";
             out << "\n";
         }
         return 0;

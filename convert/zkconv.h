@@ -45,8 +45,9 @@ uint64_t ExportTable(const std::string& tablePath, const std::string& outPath, F
                      const Options& options, Env* env, uint64_t* emptyDays = nullptr);
 
 // Reads inPath in format and writes its records into a new table at tablePath (a phonebook
-// for vCard and CSV, a calendar for iCalendar; a name without extension gets ".DBF"). Throws InputError for a fault of the file,
-// zk::Error when the table exists and options.replace is false, dbase errors.
+// for vCard and CSV, a calendar for iCalendar; a name without extension gets ".DBF"). Throws
+// InputError for a fault of the file, zk::Error when the table exists and options.replace is false,
+// dbase errors.
 Tally ImportFile(const std::string& inPath, const std::string& tablePath, Format format,
                  const Options& options, Env* env);
 

@@ -17,7 +17,7 @@ struct CheckReport {
     // What the user should know of a sound table: tag names lost by a rebuild (shown until the
     // index is next written).
     std::vector<std::string> notes;
-    uint32_t records = 0;             // in the header
+    uint32_t records = 0;  // in the header
     uint32_t deleted = 0;
     uint32_t memos = 0;                                // memo pointers followed
     std::vector<std::pair<std::string, size_t>> tags;  // name, key count

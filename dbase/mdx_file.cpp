@@ -606,11 +606,11 @@ const uint8_t* TagIndex::Node(uint32_t page, uint32_t* count, bool* leaf) {
             const uint8_t* item = node + kNodeHead + i * itemLength;
             uint32_t recno = GetU32(item);
             if (recno == 0 || recno > recordCount) throw StaleIndex{};
-            if (i > 0 && !ItemLess(item - itemLength, keyLength,
-                                   IndexProbe(std::string_view(reinterpret_cast<const char*>(
-                                                                   item + 4),
-                                                               keyLength),
-                                              recno))) {
+            if (i > 0 &&
+                !ItemLess(
+                    item - itemLength, keyLength,
+                    IndexProbe(std::string_view(reinterpret_cast<const char*>(item + 4), keyLength),
+                               recno))) {
                 throw StaleIndex{};
             }
         }

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dbase/dbf_format.h"
 #include "base/env.h"
+#include "dbase/dbf_format.h"
 
 namespace zk::dbase {
 
@@ -105,7 +105,7 @@ class MdxPages {
     uint64_t bytesRead_ = 0;
     std::vector<Slot> slots_;
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // the slots' bytes, kChunkBlocks each
-    std::vector<uint32_t> slotOf_;                     // by page: its slot, or kNoSlot
+    std::vector<uint32_t> slotOf_;                    // by page: its slot, or kNoSlot
     size_t hand_ = 0;
     uint32_t last_ = 0;  // the slot last returned
 };
@@ -119,7 +119,9 @@ struct TagPos {
     uint32_t Recno() const { return recno; }
     bool AtEnd() const { return atEnd; }
     // The entry's key, blank-padded to the key length.
-    std::string_view Key() const { return paged ? std::string_view(key) : std::string_view(it->key); }
+    std::string_view Key() const {
+        return paged ? std::string_view(key) : std::string_view(it->key);
+    }
 
     bool paged = false;
     bool atEnd = false;

@@ -184,9 +184,9 @@ void SharedTable::RemoveLeftovers() {
     // What a stop while a table was created or its index written left under temporary names,
     // found whatever their letter case in one listing of the folder.
     bool exists = false;
-    std::string names[] = {TempPathOf(path_), TempPathOf(Companion(*env_, path_, ".DBT", &exists)),
-                           TempPathOf(mdxPath_.empty() ? Companion(*env_, path_, ".MDX", &exists)
-                                                       : mdxPath_)};
+    std::string names[] = {
+        TempPathOf(path_), TempPathOf(Companion(*env_, path_, ".DBT", &exists)),
+        TempPathOf(mdxPath_.empty() ? Companion(*env_, path_, ".MDX", &exists) : mdxPath_)};
     std::string dir = DirectoryOf(path_);
     for (const std::string& entry : env_->ListDir(dir.empty() ? "." : dir)) {
         for (const std::string& name : names) {

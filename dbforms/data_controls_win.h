@@ -26,11 +26,11 @@
 namespace zk {
 
 struct DataEditOptions {
-    bool upperCase = false;            // ES_UPPERCASE: typed letters become upper case
+    bool upperCase = false;                   // ES_UPPERCASE: typed letters become upper case
     std::optional<COLORREF> background = {};  // the face colour
     std::optional<COLORREF> textColor = {};   // with a background: the text colour
-    std::string popupMenu = {};        // a PopupMenu of the form opened by a right click
-    bool selectOnEntry = false;        // Tab into the control selects its whole text
+    std::string popupMenu = {};               // a PopupMenu of the form opened by a right click
+    bool selectOnEntry = false;               // Tab into the control selects its whole text
 };
 
 // The data edit: an Edit bound to a field. DataMemo is the same on a memo's EDIT.

@@ -105,7 +105,8 @@ class FieldLink : public DataLink {
     // show receives the text to display whenever the record moves, is reloaded or the field
     // changes through anything but this link. fieldName is looked up in the open table (any
     // letter case); a missing field shows "" and refuses changes.
-    FieldLink(DataSource& source, std::string fieldName, std::function<void(const std::string&)> show);
+    FieldLink(DataSource& source, std::string fieldName,
+              std::function<void(const std::string&)> show);
     ~FieldLink() override;
     FieldLink(const FieldLink&) = delete;
     FieldLink& operator=(const FieldLink&) = delete;

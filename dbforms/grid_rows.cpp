@@ -7,10 +7,7 @@ namespace zk {
 
 GridRows::GridRows(DataSource& source, std::string fieldName, std::function<void()> changed,
                    Env* env)
-    : fieldName_(std::move(fieldName)),
-      changed_(std::move(changed)),
-      env_(env),
-      cursor_(env) {
+    : fieldName_(std::move(fieldName)), changed_(std::move(changed)), env_(env), cursor_(env) {
     source.AddLink(this);
     Refresh();
 }

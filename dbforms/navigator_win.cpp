@@ -78,9 +78,9 @@ dbase::Table* DbNavigator::SourceTable() const {
 }
 
 const char* DbNavigator::Hint(NavigateBtn b) {
-    static const char* const hints[] = {"First record",  "Prior record",  "Next record",
-                                        "Last record",   "Insert record", "Delete record",
-                                        "Post edit",     "Cancel edit"};
+    static const char* const hints[] = {"First record", "Prior record",  "Next record",
+                                        "Last record",  "Insert record", "Delete record",
+                                        "Post edit",    "Cancel edit"};
     return hints[static_cast<int>(b)];
 }
 

@@ -21,9 +21,9 @@ BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) 
     icon->large = LoadIconA(module, name);
     // Given with the class, the small image spares the system making one from the large (a few
     // milliseconds under Wine at the class's registration), and it is the one drawn for it.
-    icon->small = static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON,
-                                                GetSystemMetrics(SM_CXSMICON),
-                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    icon->small =
+        static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     return FALSE;
 }
 
@@ -215,8 +215,8 @@ void Application::HandleMessage(MSG& msg) {
             Form* form = Form::FromHandle(GetAncestor(msg.hwnd, GA_ROOT));
             if (form && form->PressMnemonic(static_cast<char>(msg.wParam))) return;
         }
-        if (msg.hwnd && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN ||
-                         msg.message == WM_CHAR)) {
+        if (msg.hwnd &&
+            (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR)) {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
             Form* form = root != msg.hwnd ? Form::FromHandle(root) : nullptr;
             if (form && form->keyPreview_ &&
@@ -300,7 +300,5 @@ void Application::ShowException(const std::exception* e) {
     std::string text = e ? e->what() : "An unexpected error occurred.";
     CurrentUi().ShowMessageBox(GetActiveWindow(), text, title_, MB_OK | MB_ICONERROR);
 }
-
-
 
 }  // namespace zk

@@ -119,8 +119,8 @@ class Application {
     Form* mainForm_ = nullptr;
     HWND hwnd_ = nullptr;
     bool minimized_ = false;
-    bool switching_ = false;             // Minimize/Restore hides and shows windows
-    std::vector<HWND> hiddenWindows_;    // hidden by Minimize, bottom of the z-order first
+    bool switching_ = false;           // Minimize/Restore hides and shows windows
+    std::vector<HWND> hiddenWindows_;  // hidden by Minimize, bottom of the z-order first
     HWND activeBeforeMinimize_ = nullptr;
     HWND activateAfterRestore_ = nullptr;
     std::vector<HWND> shownWhileMinimized_;  // Form::Show while minimized: shown at the restore

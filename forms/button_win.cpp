@@ -13,8 +13,7 @@ LRESULT Button::DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) {
     // BS_DEFPUSHBUTTON (and back to BS_PUSHBUTTON when the focus leaves): for a picture button
     // that would end its owner drawing, and the class would draw a plain button without the
     // picture from then on. It stays owner-drawn; DLGC_DEFPUSHBUTTON says which is the default.
-    if (msg == BM_SETSTYLE &&
-        (GetWindowLongA(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
+    if (msg == BM_SETSTYLE && (GetWindowLongA(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW)
         wp = (wp & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW;
     LRESULT code = ButtonControl::DefaultMessage(msg, wp, lp);
     if (msg != WM_GETDLGCODE) return code;

@@ -34,8 +34,8 @@ HFONT MakeFont(const FontDef& f) {
     if (noFace && f.height == 0) return nullptr;
     if (std::strcmp(f.face, "System") == 0 && f.height == 0)
         return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    return CreateFontA(f.cellHeight ? f.height : -f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    return CreateFontA(f.cellHeight ? f.height : -f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, noFace ? nullptr : f.face);
 }
 
@@ -185,10 +185,10 @@ void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
     font_ = MakeFont(def.font);
     textColor_ = def.font.color;
     const bool layerClass = IsLayerControlClass(cls);
-    HWND h = CreateWindowExA(exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y,
-                             def.w, def.h, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
-                             layerClass ? static_cast<WindowObject*>(this) : nullptr);
+    HWND h =
+        CreateWindowExA(exStyle, cls.c_str(), def.caption.c_str(), style, def.x, def.y, def.w,
+                        def.h, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        ModuleInstance(), layerClass ? static_cast<WindowObject*>(this) : nullptr);
     if (!h)
         throw std::runtime_error("forms: cannot create control '" + def.name + "' (" + cls +
                                  ") on form '" + owner_.Name() + "'");

@@ -208,9 +208,9 @@ class Control : public Component, public WindowObject {
     ControlHandlers handlers_;
     HWND hwnd_ = nullptr;
     int id_ = 0;
-    WNDPROC oldProc_ = nullptr;     // the subclassed class's procedure
-    bool byProperty_ = false;       // the object is found through a window property
-    std::string windowClass_;       // UseWindowClass
+    WNDPROC oldProc_ = nullptr;  // the subclassed class's procedure
+    bool byProperty_ = false;    // the object is found through a window property
+    std::string windowClass_;    // UseWindowClass
     DWORD extraStyle_ = 0, extraExStyle_ = 0;
     std::string hint_;
     HFONT font_ = nullptr;

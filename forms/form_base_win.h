@@ -40,8 +40,8 @@ struct FormHandlers {
 // The form itself. The window class `className` is registered on first use. x, y, w, h are the
 // outer bounds in screen coordinates, or `client` gives the client area's size and the outer
 // size is the one a window of the style has around it; with FormPosition::ScreenCenter the
-// form is centred on the screen at that size when first shown. With keyPreview the form's key handlers see every
-// key before the focused control does. `stayOnTop` makes it a topmost window.
+// form is centred on the screen at that size when first shown. With keyPreview the form's key
+// handlers see every key before the focused control does. `stayOnTop` makes it a topmost window.
 struct FormDef {
     std::string className = {};
     std::string name = {};  // the form's component name; empty: className without its "T"

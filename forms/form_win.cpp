@@ -1,5 +1,3 @@
-#include "forms/form_base_win.h"
-
 #include <commctrl.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "forms/application_win.h"
 #include "forms/cursor_win.h"
+#include "forms/form_base_win.h"
 #include "forms/internal_win.h"
 
 namespace zk {
@@ -148,8 +147,8 @@ void Form::Build(const FormDef& def, std::span<const ControlDef> controls,
         outer = OuterSizeForClient(def.client.cx, def.client.cy, def.style, def.exStyle);
     HWND h =
         CreateWindowExA(ex, def.className.c_str(), def.caption.c_str(), def.style & ~WS_VISIBLE,
-                        def.x, def.y, outer.cx, outer.cy, App().Handle(), nullptr,
-                        ModuleInstance(), static_cast<WindowObject*>(this));
+                        def.x, def.y, outer.cx, outer.cy, App().Handle(), nullptr, ModuleInstance(),
+                        static_cast<WindowObject*>(this));
     if (!h) throw std::runtime_error("forms: cannot create the window of " + def.className);
     SetNameProp(h, name);
     // A class registered by an earlier form of the same class may carry another icon.
@@ -692,13 +691,11 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
-
 namespace {
 
 // Whether `control` can take the focus now.
 bool Focusable(HWND control) {
-    return control && IsWindow(control) && IsWindowVisible(control) &&
-           IsWindowEnabled(control);
+    return control && IsWindow(control) && IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ RECT ItemRect(const Control& list, int index) {
     RECT r = {};
     if (list.Send(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) ==
         LB_ERR)
-        throw std::out_of_range("forms: no item " + std::to_string(index) + " in '" +
-                                list.Name() + "'");
+        throw std::out_of_range("forms: no item " + std::to_string(index) + " in '" + list.Name() +
+                                "'");
     return r;
 }
 

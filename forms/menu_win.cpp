@@ -52,5 +52,4 @@ bool PopupMenu::Dispatch(UINT id) {
     return false;
 }
 
-
 }  // namespace zk

@@ -30,7 +30,9 @@ void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c) {
     SetDCBrushColor(dc, old);
 }
 
-void FillBox(HDC dc, const RECT& r, COLORREF c) { FillBox(dc, r.left, r.top, r.right, r.bottom, c); }
+void FillBox(HDC dc, const RECT& r, COLORREF c) {
+    FillBox(dc, r.left, r.top, r.right, r.bottom, c);
+}
 
 void DrawTransparentBitmap(HDC dc, int x, int y, HBITMAP bitmap) {
     BITMAP bm = {};
@@ -80,6 +82,5 @@ void DrawBevel(HDC dc, const RECT& r, Bevel bevel) {
     if (bevel == Bevel::Raised) DrawRaisedFrame(dc, r, light, dark);
     if (bevel == Bevel::Lowered) DrawRaisedFrame(dc, r, dark, light);
 }
-
 
 }  // namespace zk

@@ -22,10 +22,10 @@ struct StatusLabel {
 struct StatusPanelDef {
     std::string name;
     int x = 0, y = 0, w = 0, h = 22;
-    Bevel bevel = Bevel::Lowered;         // the panel's own edge
-    Bevel separator = Bevel::Lowered;     // the thin bevels between the labels (None: none)
-    int labelY = 5;                       // top of the labels
-    FontDef font = {};                    // of the labels (empty: the form's)
+    Bevel bevel = Bevel::Lowered;      // the panel's own edge
+    Bevel separator = Bevel::Lowered;  // the thin bevels between the labels (None: none)
+    int labelY = 5;                    // top of the labels
+    FontDef font = {};                 // of the labels (empty: the form's)
     std::vector<StatusLabel> labels = {};
 };
 

@@ -30,8 +30,9 @@ class SystemUi {
                                UINT type) = 0;
     // Runs a file-open (save = false) or file-save dialog with `dlg`'s settings, starting with
     // `fileName`. The system's dialog is given `dlg.initialDir` only when that names an existing
-    // folder (IsExistingFolder); otherwise it starts where it would without one. Returns true when the user chose a file, which is then in `fileName`;
-    // false on cancel, with `fileName` left empty.
+    // folder (IsExistingFolder); otherwise it starts where it would without one. Returns true when
+    // the user chose a file, which is then in `fileName`; false on cancel, with `fileName` left
+    // empty.
     virtual bool RunFileDialog(HWND owner, const FileDialogDef& dlg, std::string& fileName) = 0;
     // Tracks `menu` as a pop-up at screen point (x, y), left-aligned, owned by `owner`.
     // Returns the command identifier of the chosen item, 0 when none was chosen.

@@ -44,5 +44,4 @@ void Timer::Fire() {
     });
 }
 
-
 }  // namespace zk

@@ -36,7 +36,8 @@ std::optional<Stored> StoreFile(std::string_view original, char lastLetter) {
     return Stored{std::string(original), false};
 }
 
-std::optional<std::string> DiskName(const std::string& path, const std::vector<std::string>& taken) {
+std::optional<std::string> DiskName(const std::string& path,
+                                    const std::vector<std::string>& taken) {
     std::size_t slash = path.rfind('\\');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::size_t dot = base.rfind('.');
@@ -47,7 +48,8 @@ std::optional<std::string> DiskName(const std::string& path, const std::vector<s
         names.push_back(stem + "._");
     } else {
         names.push_back(stem + "." + ext.substr(0, std::min<std::size_t>(ext.size() - 1, 2)) + "_");
-        if (ext.size() >= 3) names.push_back(stem + "." + ext.substr(0, 1) + ext.substr(2, 1) + "_");
+        if (ext.size() >= 3)
+            names.push_back(stem + "." + ext.substr(0, 1) + ext.substr(2, 1) + "_");
     }
     for (const std::string& n : names)
         if (!Taken(n, taken)) return n;
@@ -90,7 +92,8 @@ Template ParseTemplate(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find("[Disk") != std::string::npos)
-            throw std::runtime_error("the template holds a [Disk] section; the builder writes them");
+            throw std::runtime_error(
+                "the template holds a [Disk] section; the builder writes them");
         if (line.find('[') != std::string::npos) {
             inFiles = line.find("[Files]") != std::string::npos;
             if (inFiles) {

@@ -20,8 +20,8 @@ namespace zk::install {
 
 // A file of the folder to ship.
 struct ShipFile {
-    std::string path;       // relative to the folder, "\" between folders
-    std::uint64_t size = 0; // installed size
+    std::string path;        // relative to the folder, "\" between folders
+    std::uint64_t size = 0;  // installed size
 };
 
 // How a file is stored on its disk: compressed, or as it is when the format does not make it

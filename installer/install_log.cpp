@@ -61,7 +61,8 @@ std::string FormatLog(const InstallLog& log) {
     for (const std::string& d : log.dirs) line("Dir", d);
     if (!log.group.empty()) line("Group", log.group);
     for (const std::string& i : log.items) line("Item", i);
-    for (const ProfileEntry& e : log.winIni) line("WinIni", e.section + "," + e.key + "," + e.value);
+    for (const ProfileEntry& e : log.winIni)
+        line("WinIni", e.section + "," + e.key + "," + e.value);
     return s;
 }
 
@@ -89,9 +90,8 @@ std::optional<InstallLog> ParseLog(std::string_view text) {
         } else if (key == "Target") {
             log.target = value;
         } else if (key == "File") {
-            std::size_t c1 = value.find(','), c2 = c1 == std::string::npos
-                                                       ? std::string::npos
-                                                       : value.find(',', c1 + 1);
+            std::size_t c1 = value.find(','),
+                        c2 = c1 == std::string::npos ? std::string::npos : value.find(',', c1 + 1);
             LoggedFile f;
             if (c2 == std::string::npos ||
                 !ParseUnsigned(std::string_view(value).substr(0, c1), 10, f.size) ||
@@ -107,9 +107,8 @@ std::optional<InstallLog> ParseLog(std::string_view text) {
         } else if (key == "Item") {
             log.items.push_back(value);
         } else if (key == "WinIni") {
-            std::size_t c1 = value.find(','), c2 = c1 == std::string::npos
-                                                       ? std::string::npos
-                                                       : value.find(',', c1 + 1);
+            std::size_t c1 = value.find(','),
+                        c2 = c1 == std::string::npos ? std::string::npos : value.find(',', c1 + 1);
             if (c2 == std::string::npos) continue;
             log.winIni.push_back(
                 {value.substr(0, c1), value.substr(c1 + 1, c2 - c1 - 1), value.substr(c2 + 1)});
@@ -165,8 +164,7 @@ InstallLog MergeLogs(const InstallLog& older, const InstallLog& newer) {
 
 FileFate DecideFile(const LoggedFile& logged, const std::optional<FileNow>& now) {
     if (!now) return FileFate::Gone;
-    return now->size == logged.size && now->hash == logged.hash ? FileFate::Remove
-                                                                : FileFate::Keep;
+    return now->size == logged.size && now->hash == logged.hash ? FileFate::Remove : FileFate::Keep;
 }
 
 bool RemovesWinIniEntry(const ProfileEntry& logged, const std::string& valueNow) {

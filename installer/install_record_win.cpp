@@ -75,7 +75,9 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
-bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+bool SamePath(const std::string& a, const std::string& b) {
+    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
 
 void SetValue(HKEY key, const char* name, const std::string& value) {
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -89,8 +91,7 @@ HDDEDATA CALLBACK DdeClient(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, UL
 // Sends one command to Program Manager and waits for its answer; false when none answers.
 bool ProgramManagerExecute(const std::string& command) {
     DWORD instance = 0;
-    if (DdeInitializeA(&instance, DdeClient, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
-        return false;
+    if (DdeInitializeA(&instance, DdeClient, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return false;
     HSZ progman = DdeCreateStringHandleA(instance, "PROGMAN", CP_WINANSI);
     bool done = false;
     if (HCONV conv = DdeConnect(instance, progman, progman, nullptr)) {
@@ -98,8 +99,8 @@ bool ProgramManagerExecute(const std::string& command) {
         std::vector<char> text(command.begin(), command.end());
         text.push_back('\0');
         done = DdeClientTransaction(reinterpret_cast<LPBYTE>(text.data()),
-                                    static_cast<DWORD>(text.size()), conv, nullptr, 0,
-                                    XTYP_EXECUTE, 10000, &result) != nullptr;
+                                    static_cast<DWORD>(text.size()), conv, nullptr, 0, XTYP_EXECUTE,
+                                    10000, &result) != nullptr;
         DdeDisconnect(conv);
     }
     DdeFreeStringHandle(instance, progman);
@@ -204,8 +205,8 @@ int Uninstall(Shell& shell, const std::string& dir) {
                       MB_ICONSTOP | MB_OK);
         return 1;
     }
-    if (shell.Message(nullptr, UninstallQuestion(*log), log->title,
-                      MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (shell.Message(nullptr, UninstallQuestion(*log), log->title, MB_ICONQUESTION | MB_YESNO) !=
+        IDYES)
         return 0;
 
     std::vector<std::string> kept, notRemoved;
@@ -231,8 +232,7 @@ int Uninstall(Shell& shell, const std::string& dir) {
     DeleteFileA((dir + kUninstallerName).c_str());
     DeleteFileA((dir + kLogName).c_str());
     // Only folders left empty go; the last created first.
-    for (auto it = log->dirs.rbegin(); it != log->dirs.rend(); ++it)
-        RemoveDirectoryA(it->c_str());
+    for (auto it = log->dirs.rbegin(); it != log->dirs.rend(); ++it) RemoveDirectoryA(it->c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallRoot) + log->key).c_str());
     shell.Message(nullptr, UninstallDoneMessage(*log, kept, notRemoved), log->title,
                   MB_ICONINFORMATION | MB_OK);
@@ -259,8 +259,8 @@ int RunUninstall(Shell& shell, const std::string& commandLine) {
     const std::string dir = DirectoryOf(self);
     char temp[MAX_PATH + 1] = {};
     GetTempPathA(sizeof temp, temp);
-    const std::string copy = std::string(temp) + "ZKUNINST" +
-                             std::to_string(GetCurrentProcessId()) + ".EXE";
+    const std::string copy =
+        std::string(temp) + "ZKUNINST" + std::to_string(GetCurrentProcessId()) + ".EXE";
     if (!CopyFileA(self.c_str(), copy.c_str(), FALSE)) return Uninstall(shell, dir);
     std::string line = "\"" + copy + "\" " + kUninstallFromFlag + " \"" + dir + "\" " +
                        std::to_string(GetCurrentProcessId());

@@ -1,10 +1,10 @@
 #include "installer/install_rules.h"
 
-#include "installer/install_log.h"
-
 #include <algorithm>
 #include <cctype>
 #include <limits>
+
+#include "installer/install_log.h"
 
 namespace zk::install {
 
@@ -68,13 +68,13 @@ std::optional<std::string> TargetFromEdit(const std::string& editText) {
 }
 
 std::size_t LongestPathBelow(const std::string& target, const ControlData& data) {
-    std::size_t longest = target.size() + 1 + std::max(sizeof kUninstallerName, sizeof kLogName) - 1 +
-                          kStagingSuffixLength;
+    std::size_t longest = target.size() + 1 + std::max(sizeof kUninstallerName, sizeof kLogName) -
+                          1 + kStagingSuffixLength;
     for (const DiskGroup& g : data.Disks)
         for (const FileEntry& f : g.files)
             if (f.target.find(':') == std::string::npos)
-                longest = std::max(longest, target.size() + 1 + f.target.size() +
-                                                kStagingSuffixLength);
+                longest =
+                    std::max(longest, target.size() + 1 + f.target.size() + kStagingSuffixLength);
     return longest;
 }
 

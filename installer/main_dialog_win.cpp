@@ -84,8 +84,8 @@ class MainDialog : public Dialog {
     void Install() {
         HWND edit = GetDlgItem(Hwnd(), kTargetEdit);
         std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(),
-                                                            static_cast<int>(text.size()))));
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
         auto target = TargetFromEdit(text);
         if (!target) {
             // No target: the dialog stays (an empty path would mean the current drive's root).

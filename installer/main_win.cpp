@@ -13,7 +13,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RealShell shell(ctl3d);
     // Before COM: its hidden window would not answer an installer's Program Manager broadcast
     // while the uninstaller waits for the one it was started from.
-    if (IsUninstallCommand(GetCommandLineA())) ExitProcess(static_cast<UINT>(RunUninstall(shell, GetCommandLineA())));
+    if (IsUninstallCommand(GetCommandLineA()))
+        ExitProcess(static_cast<UINT>(RunUninstall(shell, GetCommandLineA())));
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
     ctl3d.Register(instance);

@@ -29,6 +29,7 @@ TAboutDlg::TAboutDlg() {
     const FontDef large = {
         .face = "MS Sans Serif", .height = 24, .weight = FW_BOLD, .cellHeight = true};
     const DWORD icon = SS_ICON | SS_REALSIZECONTROL;
+    // clang-format off
     const ControlDef controls[] = {
         {.kind = Make<Label>(), .name = "ProgramIcon",
          .x = 24, .y = 24, .w = 32, .h = 32, .style = icon, .ref = &programIcon_},
@@ -42,6 +43,7 @@ TAboutDlg::TAboutDlg() {
          .x = 111, .y = 208, .w = 77, .h = 28,
          .handlers = {.onClick = Bind(&TAboutDlg::BitBtn1Click)}, .ref = &okBtn_},
     };
+    // clang-format on
     Create({.className = "TAboutDlg",
             .caption = "About",
             .style = kAboutStyle,

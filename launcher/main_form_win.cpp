@@ -53,6 +53,7 @@ TMainForm::TMainForm() {
                           .glyph = glyph,
                           .ref = &toolButtons_[slot]};
     };
+    // clang-format off
     const ControlDef resFree{
         .kind = Make<SpeedButton>(),
         .name = "ResFreeBtn",
@@ -63,6 +64,7 @@ TMainForm::TMainForm() {
         .handlers = {.onClick = Bind(&TMainForm::ResFreeBtnClick), .onMouseDown = mouseDown},
         .font = {"Terminal", 12, FW_NORMAL, RGB(0, 0, 0)},
         .ref = &toolButtons_[4]};
+    // clang-format on
     // The resources' picture, shown in the setup dialog's button lists; never on the bar.
     const ControlDef resFree2{.kind = Make<SpeedButton>(),
                               .name = "ResFree2Btn",
@@ -312,8 +314,7 @@ Control& TMainForm::ToolButton(std::size_t tool) {
 
 SpeedButton& TMainForm::GlyphButton(std::size_t tool) {
     // The resources button shows a figure; its picture is on the hidden twin.
-    if (kToolCodes.at(tool) == std::string_view(kToolResources))
-        return *resFree2Btn_;
+    if (kToolCodes.at(tool) == std::string_view(kToolResources)) return *resFree2Btn_;
     if (tool >= std::size(toolButtons_))
         throw std::out_of_range("the bar has no button for tool " + std::to_string(tool));
     return *toolButtons_[tool];

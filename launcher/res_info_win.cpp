@@ -40,6 +40,7 @@ SystemFigureTexts FormatSystemFigures(const SystemFigures& f) {
 }
 
 TResourceInfo::TResourceInfo() {
+    // clang-format off
     const ControlDef controls[] = {
         {.kind = Make<GroupBox>(), .name = "GroupBox1", .caption = "System", .x = 8, .y = 2,
          .w = 240, .h = 98},
@@ -70,6 +71,7 @@ TResourceInfo::TResourceInfo() {
          .x = 256, .y = 68, .w = 84, .h = 30,
          .handlers = {.onClick = Bind(&TResourceInfo::RefreshClick)}},
     };
+    // clang-format on
     Create({.className = "TResourceInfo",
             .caption = "System Information",
             .style = kInfoStyle,

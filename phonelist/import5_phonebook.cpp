@@ -77,7 +77,8 @@ void Phonebook5Notes(const Phonebook5Record& record, std::string& notes) {
 uint32_t ImportPhonebook5(const std::string& source, const std::string& destination, Env* env) {
     // The new table replaces whatever has its name: never the phonebook about to be read.
     if (EqualsNoCase(source, destination)) {
-        throw Error(destination + ": the new phonebook cannot replace the file it is imported from");
+        throw Error(destination +
+                    ": the new phonebook cannot replace the file it is imported from");
     }
     CreateBlankPhonebook(destination, env);
     dbase::Table table(env);

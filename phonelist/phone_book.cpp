@@ -34,8 +34,12 @@ std::optional<std::string> FindPhonebookFile(Env& env, const std::string& dir,
 }
 
 PhoneBook::PhoneBook(Env* e) : env(e), Table1(e), Table2(e) {
-    DataSource1.onDataChange = [this](DataSource&, const dbase::Field*) { DataSource1DataChange(); };
-    DataSource2.onDataChange = [this](DataSource&, const dbase::Field*) { DataSource2DataChange(); };
+    DataSource1.onDataChange = [this](DataSource&, const dbase::Field*) {
+        DataSource1DataChange();
+    };
+    DataSource2.onDataChange = [this](DataSource&, const dbase::Field*) {
+        DataSource2DataChange();
+    };
 }
 
 PhoneBook::~PhoneBook() {

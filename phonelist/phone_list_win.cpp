@@ -59,27 +59,59 @@ void PaintOpenGlyph(HDC dc, int x, int y, bool enabled) {
 TPhoneList::TPhoneList(Env* env) : book_(env) {
     std::vector<ControlDef> c;
     auto label = [&c](const char* name, const char* caption, int right, int y, int w = 40) {
-        c.push_back({.kind = Make<Label>(), .name = name, .caption = caption, .x = right - w,
-                     .y = y + 4, .w = w, .h = 14, .style = SS_RIGHT});
+        c.push_back({.kind = Make<Label>(),
+                     .name = name,
+                     .caption = caption,
+                     .x = right - w,
+                     .y = y + 4,
+                     .w = w,
+                     .h = 14,
+                     .style = SS_RIGHT});
     };
     auto edit = [&](const char* name, const char* field, int x, int y, int w, bool upper = false,
                     NotifyEvent onExit = {}) {
         c.push_back({.kind = DataEdit::Bind(book_.DataSource1, field, {.upperCase = upper}),
-                     .name = name, .x = x, .y = y, .w = w, .h = 22,
-                     .handlers = {.onExit = std::move(onExit)}, .font = kEditFont});
+                     .name = name,
+                     .x = x,
+                     .y = y,
+                     .w = w,
+                     .h = 22,
+                     .handlers = {.onExit = std::move(onExit)},
+                     .font = kEditFont});
     };
     FontDef searchFont = kEditFont;
     searchFont.color = RGB(255, 255, 255);
-    c.push_back({.kind = Make<Label>(), .name = "Label2", .caption = "Sea&rch For", .x = 48,
-                 .y = 14, .w = 62, .h = 14});
-    c.push_back({.kind = Make<SearchEdit>(), .name = "LookFor", .x = 112, .y = 8, .w = 113,
-                 .h = 22, .handlers = {.onChange = Bind(&TPhoneList::LookForChange)},
-                 .font = searchFont, .ref = &lookFor_});
-    c.push_back({.kind = PictureButton::With(PaintOpenGlyph), .name = "OpenPhoneBtn",
-                 .caption = "&Open", .x = 264, .y = 8, .w = 73, .h = 27,
+    c.push_back({.kind = Make<Label>(),
+                 .name = "Label2",
+                 .caption = "Sea&rch For",
+                 .x = 48,
+                 .y = 14,
+                 .w = 62,
+                 .h = 14});
+    c.push_back({.kind = Make<SearchEdit>(),
+                 .name = "LookFor",
+                 .x = 112,
+                 .y = 8,
+                 .w = 113,
+                 .h = 22,
+                 .handlers = {.onChange = Bind(&TPhoneList::LookForChange)},
+                 .font = searchFont,
+                 .ref = &lookFor_});
+    c.push_back({.kind = PictureButton::With(PaintOpenGlyph),
+                 .name = "OpenPhoneBtn",
+                 .caption = "&Open",
+                 .x = 264,
+                 .y = 8,
+                 .w = 73,
+                 .h = 27,
                  .handlers = {.onClick = Bind(&TPhoneList::OpenPhoneBtnClick)}});
     c.push_back({.kind = DataGrid::Bind(book_.DataSource2, {.field = "LNAME", .env = env}),
-                 .name = "DBGrid1", .x = 365, .y = 5, .w = 120, .h = 57, .font = kGridFont});
+                 .name = "DBGrid1",
+                 .x = 365,
+                 .y = 5,
+                 .w = 120,
+                 .h = 57,
+                 .font = kGridFont});
     label("Label1", "&Name", 44, 46);
     edit("EditFNAME", "FNAME", 46, 46, 115, true);
     c.back().ref = &editFName_;
@@ -106,8 +138,14 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
     label("Label11", "&Modem", 332, 166);
     edit("EditP_MODEM", "P_MODEM", 334, 166, 147);
     label("Label12", "Note&s", 44, 192);
-    c.push_back({.kind = DataMemo::Bind(book_.DataSource1, "NOTES"), .name = "MemoNOTES",
-                 .x = 46, .y = 192, .w = 435, .h = 97, .font = kEditFont});
+    c.push_back({.kind = DataMemo::Bind(book_.DataSource1, "NOTES"),
+                 .name = "MemoNOTES",
+                 .x = 46,
+                 .y = 192,
+                 .w = 435,
+                 .h = 97,
+                 .font = kEditFont});
+    // clang-format off
     const StatusPanelDef panel = {
         .name = "Panel1",
         .y = kClientH - 22,
@@ -119,10 +157,12 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
                    {"Label14", "Prev: PgDn", 72},
                    {"Label15", "Add: F3", 140},
                    {"Label16", "Delete: F8", 192, 60}}};
+    // clang-format on
     for (ControlDef& d : StatusPanelControls(panel)) c.push_back(std::move(d));
     for (ControlDef& d : navigator_.Controls("DBNavigator", 268, 2, 201, 18, "Panel1"))
         c.push_back(std::move(d));
 
+    // clang-format off
     const FormDef form = {
         .className = "TPhoneList",
         .name = "PhoneList",
@@ -141,12 +181,13 @@ TPhoneList::TPhoneList(Env* env) : book_(env) {
                      .onKeyDown = Bind(&TPhoneList::FormKeyDown)},
         .font = kFormFont,
         .keyPreview = true};
-    const FileDialogDef dialogs[] = {{.name = "OpenDialog1",
-                                      .title = "Open Phone List",
-                                      .defaultExt = "dbf",
-                                      .filter = "Phone List(*.dbf)|*.dbf",
-                                      .options = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                                                 OFN_FILEMUSTEXIST}};
+    // clang-format on
+    const FileDialogDef dialogs[] = {
+        {.name = "OpenDialog1",
+         .title = "Open Phone List",
+         .defaultExt = "dbf",
+         .filter = "Phone List(*.dbf)|*.dbf",
+         .options = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST}};
     book_.emptySearch = [this] { lookFor_->SetText(""); };
     // What is typed when the program ends (the bar's Exit, Windows ending the session) is
     // posted and the index written.
@@ -227,9 +268,7 @@ void TPhoneList::FormKeyDown(Component&, WORD& key, UINT shift) {
     }
 }
 
-void TPhoneList::LookForChange(Component&) {
-    book_.LookForChange(lookFor_->Text());
-}
+void TPhoneList::LookForChange(Component&) { book_.LookForChange(lookFor_->Text()); }
 
 void TPhoneList::EditLNAMEExit(Component&) { book_.EditLNAMEExit(); }
 

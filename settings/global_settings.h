@@ -16,8 +16,8 @@ inline constexpr const char* kToolPhone = "PHONE";
 inline constexpr const char* kToolNotes = "NOTES";
 inline constexpr const char* kToolResources = "RESOU";
 inline constexpr const char* kToolSetup = "SETUP";
-inline constexpr std::array<const char*, 6> kToolCodes = {kToolCalculator, kToolCalendar, kToolPhone,
-                                                          kToolNotes,      kToolResources, kToolSetup};
+inline constexpr std::array<const char*, 6> kToolCodes = {
+    kToolCalculator, kToolCalendar, kToolPhone, kToolNotes, kToolResources, kToolSetup};
 
 inline constexpr int kButtonSlots = 10;
 inline constexpr int kAlarmCount = 3;

@@ -120,6 +120,7 @@ TSetupDlg::TSetupDlg() {
     const char* alarms = "AlarmsPage";
 
     // clang-format off
+    // clang-format off
     std::vector<ControlDef> c = {
         // The notebook and its pages fill the dialog above the tab set.
         {.kind = Make<Notebook>(), .name = "Notebook1", .w = kClientWidth, .h = 252,
@@ -212,39 +213,98 @@ TSetupDlg::TSetupDlg() {
          .y = 162, .w = 170, .h = 28,
          .handlers = {.onClick = Bind(&TSetupDlg::NewCalClick)}, .parent = imports},
     };
+    // clang-format on
     // --- Alarms: three groups side by side --------------------------------------------------
     for (int n = 0; n < kAlarmCount; ++n) {
         const AlarmNames& a = kAlarmNames[n];
         AlarmControls& r = alarms_[n];
         const int x = 8 + n * 138;
         const std::string caption = "Alarm #" + std::to_string(n + 1);
-        c.push_back({.kind = Make<GroupBox>(), .name = a.group, .caption = caption, .x = x,
-                     .y = 6, .w = 132, .h = 190, .parent = alarms});
-        c.push_back({.kind = Make<CheckBox>(), .name = a.enabled, .caption = "Enabled",
-                     .x = x + 10, .y = 24, .w = 100, .h = 17, .style = WS_GROUP,
-                     .parent = alarms, .ref = &r.enabled});
-        c.push_back({.kind = MaskEdit::Factory(kTimeMask, CharCase::Lower), .name = a.time,
-                     .x = x + 10, .y = 46, .w = 64, .h = 21, .style = WS_GROUP,
-                     .parent = alarms, .ref = &r.time});
-        c.push_back({.kind = Make<RadioButton>(), .name = a.message, .caption = "Message",
-                     .x = x + 10, .y = 76, .w = 100, .h = 17, .style = WS_GROUP,
-                     .parent = alarms, .ref = &r.message});
-        c.push_back({.kind = Make<RadioButton>(), .name = a.run, .caption = "Run",
-                     .x = x + 10, .y = 96, .w = 100, .h = 17, .parent = alarms, .ref = &r.run});
-        c.push_back({.kind = Make<Edit>(), .name = a.messageEdit, .x = x + 10, .y = 122,
-                     .w = 112, .h = 21, .style = WS_GROUP, .parent = alarms,
+        c.push_back({.kind = Make<GroupBox>(),
+                     .name = a.group,
+                     .caption = caption,
+                     .x = x,
+                     .y = 6,
+                     .w = 132,
+                     .h = 190,
+                     .parent = alarms});
+        c.push_back({.kind = Make<CheckBox>(),
+                     .name = a.enabled,
+                     .caption = "Enabled",
+                     .x = x + 10,
+                     .y = 24,
+                     .w = 100,
+                     .h = 17,
+                     .style = WS_GROUP,
+                     .parent = alarms,
+                     .ref = &r.enabled});
+        c.push_back({.kind = MaskEdit::Factory(kTimeMask, CharCase::Lower),
+                     .name = a.time,
+                     .x = x + 10,
+                     .y = 46,
+                     .w = 64,
+                     .h = 21,
+                     .style = WS_GROUP,
+                     .parent = alarms,
+                     .ref = &r.time});
+        c.push_back({.kind = Make<RadioButton>(),
+                     .name = a.message,
+                     .caption = "Message",
+                     .x = x + 10,
+                     .y = 76,
+                     .w = 100,
+                     .h = 17,
+                     .style = WS_GROUP,
+                     .parent = alarms,
+                     .ref = &r.message});
+        c.push_back({.kind = Make<RadioButton>(),
+                     .name = a.run,
+                     .caption = "Run",
+                     .x = x + 10,
+                     .y = 96,
+                     .w = 100,
+                     .h = 17,
+                     .parent = alarms,
+                     .ref = &r.run});
+        c.push_back({.kind = Make<Edit>(),
+                     .name = a.messageEdit,
+                     .x = x + 10,
+                     .y = 122,
+                     .w = 112,
+                     .h = 21,
+                     .style = WS_GROUP,
+                     .parent = alarms,
                      .ref = &r.messageEdit});
-        c.push_back({.kind = Make<Edit>(), .name = a.runEdit, .x = x + 10, .y = 154, .w = 84,
-                     .h = 21, .parent = alarms, .ref = &r.runEdit});
-        c.push_back({.kind = Make<SpeedButton>(), .name = a.browse, .x = x + 97, .y = 154,
-                     .w = 25, .h = 21, .handlers = {.onClick = runBrowse}, .parent = alarms,
+        c.push_back({.kind = Make<Edit>(),
+                     .name = a.runEdit,
+                     .x = x + 10,
+                     .y = 154,
+                     .w = 84,
+                     .h = 21,
+                     .parent = alarms,
+                     .ref = &r.runEdit});
+        c.push_back({.kind = Make<SpeedButton>(),
+                     .name = a.browse,
+                     .x = x + 97,
+                     .y = 154,
+                     .w = 25,
+                     .h = 21,
+                     .handlers = {.onClick = runBrowse},
+                     .parent = alarms,
                      .ref = &r.browse});
     }
-    c.push_back({.kind = PictureButton::With(PaintSaveGlyph), .name = "BitBtn1",
-                 .caption = "&Save", .x = 18, .y = 208, .w = 100, .h = 30,
-                 .handlers = {.onClick = save}, .parent = alarms});
+    c.push_back({.kind = PictureButton::With(PaintSaveGlyph),
+                 .name = "BitBtn1",
+                 .caption = "&Save",
+                 .x = 18,
+                 .y = 208,
+                 .w = 100,
+                 .h = 30,
+                 .handlers = {.onClick = save},
+                 .parent = alarms});
     // clang-format on
 
+    // clang-format off
     const FileDialogDef dialogs[] = {
         {.name = "OpenDialog1",
          .filter = "phone books|*.pho|all files (*.*)|*.*",
@@ -256,6 +316,7 @@ TSetupDlg::TSetupDlg() {
          .filter = "Executable (exe,com,bat)|*.exe;*.com;*.bat|All Files (*.*)|*.*",
          .options = OFN_HIDEREADONLY},
     };
+    // clang-format on
     Create({.className = "TSetupDlg",
             .caption = "Zelkit Setup",
             .style = kDialogStyle,
@@ -336,9 +397,7 @@ void TSetupDlg::FormHide(Component&) { RefreshGlobalSetup(); }
 
 void TSetupDlg::CloseBtnClick(Component&) { Close(); }
 
-void TSetupDlg::TabClick(Component&) {
-    notebook_->SetPageIndex(tabs_->TabIndex());
-}
+void TSetupDlg::TabClick(Component&) { notebook_->SetPageIndex(tabs_->TabIndex()); }
 
 void TSetupDlg::RadioButton4Click(Component& sender) {
     for (int i = 0; i < 4; ++i)
@@ -346,9 +405,7 @@ void TSetupDlg::RadioButton4Click(Component& sender) {
     RunBarCaptionClock();
 }
 
-void TSetupDlg::StayTopChkClick(Component&) {
-    Globals().StayOnTop = stayTopChk_->Checked();
-}
+void TSetupDlg::StayTopChkClick(Component&) { Globals().StayOnTop = stayTopChk_->Checked(); }
 
 // --- the button lists ------------------------------------------------------------------------
 
@@ -462,17 +519,13 @@ void TSetupDlg::SaveBntClick(Component&) {
     GlobalSettings& g = Globals();
     g.DefaultPhone = ShortText(*defaultPhone_);
     g.DefaultCalendar = ShortText(*defaultCalendar_);
-    for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Enabled = alarms_[n].enabled->Checked();
+    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Enabled = alarms_[n].enabled->Checked();
     // A time that does not parse stops the save here, before the file is touched.
-    for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Time = ParseTime(alarms_[n].time->Value());
+    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Time = ParseTime(alarms_[n].time->Value());
     for (int n = 0; n < kAlarmCount; ++n)
         g.Alarms[n].Action = alarms_[n].message->Checked() ? 0 : 1;
-    for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Message = ShortText(*alarms_[n].messageEdit);
-    for (int n = 0; n < kAlarmCount; ++n)
-        g.Alarms[n].Run = ShortText(*alarms_[n].runEdit);
+    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Message = ShortText(*alarms_[n].messageEdit);
+    for (int n = 0; n < kAlarmCount; ++n) g.Alarms[n].Run = ShortText(*alarms_[n].runEdit);
     ScopedHourglass hourglass;
     SaveGlobalSettings(CustomMenuCodes());
 }

@@ -16,8 +16,8 @@ namespace {
 TEST(ProfileTwins, MemoryProfileReadsAsTheSystemsProfileFunctions) {
     char temp[MAX_PATH];
     ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
-    const std::string path = std::string(temp) + "zk_twins_" +
-                             std::to_string(GetCurrentProcessId()) + ".ini";
+    const std::string path =
+        std::string(temp) + "zk_twins_" + std::to_string(GetCurrentProcessId()) + ".ini";
     const std::string text =
         "; a comment\r\n"
         "[Alarms]\r\n"
@@ -41,11 +41,11 @@ TEST(ProfileTwins, MemoryProfileReadsAsTheSystemsProfileFunctions) {
         const char* section;
         const char* key;
     } keys[] = {
-        {"Alarms", "Message1"}, {"Alarms", "Message2"}, {"Alarms", "Message3"},
-        {"Alarms", "Message4"}, {"Alarms", "Message5"}, {"Alarms", "Run1"},
-        {"Alarms", "Run2"},     {"Alarms", "Empty"},    {"ALARMS", "message1"},
+        {"Alarms", "Message1"},  {"Alarms", "Message2"},   {"Alarms", "Message3"},
+        {"Alarms", "Message4"},  {"Alarms", "Message5"},   {"Alarms", "Run1"},
+        {"Alarms", "Run2"},      {"Alarms", "Empty"},      {"ALARMS", "message1"},
         {"MainMenu", "Caption"}, {"mainmenu", "Buttons1"}, {"MainMenu", "Missing"},
-        {"Missing", "Caption"}, {"Alarms", "Orphan"},
+        {"Missing", "Caption"},  {"Alarms", "Orphan"},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(std::string(k.section) + "/" + k.key);

@@ -50,18 +50,18 @@ TEST(Real6Test, StoreRoundsTo40BitsHalvesAwayFromZero) {
         long double in;
         long double out;
     } cases[] = {
-        {1 + ulp1 / 2, 1 + ulp1},          // half: away from zero
-        {-(1 + ulp1 / 2), -(1 + ulp1)},    // negative half: away from zero
-        {1 + 3 * ulp1 / 2, 1 + 2 * ulp1},  // half from an odd neighbour: still up
-        {1 + ulp1 / 2 - 0x1p-63L, 1},      // just below half
-        {2 - ulp1 / 2, 2},                 // carry into the exponent
-        {0.1L, 0x1.999999999ap-4L},        // 0.1000000000000227373675...
-        {3.14L, 0x1.91eb851eb8p+1L},       // 3.1399999999994179...
-        {1.0L / 3, 0x1.5555555556p-2L},    // 0.33333333333348491...
-        {0x1p-128L, 0x1p-128L},            // smallest magnitude
+        {1 + ulp1 / 2, 1 + ulp1},                 // half: away from zero
+        {-(1 + ulp1 / 2), -(1 + ulp1)},           // negative half: away from zero
+        {1 + 3 * ulp1 / 2, 1 + 2 * ulp1},         // half from an odd neighbour: still up
+        {1 + ulp1 / 2 - 0x1p-63L, 1},             // just below half
+        {2 - ulp1 / 2, 2},                        // carry into the exponent
+        {0.1L, 0x1.999999999ap-4L},               // 0.1000000000000227373675...
+        {3.14L, 0x1.91eb851eb8p+1L},              // 3.1399999999994179...
+        {1.0L / 3, 0x1.5555555556p-2L},           // 0.33333333333348491...
+        {0x1p-128L, 0x1p-128L},                   // smallest magnitude
         {0x1p-128L * (1 - 0x1p-60L), 0x1p-128L},  // rounds up to it: kept
-        {0x1p-128L * (1 - 0x1p-39L), 0},   // below it after rounding: zero, no error
-        {-0x1p-200L, 0},                   // no negative zero
+        {0x1p-128L * (1 - 0x1p-39L), 0},          // below it after rounding: zero, no error
+        {-0x1p-200L, 0},                          // no negative zero
         {-0.0L, 0},
         {0x1.fffffffffep+126L, 0x1.fffffffffep+126L},
         {0x1.fffffffffep+126L + 0x1p+85L, 0x1.fffffffffep+126L},  // rounds down: fits

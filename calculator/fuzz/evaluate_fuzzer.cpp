@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/evaluator.h"
 #include "base/text_helpers.h"
+#include "calculator/evaluator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

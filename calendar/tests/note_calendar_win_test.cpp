@@ -161,60 +161,60 @@ TEST_F(NoteCalendarWinTest, PaintsTodayAquaNotesFuchsiaAndNeighbourMonthsSilver)
 
 TEST_F(NoteCalendarWinTest, EveryDayNumberStaysWholeUnderANoteAndTheNoteShows) {
     // The design's font, and one so tall that a note in it would not fit below the number.
-  for (int fontHeight : {13, 18}) {
-    SCOPED_TRACE(fontHeight);
-    form = std::make_unique<CalendarForm>(fontHeight);
-    form->Show();
-    Pump();
-    TNoteCalendar& g = form->Grid();
-    HWND h = g.Handle();
-    // The pixels of every week-row cell as the screen shows them.
-    auto cellPixels = [&] {
-        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        std::vector<std::vector<COLORREF>> cells;
-        HDC dc = GetDC(h);
-        for (int row = 1; row < 7; ++row)
-            for (int col = 0; col < 7; ++col) {
-                const RECT r = g.CellRect(col, row);
-                std::vector<COLORREF> px;
-                for (int y = r.top; y < r.bottom; ++y)
-                    for (int x = r.left; x < r.right; ++x) px.push_back(GetPixel(dc, x, y));
-                cells.push_back(std::move(px));
+    for (int fontHeight : {13, 18}) {
+        SCOPED_TRACE(fontHeight);
+        form = std::make_unique<CalendarForm>(fontHeight);
+        form->Show();
+        Pump();
+        TNoteCalendar& g = form->Grid();
+        HWND h = g.Handle();
+        // The pixels of every week-row cell as the screen shows them.
+        auto cellPixels = [&] {
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            std::vector<std::vector<COLORREF>> cells;
+            HDC dc = GetDC(h);
+            for (int row = 1; row < 7; ++row)
+                for (int col = 0; col < 7; ++col) {
+                    const RECT r = g.CellRect(col, row);
+                    std::vector<COLORREF> px;
+                    for (int y = r.top; y < r.bottom; ++y)
+                        for (int x = r.left; x < r.right; ++x) px.push_back(GetPixel(dc, x, y));
+                    cells.push_back(std::move(px));
+                }
+            ReleaseDC(h, dc);
+            return cells;
+        };
+        const auto plain = cellPixels();
+        // Four-letter notes (the field's width) of wide letters on every day shown.
+        for (int which = -1; which <= 1; ++which)
+            for (int day = 1; day <= 31; ++day) g.SetDayNote(day, which, day % 2 ? "Dent" : "WMWM");
+        g.Relayout();
+        const auto noted = cellPixels();
+        ASSERT_EQ(plain.size(), noted.size());
+        const auto cells = Cells(h);
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const std::string& label = cells[1 + i / 7][i % 7];
+            SCOPED_TRACE(label);
+            const RECT r = g.CellRect(static_cast<int>(i % 7), static_cast<int>(1 + i / 7));
+            const size_t w = static_cast<size_t>(r.right - r.left);
+            // Every pixel of the number (what differs from the cell's own background, read at its
+            // bottom-right corner where nothing is drawn without a note) is as it was.
+            const COLORREF background = plain[i][plain[i].size() - 2 * w - 2];
+            int ink = 0, covered = 0;
+            for (size_t p = 0; p < plain[i].size(); ++p) {
+                if (plain[i][p] == background) continue;
+                ++ink;
+                if (noted[i][p] != plain[i][p]) ++covered;
             }
-        ReleaseDC(h, dc);
-        return cells;
-    };
-    const auto plain = cellPixels();
-    // Four-letter notes (the field's width) of wide letters on every day shown.
-    for (int which = -1; which <= 1; ++which)
-        for (int day = 1; day <= 31; ++day) g.SetDayNote(day, which, day % 2 ? "Dent" : "WMWM");
-    g.Relayout();
-    const auto noted = cellPixels();
-    ASSERT_EQ(plain.size(), noted.size());
-    const auto cells = Cells(h);
-    for (size_t i = 0; i < plain.size(); ++i) {
-        const std::string& label = cells[1 + i / 7][i % 7];
-        SCOPED_TRACE(label);
-        const RECT r = g.CellRect(static_cast<int>(i % 7), static_cast<int>(1 + i / 7));
-        const size_t w = static_cast<size_t>(r.right - r.left);
-        // Every pixel of the number (what differs from the cell's own background, read at its
-        // bottom-right corner where nothing is drawn without a note) is as it was.
-        const COLORREF background = plain[i][plain[i].size() - 2 * w - 2];
-        int ink = 0, covered = 0;
-        for (size_t p = 0; p < plain[i].size(); ++p) {
-            if (plain[i][p] == background) continue;
-            ++ink;
-            if (noted[i][p] != plain[i][p]) ++covered;
+            EXPECT_GT(ink, 10);
+            EXPECT_EQ(covered, 0) << "of " << ink << " pixels of the number";
+            // The note is drawn too, below the number.
+            int noteInk = 0;
+            for (size_t p = 0; p < noted[i].size(); ++p)
+                if (noted[i][p] != plain[i][p]) ++noteInk;
+            EXPECT_GT(noteInk, 20);
         }
-        EXPECT_GT(ink, 10);
-        EXPECT_EQ(covered, 0) << "of " << ink << " pixels of the number";
-        // The note is drawn too, below the number.
-        int noteInk = 0;
-        for (size_t p = 0; p < noted[i].size(); ++p)
-            if (noted[i][p] != plain[i][p]) ++noteInk;
-        EXPECT_GT(noteInk, 20);
     }
-  }
 }
 
 TEST_F(NoteCalendarWinTest, TheCurrentCellHasADashedOutlineWhileTheGridHasTheFocus) {

@@ -9,10 +9,10 @@
 // opening and checking are timed with them, as are the scan's open and the append's create.
 // A calendar holds at most 366 days, so only phonebooks are measured.
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,10 +35,22 @@ double Seconds(const std::function<void()>& f) {
 // a memo of two lines on every fourth record.
 std::vector<std::string> Sample(int i) {
     std::string n = std::to_string(i);
-    std::vector<std::string> r = {"J\xD6RG" + n.substr(0, 4), "M\xDCLLER" + n, "Acme & Co " + n,
-                                  n + " Main Street", "Suite " + n, "Z\xFCrich", "ZH", "80" + n,
-                                  "Mrs. Smith", "KU", "+41 44 " + n, "+41 43 " + n, "",
-                                  "+41 44 9" + n, "", ""};
+    std::vector<std::string> r = {"J\xD6RG" + n.substr(0, 4),
+                                  "M\xDCLLER" + n,
+                                  "Acme & Co " + n,
+                                  n + " Main Street",
+                                  "Suite " + n,
+                                  "Z\xFCrich",
+                                  "ZH",
+                                  "80" + n,
+                                  "Mrs. Smith",
+                                  "KU",
+                                  "+41 44 " + n,
+                                  "+41 43 " + n,
+                                  "",
+                                  "+41 44 9" + n,
+                                  "",
+                                  ""};
     if (i % 4 == 0) r[15] = "Customer since 1994\r\nCall before ten, " + n;
     return r;
 }
@@ -85,9 +97,8 @@ int main(int argc, char** argv) {
         double exportSeconds = 0, importSeconds = 0;
     } ways[] = {{"OUT.vcf", Format::kVCard}, {"OUT.csv", Format::kCsv}};
     for (Way& w : ways) {
-        w.exportSeconds = Seconds([&] {
-            ExportTable(path("PHONE.DBF"), path(w.file), w.format, options, env);
-        });
+        w.exportSeconds =
+            Seconds([&] { ExportTable(path("PHONE.DBF"), path(w.file), w.format, options, env); });
         w.importSeconds = Seconds([&] {
             Tally t = ImportFile(path(w.file), path("BACK.DBF"), w.format, options, env);
             if (t.records != static_cast<uint64_t>(records)) std::abort();

@@ -37,7 +37,8 @@ void Phonebook(std::string_view text, bool csv) {
     }
     for (const PhoneRecord& r : records) {
         Check(r.size() == kPhoneFieldCount);
-        for (int i = 0; i < kNotes; ++i) Check(r[i].size() <= static_cast<size_t>(PhoneFieldWidth(i)));
+        for (int i = 0; i < kNotes; ++i)
+            Check(r[i].size() <= static_cast<size_t>(PhoneFieldWidth(i)));
         if (csv) {
             AppendCsvRow(r, &out);
         } else {
@@ -45,7 +46,8 @@ void Phonebook(std::string_view text, bool csv) {
         }
     }
     Tally again;
-    std::vector<PhoneRecord> back = csv ? ReadPhoneCsv(out, "out", &again) : ReadVCards(out, "out", &again);
+    std::vector<PhoneRecord> back =
+        csv ? ReadPhoneCsv(out, "out", &again) : ReadVCards(out, "out", &again);
     Check(back == records);
     Check(again.movedToMemo == 0 && again.replaced == 0);
 }

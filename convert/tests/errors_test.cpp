@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "calendar/calendar_table.h"
 #include "convert/text.h"
 #include "convert/zkconv.h"
 #include "dbase/table.h"
-#include "calendar/calendar_table.h"
 #include "phonelist/address_table.h"
 
 namespace zk::convert {
@@ -42,17 +42,20 @@ TEST(Errors, BadInputNamesFileAndLineAndLeavesNoTable) {
          "junk.vcf:3: not a content line"},
         {"after.vcf", "BEGIN:VCARD\nN:A;;;;\nEND:VCARD\nNOTE:stray\n",
          "after.vcf:4: NOTE outside a vCard"},
-        {"cal.vcf", "BEGIN:VCALENDAR\nEND:VCALENDAR\n", "cal.vcf:1: an iCalendar file, not a vCard"},
+        {"cal.vcf", "BEGIN:VCALENDAR\nEND:VCALENDAR\n",
+         "cal.vcf:1: an iCalendar file, not a vCard"},
         {"text.vcf", "Dear John,\nthis is a letter.\n", "text.vcf:1: not a content line"},
         {"empty.vcf", "", "empty.vcf:1: not a vCard file: it is empty"},
         {"quote.csv", "LNAME,NOTES\r\nSmith,\"a memo\r\nthat never ends\r\n",
          "quote.csv:2: the quoted value opened here is not closed"},
         {"inner.csv", "LNAME,FNAME\nSmi\"th,John\n", "inner.csv:2: a quote inside a value"},
         {"after.csv", "LNAME,FNAME\n\"Smith\"x,John\n", "after.csv:2: a quoted value is followed"},
-        {"count.csv", "LNAME,FNAME\nSmith,John\nDoe\n", "count.csv:3: a row of 1 values, the header has 2"},
+        {"count.csv", "LNAME,FNAME\nSmith,John\nDoe\n",
+         "count.csv:3: a row of 1 values, the header has 2"},
         {"other.csv", "name;phone\nSmith;555\n", "other.csv:1: the first row names no field"},
         {"vcard.csv", "BEGIN:VCARD\nEND:VCARD\n", "vcard.csv:1: the first row names no field"},
-        {"none.ics", "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTODO\nSUMMARY:x\nEND:VTODO\nEND:VCALENDAR\n",
+        {"none.ics",
+         "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTODO\nSUMMARY:x\nEND:VTODO\nEND:VCALENDAR\n",
          "none.ics:6: the calendar holds no event"},
         {"cut.ics", "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20270307\n",
          "cut.ics:2: the event begun here has no END:VEVENT"},

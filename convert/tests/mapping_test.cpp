@@ -36,12 +36,12 @@ TEST(Text, WhatTheCodePageCannotHoldBecomesAQuestionMarkAndIsCounted) {
         uint64_t replaced;
     } cases[] = {
         {"Jörg", "J\xF6rg", 0},
-        {"\u4E2D\u6587", "??", 2},            // two characters, two marks
-        {"a\U0001F600b", "a?b", 1},            // four-byte sequence
-        {"x\xC3", "x?", 1},                    // cut-off sequence at the end
-        {"\xC0\xAF", "?", 1},                  // overlong form: one broken sequence
-        {"\xED\xA0\x80!", "?!", 1},            // a surrogate
-        {"\xE2\x82\xAC 5", "\x80 5", 0},       // the euro sign has its byte
+        {"\u4E2D\u6587", "??", 2},        // two characters, two marks
+        {"a\U0001F600b", "a?b", 1},       // four-byte sequence
+        {"x\xC3", "x?", 1},               // cut-off sequence at the end
+        {"\xC0\xAF", "?", 1},             // overlong form: one broken sequence
+        {"\xED\xA0\x80!", "?!", 1},       // a surrogate
+        {"\xE2\x82\xAC 5", "\x80 5", 0},  // the euro sign has its byte
     };
     for (const Case& c : cases) {
         uint64_t replaced = 0;
@@ -70,8 +70,8 @@ TEST(ContentLines, FoldingKeepsCharactersWholeAndUnfoldsBack) {
 }
 
 TEST(ContentLines, ParametersGroupsAndQuotes) {
-    auto lines = ParseContentLines(
-        "item1.TEL;TYPE=\"work,voice\";PREF=1:+1 555\r\nADR;HOME;FAX:;;x\n", "f");
+    auto lines =
+        ParseContentLines("item1.TEL;TYPE=\"work,voice\";PREF=1:+1 555\r\nADR;HOME;FAX:;;x\n", "f");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].name, "TEL");
     EXPECT_EQ(lines[0].written, "item1.TEL;TYPE=\"work,voice\";PREF=1");
@@ -96,17 +96,34 @@ TEST(VCardImport, MappingTable) {
          "ADR:;Suite 5;1 Main St;Springfield;IL;62701;\nTEL;TYPE=WORK,VOICE:1\n"
          "TEL;TYPE=HOME,VOICE:2\nTEL;TYPE=X-ZELKIT-TECH:3\nTEL;TYPE=FAX:4\nTEL;TYPE=MODEM:5\n"
          "CATEGORIES:AB\nX-ZELKIT-CONTACT:Bob\nNOTE:one\\ntwo\\, three\\\\\n",
-         {{kLname, "Smith"}, {kFname, "John"}, {kCompany, "Acme"}, {kAddr1, "1 Main St"},
-          {kAddr2, "Suite 5"}, {kCity, "Springfield"}, {kState, "IL"}, {kZip, "62701"},
-          {kPWork, "1"}, {kPHome, "2"}, {kPTech, "3"}, {kPFax, "4"}, {kPModem, "5"},
-          {kCategory, "AB"}, {kContact, "Bob"}},
-         "one\r\ntwo, three\\", 0},
+         {{kLname, "Smith"},
+          {kFname, "John"},
+          {kCompany, "Acme"},
+          {kAddr1, "1 Main St"},
+          {kAddr2, "Suite 5"},
+          {kCity, "Springfield"},
+          {kState, "IL"},
+          {kZip, "62701"},
+          {kPWork, "1"},
+          {kPHome, "2"},
+          {kPTech, "3"},
+          {kPFax, "4"},
+          {kPModem, "5"},
+          {kCategory, "AB"},
+          {kContact, "Bob"}},
+         "one\r\ntwo, three\\",
+         0},
         {"vCard 2.1 bare types and 4.0 lower-case ones",
          "N:Doe;Jane\nTEL;HOME:7\nTEL;TYPE=\"work,fax\":8\nTEL;TYPE=x-modem:9\n"
          "TEL;VALUE=uri;TYPE=work:tel:+1-555\n",
-         {{kLname, "Doe"}, {kFname, "Jane"}, {kPHome, "7"}, {kPFax, "8"}, {kPModem, "9"},
+         {{kLname, "Doe"},
+          {kFname, "Jane"},
+          {kPHome, "7"},
+          {kPFax, "8"},
+          {kPModem, "9"},
           {kPWork, "+1-555"}},
-         "", 0},
+         "",
+         0},
         {"properties without a field go into the memo with their names",
          "N:Doe;Jane;;;\nEMAIL;TYPE=INTERNET:jane@example.com\nTEL;TYPE=CELL:0171\n"
          "item1.URL:http://x.example\nNOTE:memo\n",
@@ -116,13 +133,17 @@ TEST(VCardImport, MappingTable) {
          3},
         {"a value longer than its field: the field holds the start, the memo all of it",
          "N:Doe;Jane;;;\nORG:A company whose name is far too long;Unit\nCATEGORIES:ABC\n",
-         {{kLname, "Doe"}, {kFname, "Jane"}, {kCompany, "A company whose name is far to"},
+         {{kLname, "Doe"},
+          {kFname, "Jane"},
+          {kCompany, "A company whose name is far to"},
           {kCategory, "AB"}},
-         "ORG: A company whose name is far too long;Unit\r\nCATEGORIES: ABC", 2},
+         "ORG: A company whose name is far too long;Unit\r\nCATEGORIES: ABC",
+         2},
         {"a value cut at its width never keeps half a line break",
          "N:Doe;;;;\nORG:ABCDEFGHIJKLMNOPQRSTUVWXYZabc\\nand more\n",
          {{kLname, "Doe"}, {kCompany, "ABCDEFGHIJKLMNOPQRSTUVWXYZabc"}},
-         "ORG: ABCDEFGHIJKLMNOPQRSTUVWXYZabc\\nand more", 1},
+         "ORG: ABCDEFGHIJKLMNOPQRSTUVWXYZabc\\nand more",
+         1},
         {"a second telephone of one kind, a second address, prefix and country",
          "N:Doe;Jane;;Dr.;\nTEL;TYPE=WORK:1\nTEL;TYPE=WORK:2\nADR:;;Street;;;;\n"
          "ADR:;;Other;;;;\nADR;TYPE=HOME:Box 9;;;;;;\n",
@@ -130,18 +151,23 @@ TEST(VCardImport, MappingTable) {
          "N: Doe;Jane;;Dr.;\r\nTEL;TYPE=WORK: 2\r\nADR: ;;Other;;;;\r\nADR;TYPE=HOME: Box 9;;;;;;",
          4},
         {"FN differing from the names is kept; FN alone gives the last name",
-         "N:Doe;Jane;;;\nFN:Dr. Jane Doe\n", {{kLname, "Doe"}, {kFname, "Jane"}},
-         "FN: Dr. Jane Doe", 1},
+         "N:Doe;Jane;;;\nFN:Dr. Jane Doe\n",
+         {{kLname, "Doe"}, {kFname, "Jane"}},
+         "FN: Dr. Jane Doe",
+         1},
         {"FN alone", "FN:Acme Corporation\n", {{kLname, "Acme Corporation"}}, "", 0},
         {"vCard 2.1: quoted-printable with soft line breaks, and Latin-1",
          "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg\n"
          "NOTE;QUOTED-PRINTABLE:first=0D=0Asecond line that goes =\non and on\n"
          "ORG;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Caf=E9\n",
          {{kLname, "M\xFCller"}, {kFname, "J\xF6rg"}, {kCompany, "Caf\xE9"}},
-         "first\r\nsecond line that goes on and on", 0},
+         "first\r\nsecond line that goes on and on",
+         0},
         {"accents stay, other scripts become ?",
          "N:M\u00FCller;J\u00F6rg;;;\nNOTE:\u4E2D x\n",
-         {{kLname, "M\xFCller"}, {kFname, "J\xF6rg"}}, "? x", 0},
+         {{kLname, "M\xFCller"}, {kFname, "J\xF6rg"}},
+         "? x",
+         0},
     };
     for (const CardCase& c : cases) {
         Tally tally;
@@ -158,16 +184,20 @@ TEST(VCardImport, MappingTable) {
 }
 
 TEST(VCardExport, PropertiesOfEachVersion) {
-    PhoneRecord r = Record({{kFname, "J\xF6rg"}, {kLname, "Smith; Jr"}, {kPFax, "4"},
-                            {kPModem, "5"}, {kPTech, "3"}, {kContact, "Bob"},
+    PhoneRecord r = Record({{kFname, "J\xF6rg"},
+                            {kLname, "Smith; Jr"},
+                            {kPFax, "4"},
+                            {kPModem, "5"},
+                            {kPTech, "3"},
+                            {kContact, "Bob"},
                             {kNotes, "a\r\nb, c"}});
     std::string v3, v4;
     AppendVCard(r, 3, &v3);
     AppendVCard(r, 4, &v4);
-    for (const char* line : {"VERSION:3.0\r\n", "N:Smith\\; Jr;J\u00F6rg;;;\r\n",
-                             "FN:J\u00F6rg Smith\\; Jr\r\n", "TEL;TYPE=FAX:4\r\n",
-                             "TEL;TYPE=MODEM:5\r\n", "TEL;TYPE=X-ZELKIT-TECH:3\r\n",
-                             "X-ZELKIT-CONTACT:Bob\r\n", "NOTE:a\\nb\\, c\r\n"}) {
+    for (const char* line :
+         {"VERSION:3.0\r\n", "N:Smith\\; Jr;J\u00F6rg;;;\r\n", "FN:J\u00F6rg Smith\\; Jr\r\n",
+          "TEL;TYPE=FAX:4\r\n", "TEL;TYPE=MODEM:5\r\n", "TEL;TYPE=X-ZELKIT-TECH:3\r\n",
+          "X-ZELKIT-CONTACT:Bob\r\n", "NOTE:a\\nb\\, c\r\n"}) {
         EXPECT_NE(v3.find(line), std::string::npos) << line << v3;
     }
     for (const char* line : {"VERSION:4.0\r\n", "FN:J\u00F6rg Smith; Jr\r\n", "TEL;TYPE=fax:4\r\n",
@@ -206,8 +236,10 @@ TEST(CsvImport, ColumnsByNameAndWhatNoFieldHolds) {
 
 TEST(CsvImport, ASpreadsheetsFileWithByteOrderMarkAndLineFeeds) {
     Tally tally;
-    auto records = ReadPhoneCsv("\xEF\xBB\xBF" "FNAME,LNAME,NOTES\nAnne,Doe,\"one\ntwo\"\n", "in.csv",
-                                &tally);
+    auto records = ReadPhoneCsv(
+        "\xEF\xBB\xBF"
+        "FNAME,LNAME,NOTES\nAnne,Doe,\"one\ntwo\"\n",
+        "in.csv", &tally);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][kFname], "Anne");
     EXPECT_EQ(records[0][kNotes], "one\r\ntwo");
@@ -234,27 +266,33 @@ TEST(ICalendarImport, MappingTable) {
          "UID:zelkit-CAL.DBF-0307@zkconv\nDTSTAMP:20270101T000000Z\n"
          "DTSTART;VALUE=DATE:19800307\nDTEND;VALUE=DATE:19800308\nRRULE:FREQ=YEARLY\n"
          "SUMMARY:Bday\nDESCRIPTION:Bday\\nparty\nX-ZELKIT-SMALL-NOTE:\n",
-         {"03/07", "", "Bday\r\nparty"}, 0},
+         {"03/07", "", "Bday\r\nparty"},
+         0},
         {"a birthday as some programs write it: every year on its month and day",
          "DTSTART;VALUE=DATE:19700614\nRRULE:FREQ=YEARLY;BYMONTH=6;BYMONTHDAY=14;WKST=MO\n"
          "SUMMARY:Anne\n",
-         {"06/14", "Anne", ""}, 0},
+         {"06/14", "Anne", ""},
+         0},
         {"a rule of another day or interval is kept",
          "DTSTART;VALUE=DATE:19700614\nRRULE:FREQ=YEARLY;INTERVAL=2\nSUMMARY:Anne\n",
-         {"06/14", "Anne", "DTSTART;VALUE=DATE: 19700614\r\nRRULE: FREQ=YEARLY;INTERVAL=2"}, 2},
+         {"06/14", "Anne", "DTSTART;VALUE=DATE: 19700614\r\nRRULE: FREQ=YEARLY;INTERVAL=2"},
+         2},
         {"a short summary is the small note",
-         "DTSTART;VALUE=DATE:20270101\nRRULE:FREQ=YEARLY\nSUMMARY:New\n", {"01/01", "New", ""}, 0},
+         "DTSTART;VALUE=DATE:20270101\nRRULE:FREQ=YEARLY\nSUMMARY:New\n",
+         {"01/01", "New", ""},
+         0},
         {"a long summary equal to the memo's first line names the day",
          "DTSTART;VALUE=DATE:20271231\nRRULE:FREQ=YEARLY\nSUMMARY:Dentist\n"
          "DESCRIPTION:Dentist\\nat ten\n",
-         {"12/31", "", "Dentist\r\nat ten"}, 0},
+         {"12/31", "", "Dentist\r\nat ten"},
+         0},
         {"a one-time event keeps its date and time, a long summary itself",
          "DTSTART;TZID=Europe/Berlin:20270229T100000\nSUMMARY:Meeting with Bob\n"
          "LOCATION:Room 1\n",
          {"02/29", "Meet",
           "DTSTART;TZID=Europe/Berlin: 20270229T100000\r\nSUMMARY: Meeting with Bob\r\n"
           "LOCATION: Room 1"},
-          3},
+         3},
         {"an event of several days and an alarm",
          "DTSTART;VALUE=DATE:20270310\nDTEND;VALUE=DATE:20270312\nRRULE:FREQ=YEARLY\n"
          "SUMMARY:Trip\nBEGIN:VALARM\nACTION:DISPLAY\nEND:VALARM\nUID:abc@example.com\n",

@@ -33,18 +33,21 @@ Rows PhoneRows() {
     Rows rows;
     // Every field at its full width.
     std::vector<std::string> full;
-    for (int i = 0; i < kNotes; ++i) full.push_back(Full(static_cast<char>('A' + i), PhoneFieldWidth(i)));
+    for (int i = 0; i < kNotes; ++i)
+        full.push_back(Full(static_cast<char>('A' + i), PhoneFieldWidth(i)));
     full.push_back(std::string(70000, 'm'));  // a memo of more than one 64 KiB piece
     rows.push_back(full);
     // Accents and the code page's high bytes, text that CSV and vCard must quote or escape.
     rows.push_back({"J\xD6RG", "M\xDCLLER-\x80\x81\x8D\x8F\x90\x9D", "Caf\xE9, \"Bar\"; \\x",
                     "1 Rue d'\xC9t\xE9", ";;", "Z\xFCrich", "ZH", "8000", "Ms. O'Neil, Jr.",
-                    "\xE4\xF6", "+41 (0)1", "", "", "", "", "Line one\r\n\r\n  indented, \"q\"\r\n"
+                    "\xE4\xF6", "+41 (0)1", "", "", "", "",
+                    "Line one\r\n\r\n  indented, \"q\"\r\n"
                     "tab\there; semi \\n not a break\r\n"});
     // Empty fields, a memo alone, leading blanks, a record with no name at all.
     rows.push_back({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "only a memo"});
     rows.push_back({"  lead", "", "ACME", "", "", "", "", "", "", "", "", "", "", "", "555", ""});
-    rows.push_back({"", "", "", "", "", "", "", "", "Contact Only", "", "", "", "tech", "", "", ""});
+    rows.push_back(
+        {"", "", "", "", "", "", "", "", "Contact Only", "", "", "", "tech", "", "", ""});
     std::string bytes = AllBytes();
     rows.push_back({bytes.substr(0, 15), bytes.substr(15, 25), bytes.substr(40, 30),
                     bytes.substr(70, 30), bytes.substr(100, 30), bytes.substr(130, 20), "xy",
@@ -75,7 +78,8 @@ void WriteTable(const std::string& path, bool calendar, const Rows& rows) {
     t.Open("", path);
     for (const auto& row : rows) {
         t.Append();
-        for (size_t i = 0; i < row.size(); ++i) t.FieldByIndex(static_cast<int>(i)).SetAsString(row[i]);
+        for (size_t i = 0; i < row.size(); ++i)
+            t.FieldByIndex(static_cast<int>(i)).SetAsString(row[i]);
         t.Post();
     }
     t.Close();
@@ -125,7 +129,8 @@ TEST(RoundTrip, PhonebookThroughEachFormat) {
         std::string said;
         ASSERT_EQ(Zkconv(args, &said), 0);
         EXPECT_NE(said.find(std::to_string(rows.size()) + " records"), std::string::npos) << said;
-        std::string back = dir.Path("BACK" + std::to_string(way.size()) + way[0].substr(4) + ".DBF");
+        std::string back =
+            dir.Path("BACK" + std::to_string(way.size()) + way[0].substr(4) + ".DBF");
         ASSERT_EQ(Zkconv({"import", file, back}, &said), 0);
         EXPECT_NE(said.find("0 values moved to the memo, 0 characters replaced"), std::string::npos)
             << said;
@@ -164,7 +169,8 @@ TEST(RoundTrip, UidsStayTheSameFromOneExportToTheNext) {
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
         std::fclose(f);
-        for (size_t at = text.find("UID:"); at != std::string::npos; at = text.find("UID:", at + 1)) {
+        for (size_t at = text.find("UID:"); at != std::string::npos;
+             at = text.find("UID:", at + 1)) {
             found.push_back(text.substr(at, text.find('\r', at) - at));
         }
         return found;

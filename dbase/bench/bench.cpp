@@ -152,8 +152,7 @@ int OpenFind(const std::string& path, const std::string& key) {
                 find * 1000, found ? "found" : "not found",
                 static_cast<unsigned long long>(counting.mdxBytes - mdxOpen),
                 static_cast<unsigned long long>(counting.dbfBytes - dbfOpen));
-    std::printf("cold_mdx_read %llu bytes\n",
-                static_cast<unsigned long long>(counting.mdxBytes));
+    std::printf("cold_mdx_read %llu bytes\n", static_cast<unsigned long long>(counting.mdxBytes));
     return 0;
 }
 
@@ -214,9 +213,10 @@ int main(int argc, char** argv) {
         ++scanned;
     }
     scanSeconds = Seconds(start);
-    std::printf("scan_all_fields %.0f records/s (%u records, %zu bytes of every field, memos "
-                "included)\n",
-                scanned / scanSeconds, scanned, bytes);
+    std::printf(
+        "scan_all_fields %.0f records/s (%u records, %zu bytes of every field, memos "
+        "included)\n",
+        scanned / scanSeconds, scanned, bytes);
     t.Close();
 
     // A table whose keys are all distinct: one record per key.
@@ -249,8 +249,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove((std::filesystem::path(dir) / "BENCH.MDX").string());
     start = Clock::now();
     t.Open(dir, "BENCH.DBF", "LNAME");
-    std::printf("open_rebuild %.2f ms (no index file: every record read)\n",
-                Seconds(start) * 1000);
+    std::printf("open_rebuild %.2f ms (no index file: every record read)\n", Seconds(start) * 1000);
     t.Close();
     return scanned == n ? 0 : 1;
 }

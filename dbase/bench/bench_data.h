@@ -49,7 +49,8 @@ inline std::vector<std::string> FindKeys(uint32_t n, uint32_t count, Keys kind, 
         bool miss = kind == Keys::kMisses || (kind == Keys::kMixed && k % 2 == 1);
         if (miss) {
             char buf[16];
-            std::snprintf(buf, sizeof buf, "L%05u", static_cast<unsigned>(50021u + random() % 49000u));
+            std::snprintf(buf, sizeof buf, "L%05u",
+                          static_cast<unsigned>(50021u + random() % 49000u));
             keys[k] = buf;
         } else {
             keys[k] = LastName(1 + random() % n);

@@ -30,7 +30,9 @@ void Check(int rc, sqlite3* db, const char* what) {
     }
 }
 
-void Exec(sqlite3* db, const char* sql) { Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
+void Exec(sqlite3* db, const char* sql) {
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
+}
 
 void Bind(sqlite3_stmt* s, int at, const std::string& text) {
     sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -79,8 +81,8 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     for (uint32_t i = 1; i <= n; ++i) {
         zk::bench::PhoneRecord r = zk::bench::MakeRecord(i);
-        const std::string* values[] = {&r.fname, &r.lname, &r.company,  &r.addr1,
-                                       &r.city,  &r.state, &r.zip,      &r.category,
+        const std::string* values[] = {&r.fname, &r.lname, &r.company, &r.addr1,
+                                       &r.city,  &r.state, &r.zip,     &r.category,
                                        &r.work,  &r.home,  &r.notes};
         for (int v = 0; v < 11; ++v) Bind(insert, v + 1, *values[v]);
         if (r.notes.empty()) sqlite3_bind_null(insert, 11);
@@ -88,14 +90,16 @@ int main(int argc, char** argv) {
         sqlite3_reset(insert);
     }
     double seconds = Seconds(start);
-    std::printf("sqlite_append_index %.0f records/s (%u records in %.3f s, WAL, synchronous=OFF, "
-                "a transaction each)\n",
-                n / seconds, n, seconds);
+    std::printf(
+        "sqlite_append_index %.0f records/s (%u records in %.3f s, WAL, synchronous=OFF, "
+        "a transaction each)\n",
+        n / seconds, n, seconds);
     sqlite3_finalize(insert);
 
     sqlite3_stmt* find = nullptr;
-    Check(sqlite3_prepare_v2(db, "SELECT rowid FROM phone WHERE lname = ? ORDER BY lname, rowid "
-                                 "LIMIT 1",
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT rowid FROM phone WHERE lname = ? ORDER BY lname, rowid "
+                             "LIMIT 1",
                              -1, &find, nullptr),
           db, "prepare find");
     Finds(db, find, "sqlite_find_key", n, Keys::kHits, 42);

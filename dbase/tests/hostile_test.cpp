@@ -148,12 +148,13 @@ TEST(HostileHeaders, AFailedOpenLeavesEveryFileAsItWas) {
          "is not a character field"},
         {"key field made numeric, record order", [](Files& f) { f["P.DBF"][32 + 32 + 11] = 'N'; },
          "", "is not a character field"},
-        {"header length a byte long", [](Files& f) { PutU16(&f["P.DBF"][8], GetU16(&f["P.DBF"][8]) + 1); },
-         "BYLAST", "does not match the records"},
+        {"header length a byte long",
+         [](Files& f) { PutU16(&f["P.DBF"][8], GetU16(&f["P.DBF"][8]) + 1); }, "BYLAST",
+         "does not match the records"},
         {"unknown tag with the index out of step", [](Files& f) { f["P.DBF"][14] = 1; }, "NOTAG",
          "no index named"},
-        {"unknown tag, the index missing",
-         [](Files& f) { f.erase("P.MDX"); }, "NOTAG", "no index named"},
+        {"unknown tag, the index missing", [](Files& f) { f.erase("P.MDX"); }, "NOTAG",
+         "no index named"},
         {"unknown tag with a stale count and leftovers",
          [](Files& f) {
              PutU32(&f["P.DBF"][4], 2);
@@ -240,8 +241,8 @@ TEST(HostileHeaders, ReadOnlyIndexOnDiskKeepsItsBytesAndMark) {
         f->WriteAt(0, bytes.data(), bytes.size());
     }
     namespace fs = std::filesystem;
-    fs::permissions(dir.Path("P.MDX"), fs::perms::owner_read | fs::perms::group_read |
-                                           fs::perms::others_read);
+    fs::permissions(dir.Path("P.MDX"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     {
         Table t;
         t.Open(dir.Path(), "P.DBF", "BYLAST");
@@ -262,7 +263,8 @@ TEST(HostileHeaders, LeftoversOfAStoppedCreateGoWithTheNextOpenOrCreate) {
         SCOPED_TRACE(create ? "create" : "open");
         MemEnv env;
         Install(env, MakePhoneBook());
-        for (const char* leftover : {"P.~BF", "p.~bt", "P.~DX"}) env.SetContents(leftover, Bytes(9, 1));
+        for (const char* leftover : {"P.~BF", "p.~bt", "P.~DX"})
+            env.SetContents(leftover, Bytes(9, 1));
         if (create) {
             CreateTable("P.DBF", {{"LNAME", FieldType::kCharacter, 10}}, {}, &env);
         } else {

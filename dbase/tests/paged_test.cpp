@@ -192,7 +192,8 @@ TEST(PagedIndex, BrokenPagesMetOnTheWayRebuildTheIndex) {
         {"key count too large", [&](auto& m) { PutU32(&m[second], 999); }},
         {"record beyond the count", [&](auto& m) { PutU32(&m[second + 8], n + 5); }},
         {"keys out of order", [&](auto& m) { std::memcpy(&m[second + 8 + 4], "ZZZZZZZZ", 8); }},
-        {"leaf order across leaves", [&](auto& m) { std::memcpy(&m[second + 8 + 4], "K0000000", 8); }},
+        {"leaf order across leaves",
+         [&](auto& m) { std::memcpy(&m[second + 8 + 4], "K0000000", 8); }},
         {"a key unlike its record", [&](auto& m) { m[leaf + 8 + 4 + 7] ^= 1; }},
         {"root outside the file", [&](auto& m) { PutU32(&m[4 * 512], 0x100000); }},
     };

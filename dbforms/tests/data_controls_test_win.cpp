@@ -25,6 +25,7 @@ using dbase::TableState;
 class EditForm : public Form {
   public:
     EditForm(DataSource& src, std::vector<ControlDef> extra = {}) {
+        // clang-format off
         std::vector<ControlDef> c = {
             {.kind = DataEdit::Bind(src, "LNAME", {.upperCase = true}), .name = "EditLNAME",
              .x = 5, .y = 5, .w = 200, .h = 22,
@@ -34,12 +35,13 @@ class EditForm : public Form {
             {.kind = DataMemo::Bind(src, "NOTES", {.popupMenu = "EditMenu"}), .name = "MemoNOTES",
              .x = 5, .y = 55, .w = 200, .h = 80},
         };
+        // clang-format on
         c.insert(c.end(), extra.begin(), extra.end());
         const PopupMenuDef menus[] = {
             {"EditMenu", EditMenuItems([this] { return FindControl("MemoNOTES").Handle(); })}};
-        Create({.className = "TDataEditForm", .caption = "Data", .x = 40, .y = 40, .w = 400,
-                .h = 300},
-               c, {}, menus);
+        Create(
+            {.className = "TDataEditForm", .caption = "Data", .x = 40, .y = 40, .w = 400, .h = 300},
+            c, {}, menus);
     }
     DataEdit& Ed(const char* name) { return FindControlAs<DataEdit>(name); }
     int changes = 0;
@@ -81,16 +83,15 @@ class DataControlsTest : public ::testing::TestWithParam<Place> {
             t.Post();
         }
     }
-    void TearDown() override {
-        SetSystemUi(nullptr);
-    }
+    void TearDown() override { SetSystemUi(nullptr); }
     std::vector<std::string> Rows() {
         Table t(env_);
         t.Open("", path_, kPhoneIndex);
         std::vector<std::string> v;
         for (t.First(); !t.Eof(); t.Next())
-            v.push_back(t.FieldByName("LNAME").AsString() + "/" + t.FieldByName("FNAME").AsString() +
-                        "/" + t.FieldByName("NOTES").AsString());
+            v.push_back(t.FieldByName("LNAME").AsString() + "/" +
+                        t.FieldByName("FNAME").AsString() + "/" +
+                        t.FieldByName("NOTES").AsString());
         return v;
     }
     FakeUi ui;
@@ -125,39 +126,78 @@ TEST_P(DataControlsTest, EachEventGivesTheControlTextsAndCursorState) {
         std::vector<std::string> events;
     } cases[] = {
         {"closed: empty", [] {}, "", "", "", TableState::kInactive, {}},
-        {"opened on the first record", [&] { table.Open("", path_, kPhoneIndex); }, "ADAMS", "BOB",
-         "note of ADAMS", TableState::kBrowse, {"move ADAMS/ADAMS"}},
+        {"opened on the first record",
+         [&] { table.Open("", path_, kPhoneIndex); },
+         "ADAMS",
+         "BOB",
+         "note of ADAMS",
+         TableState::kBrowse,
+         {"move ADAMS/ADAMS"}},
         {"typing edits the record, upper case, and writes the buffer",
-         [&] { Type(f.Ed("EditLNAME"), "s"); }, "ADAMSS", "BOB", "note of ADAMS",
-         TableState::kEdit, {"field LNAME"}},
-        {"typing stops at the field width",
-         [&] { Type(f.Ed("EditFNAME"), "ABCDEFGHIJKLMNOPQRS"); }, "ADAMSS",
-         "BOBABCDEFGHIJKL", "note of ADAMS", TableState::kEdit,
+         [&] { Type(f.Ed("EditLNAME"), "s"); },
+         "ADAMSS",
+         "BOB",
+         "note of ADAMS",
+         TableState::kEdit,
+         {"field LNAME"}},
+        {"typing stops at the field width", [&] { Type(f.Ed("EditFNAME"), "ABCDEFGHIJKLMNOPQRS"); },
+         "ADAMSS", "BOBABCDEFGHIJKL", "note of ADAMS", TableState::kEdit,
          std::vector<std::string>(12, "field FNAME")},
         {"a move posts first and the controls follow inside it",
-         [&] { move([&] { table.Next(); }); }, "BAKER", "ANN", "note of BAKER",
-         TableState::kBrowse, {"*move ADAMSS/ADAMSS", "*move BAKER/BAKER"}},
-        {"the memo takes lines", [&] { Type(f.Ed("MemoNOTES"), "\r+"); }, "BAKER", "ANN",
-         "note of BAKER\r\n+", TableState::kEdit, {"field NOTES", "field NOTES"}},
-        {"cancel shows the record as stored", [&] { table.Cancel(); }, "BAKER", "ANN",
-         "note of BAKER", TableState::kBrowse, {"move BAKER/BAKER"}},
+         [&] { move([&] { table.Next(); }); },
+         "BAKER",
+         "ANN",
+         "note of BAKER",
+         TableState::kBrowse,
+         {"*move ADAMSS/ADAMSS", "*move BAKER/BAKER"}},
+        {"the memo takes lines",
+         [&] { Type(f.Ed("MemoNOTES"), "\r+"); },
+         "BAKER",
+         "ANN",
+         "note of BAKER\r\n+",
+         TableState::kEdit,
+         {"field NOTES", "field NOTES"}},
+        {"cancel shows the record as stored",
+         [&] { table.Cancel(); },
+         "BAKER",
+         "ANN",
+         "note of BAKER",
+         TableState::kBrowse,
+         {"move BAKER/BAKER"}},
         {"a value set by code shows at once",
          [&] {
              table.Edit();
              table.FieldByName("FNAME").SetAsString("ANNA");
          },
-         "BAKER", "ANNA", "note of BAKER", TableState::kEdit, {"field FNAME"}},
-        {"a find posts and shows the nearest", [&] { move([&] { table.FindNearest("C"); }); },
-         "CLARK", "CY", "note of CLARK", TableState::kBrowse,
+         "BAKER",
+         "ANNA",
+         "note of BAKER",
+         TableState::kEdit,
+         {"field FNAME"}},
+        {"a find posts and shows the nearest",
+         [&] { move([&] { table.FindNearest("C"); }); },
+         "CLARK",
+         "CY",
+         "note of CLARK",
+         TableState::kBrowse,
          {"*move BAKER/BAKER", "*move CLARK/CLARK"}},
         {"closing posts what was typed and empties the controls",
          [&] {
              Type(f.Ed("EditFNAME"), "Z");
              table.Close();
          },
-         "", "", "", TableState::kInactive, {"field FNAME", "move CLARK/CLARK"}},
-        {"typing with no table open is taken back", [&] { Type(f.Ed("EditFNAME"), "Q"); }, "", "",
-         "", TableState::kInactive, {}},
+         "",
+         "",
+         "",
+         TableState::kInactive,
+         {"field FNAME", "move CLARK/CLARK"}},
+        {"typing with no table open is taken back",
+         [&] { Type(f.Ed("EditFNAME"), "Q"); },
+         "",
+         "",
+         "",
+         TableState::kInactive,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,8 +209,9 @@ TEST_P(DataControlsTest, EachEventGivesTheControlTextsAndCursorState) {
         EXPECT_EQ(src.State(), c.state);
         EXPECT_EQ(events, c.events);
     }
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"ADAMSS/BOBABCDEFGHIJKL/note of ADAMS",
-                                                "BAKER/ANNA/note of BAKER", "CLARK/CYZ/note of CLARK"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"ADAMSS/BOBABCDEFGHIJKL/note of ADAMS",
+                                        "BAKER/ANNA/note of BAKER", "CLARK/CYZ/note of CLARK"}));
     EXPECT_TRUE(dbase::CheckTable(path_, env_).ok());
 }
 
@@ -223,9 +264,9 @@ TEST_P(DataControlsTest, ContextMenuCutsCopiesPastesAndDeletesThroughTheEdit) {
     memo.Send(EM_SETSEL, 0, 5);  // "note "
     choose("Cu&t\tCtrl+X");
     ASSERT_EQ(ui.popups.size(), 1u);
-    EXPECT_EQ(ui.popups[0].captions, (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-                                                               "&Paste\tCtrl+V",
-                                                               "&Delete\tCtrl+Del"}));
+    EXPECT_EQ(ui.popups[0].captions,
+              (std::vector<std::string>{"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                                        "&Delete\tCtrl+Del"}));
     EXPECT_EQ(ui.popups[0].x, 100);
     EXPECT_EQ(memo.Text(), "of ADAMS");
     EXPECT_EQ(table.FieldByName("NOTES").AsString(), "of ADAMS");
@@ -264,8 +305,8 @@ TEST(StatusPanel, LabelsAndSeparatorsLieInThePanel) {
     def.name = "Panel1";
     def.y = 250;
     def.w = 400;
-    def.labels = {{"Label1", "Next: PgUp", 8}, {"Label2", "Prev: PgDn", 72},
-                  {"Label3", "Add: F3", 140}};
+    def.labels = {
+        {"Label1", "Next: PgUp", 8}, {"Label2", "Prev: PgDn", 72}, {"Label3", "Add: F3", 140}};
     std::vector<ControlDef> panel = StatusPanelControls(def);
     ASSERT_EQ(panel.size(), 6u);
     EditForm f(src, panel);

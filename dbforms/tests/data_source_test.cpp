@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "base/tests/temp_dir.h"
 #include "dbase/check.h"
@@ -40,9 +40,13 @@ class DataSourceTest : public ::testing::TestWithParam<Place> {
         CreateBlankPhonebook(path_, env_);
         Table t(env_);
         t.Open("", path_, kPhoneIndex);
-        for (auto [last, first] : std::vector<std::pair<const char*, const char*>>{
-                 {"BAKER", "ANN"}, {"ADAMS", "BOB"}, {"CLARK", "CY"}, {"DAVIS", "DI"},
-                 {"EVANS", "ED"}, {"FOX", "FAY"}}) {
+        for (auto [last, first] :
+             std::vector<std::pair<const char*, const char*>>{{"BAKER", "ANN"},
+                                                              {"ADAMS", "BOB"},
+                                                              {"CLARK", "CY"},
+                                                              {"DAVIS", "DI"},
+                                                              {"EVANS", "ED"},
+                                                              {"FOX", "FAY"}}) {
             t.Append();
             t.FieldByName("LNAME").SetAsString(last);
             t.FieldByName("FNAME").SetAsString(first);
@@ -83,7 +87,8 @@ struct Bench {
     bool inCall = false;
     void Watch() {
         source.onDataChange = [this](DataSource& s, const dbase::Field* f) {
-            std::string e = f ? "field:" + f->Name() : "move:" + s.Table()->FieldByName("LNAME").AsString();
+            std::string e =
+                f ? "field:" + f->Name() : "move:" + s.Table()->FieldByName("LNAME").AsString();
             events.push_back(inCall ? "*" + e : e);
         };
     }
@@ -105,10 +110,18 @@ TEST_P(DataSourceTest, EachEventGivesTheControlTextAndCursorState) {
         TableState state;
         std::vector<std::string> events;
     } cases[] = {
-        {"opened on the first record in LNAME order", [](Bench&) {}, "ADAMS", "BOB",
-         TableState::kBrowse, {}},
-        {"next raises the change inside the move", [](Bench& b) { b.Call([&] { b.table.Next(); }); },
-         "BAKER", "ANN", TableState::kBrowse, {"*move:BAKER"}},
+        {"opened on the first record in LNAME order",
+         [](Bench&) {},
+         "ADAMS",
+         "BOB",
+         TableState::kBrowse,
+         {}},
+        {"next raises the change inside the move",
+         [](Bench& b) { b.Call([&] { b.table.Next(); }); },
+         "BAKER",
+         "ANN",
+         TableState::kBrowse,
+         {"*move:BAKER"}},
         {"typing puts the cursor into edit state without an echo",
          [](Bench& b) {
              const int shows = b.fnameShows;
@@ -116,38 +129,62 @@ TEST_P(DataSourceTest, EachEventGivesTheControlTextAndCursorState) {
              EXPECT_TRUE(b.fnameLink.UserChanged("ANNE"));
              EXPECT_EQ(b.fnameShows, shows);
          },
-         "BAKER", "ANNE",
-         TableState::kEdit, {"field:FNAME"}},
+         "BAKER",
+         "ANNE",
+         TableState::kEdit,
+         {"field:FNAME"}},
         {"the typed text is in the record buffer",
-         [](Bench& b) { EXPECT_EQ(b.table.FieldByName("FNAME").AsString(), "ANNE"); }, "BAKER",
-         "ANNE", TableState::kEdit, {}},
+         [](Bench& b) { EXPECT_EQ(b.table.FieldByName("FNAME").AsString(), "ANNE"); },
+         "BAKER",
+         "ANNE",
+         TableState::kEdit,
+         {}},
         {"a move posts the pending change first",
-         [](Bench& b) { b.Call([&] { b.table.Next(); }); }, "CLARK", "CY", TableState::kBrowse,
+         [](Bench& b) { b.Call([&] { b.table.Next(); }); },
+         "CLARK",
+         "CY",
+         TableState::kBrowse,
          {"*move:BAKER", "*move:CLARK"}},
-        {"prior shows the posted text", [](Bench& b) { b.table.Prior(); }, "BAKER", "ANNE",
-         TableState::kBrowse, {"move:BAKER"}},
+        {"prior shows the posted text",
+         [](Bench& b) { b.table.Prior(); },
+         "BAKER",
+         "ANNE",
+         TableState::kBrowse,
+         {"move:BAKER"}},
         {"an unmodified edit is cancelled by a move",
          [](Bench& b) {
              b.table.Edit();
              b.table.Next();
          },
-         "CLARK", "CY", TableState::kBrowse, {"move:BAKER", "move:CLARK"}},
+         "CLARK",
+         "CY",
+         TableState::kBrowse,
+         {"move:BAKER", "move:CLARK"}},
         {"cancel drops what was typed and shows the record again",
          [](Bench& b) {
              b.lname = "CLARKSON";
              b.lnameLink.UserChanged("CLARKSON");
              b.table.Cancel();
          },
-         "CLARK", "CY", TableState::kBrowse, {"field:LNAME", "move:CLARK"}},
+         "CLARK",
+         "CY",
+         TableState::kBrowse,
+         {"field:LNAME", "move:CLARK"}},
         {"a value set by code shows in its control only",
          [](Bench& b) {
              b.table.Edit();
              b.table.FieldByName("FNAME").SetAsString("CYRUS");
          },
-         "CLARK", "CYRUS", TableState::kEdit, {"field:FNAME"}},
+         "CLARK",
+         "CYRUS",
+         TableState::kEdit,
+         {"field:FNAME"}},
         {"a find posts and lands on the nearest key",
-         [](Bench& b) { b.Call([&] { b.table.FindNearest("E"); }); }, "EVANS", "ED",
-         TableState::kBrowse, {"*move:CLARK", "*move:EVANS"}},
+         [](Bench& b) { b.Call([&] { b.table.FindNearest("E"); }); },
+         "EVANS",
+         "ED",
+         TableState::kBrowse,
+         {"*move:CLARK", "*move:EVANS"}},
         {"a changed last name posted takes its place in order",
          [](Bench& b) {
              b.lname = "AARON";
@@ -155,12 +192,22 @@ TEST_P(DataSourceTest, EachEventGivesTheControlTextAndCursorState) {
              b.table.Post();
              b.table.Prior();
          },
-         "AARON", "ED", TableState::kBrowse, {"field:LNAME", "move:AARON"}},
-        {"closing empties the controls", [](Bench& b) { b.table.Close(); }, "", "",
-         TableState::kInactive, {}},
+         "AARON",
+         "ED",
+         TableState::kBrowse,
+         {"field:LNAME", "move:AARON"}},
+        {"closing empties the controls",
+         [](Bench& b) { b.table.Close(); },
+         "",
+         "",
+         TableState::kInactive,
+         {}},
         {"typing without an open table is refused",
-         [](Bench& b) { EXPECT_FALSE(b.lnameLink.UserChanged("X")); }, "", "",
-         TableState::kInactive, {}},
+         [](Bench& b) { EXPECT_FALSE(b.lnameLink.UserChanged("X")); },
+         "",
+         "",
+         TableState::kInactive,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +220,8 @@ TEST_P(DataSourceTest, EachEventGivesTheControlTextAndCursorState) {
     }
     EXPECT_EQ(Column("LNAME"),
               (std::vector<std::string>{"AARON", "ADAMS", "BAKER", "CLARK", "DAVIS", "FOX"}));
-    EXPECT_EQ(Column("FNAME"), (std::vector<std::string>{"ED", "BOB", "ANNE", "CYRUS", "DI", "FAY"}));
+    EXPECT_EQ(Column("FNAME"),
+              (std::vector<std::string>{"ED", "BOB", "ANNE", "CYRUS", "DI", "FAY"}));
     EXPECT_TRUE(dbase::CheckTable(path_, env_).ok());
 }
 
@@ -234,7 +282,8 @@ TEST_P(DataSourceTest, GridShowsVisibleRowsOfTheSecondCursorAndMovesIt) {
         if (!f) ++listMoves;
     };
     int changes = 0;
-    GridRows grid(listSource, "LNAME", [&] { ++changes; }, env_);
+    GridRows grid(
+        listSource, "LNAME", [&] { ++changes; }, env_);
     grid.SetRowCount(3);
     EXPECT_TRUE(grid.Texts().empty());
     main.Open("", path_, kPhoneIndex);
@@ -248,36 +297,61 @@ TEST_P(DataSourceTest, GridShowsVisibleRowsOfTheSecondCursorAndMovesIt) {
         int moves;  // data changes the list cursor raised
     } cases[] = {
         {"opened: the first rows, the first current", [] {}, {"ADAMS", "BAKER", "CLARK"}, 0, 0},
-        {"a jump centres the record", [&] { list.FindNearest("E"); }, {"DAVIS", "EVANS", "FOX"}, 1,
+        {"a jump centres the record",
+         [&] { list.FindNearest("E"); },
+         {"DAVIS", "EVANS", "FOX"},
+         1,
          1},
-        {"last: the rows end with the table", [&] { grid.MoveLast(); }, {"DAVIS", "EVANS", "FOX"},
-         2, 1},
+        {"last: the rows end with the table",
+         [&] { grid.MoveLast(); },
+         {"DAVIS", "EVANS", "FOX"},
+         2,
+         1},
         {"arrow down at the end stays", [&] { grid.MoveBy(1); }, {"DAVIS", "EVANS", "FOX"}, 2, 0},
-        {"a page up is one move; one above the top scrolls one row", [&] { grid.MoveBy(-3); },
-         {"CLARK", "DAVIS", "EVANS"}, 0, 1},
-        {"first: the rows begin with the table", [&] { grid.MoveFirst(); },
-         {"ADAMS", "BAKER", "CLARK"}, 0, 1},
+        {"a page up is one move; one above the top scrolls one row",
+         [&] { grid.MoveBy(-3); },
+         {"CLARK", "DAVIS", "EVANS"},
+         0,
+         1},
+        {"first: the rows begin with the table",
+         [&] { grid.MoveFirst(); },
+         {"ADAMS", "BAKER", "CLARK"},
+         0,
+         1},
         {"arrow down within the rows", [&] { grid.MoveBy(1); }, {"ADAMS", "BAKER", "CLARK"}, 1, 1},
         {"a click on the last row", [&] { grid.SelectRow(2); }, {"ADAMS", "BAKER", "CLARK"}, 2, 1},
-        {"a click on the current row does nothing", [&] { grid.SelectRow(2); },
-         {"ADAMS", "BAKER", "CLARK"}, 2, 0},
-        {"a click below the rows does nothing", [&] { grid.SelectRow(3); },
-         {"ADAMS", "BAKER", "CLARK"}, 2, 0},
-        {"arrow down past the bottom scrolls one row", [&] { grid.MoveBy(1); },
-         {"BAKER", "CLARK", "DAVIS"}, 2, 1},
+        {"a click on the current row does nothing",
+         [&] { grid.SelectRow(2); },
+         {"ADAMS", "BAKER", "CLARK"},
+         2,
+         0},
+        {"a click below the rows does nothing",
+         [&] { grid.SelectRow(3); },
+         {"ADAMS", "BAKER", "CLARK"},
+         2,
+         0},
+        {"arrow down past the bottom scrolls one row",
+         [&] { grid.MoveBy(1); },
+         {"BAKER", "CLARK", "DAVIS"},
+         2,
+         1},
         {"a record posted through the other cursor shows at once",
          [&] {
              main.Append();
              main.FieldByName("LNAME").SetAsString("BYRD");
              main.Post();
          },
-         {"BYRD", "CLARK", "DAVIS"}, 2, 0},
+         {"BYRD", "CLARK", "DAVIS"},
+         2,
+         0},
         {"the other cursor's deletion of the current record moves to the next",
          [&] {
              main.FindKey("DAVIS");
              main.Delete();
          },
-         {"BYRD", "CLARK", "EVANS"}, 2, 1},
+         {"BYRD", "CLARK", "EVANS"},
+         2,
+         1},
         {"closed: no rows", [&] { list.Close(); }, {}, -1, 0},
     };
     for (const Case& c : cases) {

@@ -30,6 +30,7 @@ DataGridOptions GridOptions(MemEnv& env) {
 class GridForm : public Form {
   public:
     GridForm(MemEnv& env) : main(&env), list(&env) {
+        // clang-format off
         std::vector<ControlDef> c = {
             // Four whole rows of the system font.
             {.kind = DataGrid::Bind(listSource, GridOptions(env)), .name = "DBGrid1", .x = 5,
@@ -37,10 +38,10 @@ class GridForm : public Form {
             {.kind = Make<Panel>(), .name = "Panel1", .y = 100, .w = 300, .h = 22,
              .bevel = Bevel::Lowered},
         };
+        // clang-format on
         auto nav = navigator.Controls("DBNavigator", 20, 2, 201, 18, "Panel1");
         c.insert(c.end(), nav.begin(), nav.end());
-        Create({.className = "TGridForm", .caption = "Grid", .x = 40, .y = 40, .w = 320,
-                .h = 200},
+        Create({.className = "TGridForm", .caption = "Grid", .x = 40, .y = 40, .w = 320, .h = 200},
                c);
     }
     Table main, list;
@@ -62,8 +63,8 @@ class GridNavigatorTest : public ::testing::Test {
         CreateBlankPhonebook("db\\PHONE.DBF", &env);
         Table t(&env);
         t.Open("", "db\\PHONE.DBF", kPhoneIndex);
-        for (const char* name : {"FOX", "BAKER", "ADAMS", "EVANS", "CLARK", "DAVIS", "GRANT",
-                                 "HILL"}) {
+        for (const char* name :
+             {"FOX", "BAKER", "ADAMS", "EVANS", "CLARK", "DAVIS", "GRANT", "HILL"}) {
             t.Append();
             t.FieldByName("LNAME").SetAsString(name);
             t.Post();
@@ -99,18 +100,36 @@ TEST_F(GridNavigatorTest, GridShowsTheRowsThatFitAndMovesItsCursorByClickAndKeys
         std::vector<std::string> moves;
     } cases[] = {
         {"opened on the first", [] {}, "ADAMS", 0, {}},
-        {"a click on the third row", [&] { Click(grid.Handle(), 30, 2 * h + 2); }, "CLARK", 2,
+        {"a click on the third row",
+         [&] { Click(grid.Handle(), 30, 2 * h + 2); },
+         "CLARK",
+         2,
          {"CLARK"}},
-        {"a click on the current row does nothing", [&] { Click(grid.Handle(), 30, 2 * h + 1); },
-         "CLARK", 2, {}},
+        {"a click on the current row does nothing",
+         [&] { Click(grid.Handle(), 30, 2 * h + 1); },
+         "CLARK",
+         2,
+         {}},
         // Past the bottom row the rows scroll by one.
-        {"down arrow", [&] { SendMessageA(grid.Handle(), WM_KEYDOWN, VK_DOWN, 0); }, "DAVIS",
-         std::min(3, rows - 1), {"DAVIS"}},
-        {"up arrow", [&] { SendMessageA(grid.Handle(), WM_KEYDOWN, VK_UP, 0); }, "CLARK",
-         std::min(3, rows - 1) - 1, {"CLARK"}},
-        {"the other cursor moving does not move the grid's", [&] { f.main.Last(); }, "CLARK",
-         std::min(3, rows - 1) - 1, {}},
-        {"a find on the grid's cursor", [&] { f.list.FindNearest("H"); }, "HILL", rows - 1,
+        {"down arrow",
+         [&] { SendMessageA(grid.Handle(), WM_KEYDOWN, VK_DOWN, 0); },
+         "DAVIS",
+         std::min(3, rows - 1),
+         {"DAVIS"}},
+        {"up arrow",
+         [&] { SendMessageA(grid.Handle(), WM_KEYDOWN, VK_UP, 0); },
+         "CLARK",
+         std::min(3, rows - 1) - 1,
+         {"CLARK"}},
+        {"the other cursor moving does not move the grid's",
+         [&] { f.main.Last(); },
+         "CLARK",
+         std::min(3, rows - 1) - 1,
+         {}},
+        {"a find on the grid's cursor",
+         [&] { f.list.FindNearest("H"); },
+         "HILL",
+         rows - 1,
          {"HILL"}},
     };
     for (const Case& c : cases) {
@@ -155,39 +174,69 @@ TEST_F(GridNavigatorTest, NavigatorButtonsActWhenTheirActionMakesSense) {
         TableState state;
         std::vector<B> enabled;
     } cases[] = {
-        {"opened on the first", [] {}, "ADAMS", TableState::kBrowse,
+        {"opened on the first",
+         [] {},
+         "ADAMS",
+         TableState::kBrowse,
          {B::Next, B::Last, B::Insert, B::Delete}},
-        {"next", [&] { press(B::Next); }, "BAKER", TableState::kBrowse,
+        {"next",
+         [&] { press(B::Next); },
+         "BAKER",
+         TableState::kBrowse,
          {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
-        {"last", [&] { press(B::Last); }, "HILL", TableState::kBrowse,
+        {"last",
+         [&] { press(B::Last); },
+         "HILL",
+         TableState::kBrowse,
          {B::First, B::Prior, B::Insert, B::Delete}},
-        {"a disabled button does nothing", [&] { press(B::Next); }, "HILL", TableState::kBrowse,
+        {"a disabled button does nothing",
+         [&] { press(B::Next); },
+         "HILL",
+         TableState::kBrowse,
          {B::First, B::Prior, B::Insert, B::Delete}},
         {"an edit enables post and cancel",
          [&] {
              f.main.Edit();
              f.main.FieldByName("LNAME").SetAsString("ABLE");
          },
-         "ABLE", TableState::kEdit, {B::First, B::Prior, B::Insert, B::Delete, B::Post, B::Cancel}},
-        {"post writes it in its place", [&] { press(B::Post); }, "ABLE", TableState::kBrowse,
+         "ABLE",
+         TableState::kEdit,
+         {B::First, B::Prior, B::Insert, B::Delete, B::Post, B::Cancel}},
+        {"post writes it in its place",
+         [&] { press(B::Post); },
+         "ABLE",
+         TableState::kBrowse,
          {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
         {"delete answered Cancel keeps the record",
          [&] {
              ui.boxAnswers.push_back(IDCANCEL);
              press(B::Delete);
          },
-         "ABLE", TableState::kBrowse, {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
+         "ABLE",
+         TableState::kBrowse,
+         {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
         {"delete answered OK removes it",
          [&] {
              ui.boxAnswers.push_back(IDOK);
              press(B::Delete);
          },
-         "ADAMS", TableState::kBrowse, {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
-        {"insert", [&] { press(B::Insert); }, "", TableState::kInsert,
-         {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post, B::Cancel}},
-        {"cancel drops the new record", [&] { press(B::Cancel); }, "ADAMS", TableState::kBrowse,
+         "ADAMS",
+         TableState::kBrowse,
          {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
-        {"first", [&] { press(B::First); }, "ADAMS", TableState::kBrowse,
+        {"insert",
+         [&] { press(B::Insert); },
+         "",
+         TableState::kInsert,
+         {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post, B::Cancel}},
+        {"cancel drops the new record",
+         [&] { press(B::Cancel); },
+         "ADAMS",
+         TableState::kBrowse,
+         {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete}},
+        {"first",
+         [&] { press(B::First); },
+         "ADAMS",
+         TableState::kBrowse,
          {B::Next, B::Last, B::Insert, B::Delete}},
     };
     for (const Case& c : cases) {

@@ -164,7 +164,9 @@ TEST_F(AppWindowTest, AnyRestoreOfTheApplicationWindowShowsTheFormsAgain) {
     } cases[] = {
         {"close action Minimize of the main form",
          [&] {
-             main.Handlers().onClose = [](Component&, CloseAction& a) { a = CloseAction::Minimize; };
+             main.Handlers().onClose = [](Component&, CloseAction& a) {
+                 a = CloseAction::Minimize;
+             };
              main.Close();
          },
          [] { ShowWindow(App().Handle(), SW_RESTORE); }},
@@ -234,11 +236,11 @@ TEST_F(AppWindowTest, AltKeysReachOnKeyDownWithTheAltBitAndGoOnToTheSystem) {
         {"Alt+Escape to a control, previewed", &preview, edit, WM_SYSKEYDOWN, VK_ESCAPE, kAltDown,
          false, kShiftAlt, 0},
         {"Escape to a control, previewed", &preview, edit, WM_KEYDOWN, VK_ESCAPE, 1, false, 0, 0},
-        {"Alt+Space to the form itself", &plain, nullptr, WM_SYSKEYDOWN, VK_SPACE, kAltDown,
-         false, kShiftAlt, 1},
+        {"Alt+Space to the form itself", &plain, nullptr, WM_SYSKEYDOWN, VK_SPACE, kAltDown, false,
+         kShiftAlt, 1},
         {"F10 without Alt", &plain, nullptr, WM_SYSKEYDOWN, VK_F10, 1, false, 0, 0},
-        {"Alt+Escape swallowed by the preview", &preview, edit, WM_SYSKEYDOWN, VK_ESCAPE,
-         kAltDown, true, kShiftAlt, 0},
+        {"Alt+Escape swallowed by the preview", &preview, edit, WM_SYSKEYDOWN, VK_ESCAPE, kAltDown,
+         true, kShiftAlt, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,8 +19,7 @@ namespace {
 class HookForm : public Form {
   public:
     explicit HookForm(std::vector<ControlDef> controls) {
-        Create({.className = "THookForm", .caption = "Hooks", .x = 30, .y = 30, .w = 320,
-                .h = 240},
+        Create({.className = "THookForm", .caption = "Hooks", .x = 30, .y = 30, .w = 320, .h = 240},
                controls);
     }
 };
@@ -85,7 +84,12 @@ class ControlHooksTest : public ::testing::Test {
 
 TEST_F(ControlHooksTest, AControlClassTakesItsMessagesAndNotificationsAndIsFoundTyped) {
     std::vector<std::string> changes;
-    HookForm f({{.kind = Make<XTakingEdit>(), .name = "Ed", .x = 5, .y = 5, .w = 100, .h = 22,
+    HookForm f({{.kind = Make<XTakingEdit>(),
+                 .name = "Ed",
+                 .x = 5,
+                 .y = 5,
+                 .w = 100,
+                 .h = 22,
                  .handlers = {.onChange = [&](Component&) { changes.push_back("table"); }}},
                 {.kind = Make<Edit>(), .name = "Plain", .x = 5, .y = 40, .w = 100, .h = 22},
                 {.kind = Make<SelfDrawn>(), .name = "Drawn", .x = 5, .y = 70, .w = 50, .h = 20}});
@@ -149,13 +153,29 @@ TEST_F(ControlHooksTest, APanelsChildrenLieInItAndTheirNotificationsReachTheirHa
         }
     };
     HookForm f(
-        {{.kind = Make<Panel>(), .name = "Panel1", .caption = "", .x = 10, .y = 20,
-          .w = 200, .h = 100, .bevel = Bevel::Lowered},
-         {.kind = Make<ClickCounter>(), .name = "Inside", .caption = "&Go", .x = 7, .y = 9,
-          .w = 60, .h = 24,
+        {{.kind = Make<Panel>(),
+          .name = "Panel1",
+          .caption = "",
+          .x = 10,
+          .y = 20,
+          .w = 200,
+          .h = 100,
+          .bevel = Bevel::Lowered},
+         {.kind = Make<ClickCounter>(),
+          .name = "Inside",
+          .caption = "&Go",
+          .x = 7,
+          .y = 9,
+          .w = 60,
+          .h = 24,
           .handlers = {.onClick = [&](Component& s) { events.push_back("click:" + s.Name()); }},
           .parent = "Panel1"},
-         {.kind = Make<Edit>(), .name = "InsideEdit", .x = 7, .y = 40, .w = 80, .h = 22,
+         {.kind = Make<Edit>(),
+          .name = "InsideEdit",
+          .x = 7,
+          .y = 40,
+          .w = 80,
+          .h = 22,
           .handlers = {.onChange = [&](Component& s) { events.push_back("change:" + s.Name()); }},
           .parent = "Panel1"}});
     Control& panel = f.FindControl("Panel1");
@@ -257,13 +277,21 @@ std::string TooltipText(HWND tooltip, HWND form, HWND control) {
 }
 
 TEST_F(ControlHooksTest, AHintIsTheTooltipTextOfItsControl) {
-    HookForm f({{.kind = Make<Button>(), .name = "WithHint", .caption = "OK", .w = 60,
-                 .h = 24, .hint = "Saves the record"},
-                {.kind = Make<Button>(), .name = "NoHint", .caption = "No", .y = 30,
-                 .w = 60, .h = 24},
-                {.kind = Make<Panel>(), .name = "P", .y = 60, .w = 100, .h = 40},
-                {.kind = Make<SpeedButton>(), .name = "InPanel", .w = 20, .h = 20,
-                 .parent = "P", .hint = "Next record"}});
+    HookForm f(
+        {{.kind = Make<Button>(),
+          .name = "WithHint",
+          .caption = "OK",
+          .w = 60,
+          .h = 24,
+          .hint = "Saves the record"},
+         {.kind = Make<Button>(), .name = "NoHint", .caption = "No", .y = 30, .w = 60, .h = 24},
+         {.kind = Make<Panel>(), .name = "P", .y = 60, .w = 100, .h = 40},
+         {.kind = Make<SpeedButton>(),
+          .name = "InPanel",
+          .w = 20,
+          .h = 20,
+          .parent = "P",
+          .hint = "Next record"}});
     HWND tip = f.Tooltip();
     ASSERT_NE(tip, nullptr);
     char cls[64] = {};
@@ -294,7 +322,10 @@ TEST_F(ControlHooksTest, TheHourglassIsRestoredAlsoWhenTheHandlerEndsInAnExcepti
     HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
     HCURSOR during = nullptr;
     bool shownDuring = false;
-    HookForm f({{.kind = Make<Button>(), .name = "Slow", .w = 60, .h = 24,
+    HookForm f({{.kind = Make<Button>(),
+                 .name = "Slow",
+                 .w = 60,
+                 .h = 24,
                  .handlers = {.onClick = [&](Component&) {
                      ScopedHourglass hourglass;
                      during = GetCursor();
@@ -366,16 +397,26 @@ TEST_F(ControlHooksTest, EnterPressesTheFocusedPictureButtonAndOtherwiseTheDefau
     std::vector<std::string> clicks;
     auto click = [&](const char* what) {
         return ControlHandlers{.onClick = [&clicks, what](Component&) { clicks.push_back(what); },
-                               .onDrawItem = [](Control& c, int, HDC dc, const RECT& r,
-                                                UINT state) {
-                                   PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
-                               }};
+                               .onDrawItem =
+                                   [](Control& c, int, HDC dc, const RECT& r, UINT state) {
+                                       PaintPictureButton(c.Handle(), dc, r, state, PaintOkGlyph);
+                                   }};
     };
-    DialogForm f({{.kind = Make<PictureButton>(), .name = "OKBtn", .caption = "OK", .x = 10,
-                   .y = 10, .w = 80, .h = 26,
+    DialogForm f({{.kind = Make<PictureButton>(),
+                   .name = "OKBtn",
+                   .caption = "OK",
+                   .x = 10,
+                   .y = 10,
+                   .w = 80,
+                   .h = 26,
                    .handlers = click("ok")},
-                  {.kind = Make<PictureButton>(), .name = "Refresh", .caption = "Refresh",
-                   .x = 100, .y = 10, .w = 80, .h = 26,
+                  {.kind = Make<PictureButton>(),
+                   .name = "Refresh",
+                   .caption = "Refresh",
+                   .x = 100,
+                   .y = 10,
+                   .w = 80,
+                   .h = 26,
                    .handlers = click("refresh")},
                   {.kind = Make<Edit>(), .name = "Ed", .x = 10, .y = 50, .w = 100, .h = 22}});
     f.Show();
@@ -412,8 +453,13 @@ TEST_F(ControlHooksTest, AButtonOutOfTheTabOrderPressedByItsLetterLeavesTheFocus
     class Modal : public Form {
       public:
         Modal() {
-            Create({.className = "TModalForm", .caption = "Modal", .style = WS_POPUP | WS_CAPTION,
-                    .x = 80, .y = 80, .w = 120, .h = 80},
+            Create({.className = "TModalForm",
+                    .caption = "Modal",
+                    .style = WS_POPUP | WS_CAPTION,
+                    .x = 80,
+                    .y = 80,
+                    .w = 120,
+                    .h = 80},
                    {});
         }
     };
@@ -425,21 +471,30 @@ TEST_F(ControlHooksTest, AButtonOutOfTheTabOrderPressedByItsLetterLeavesTheFocus
         SCOPED_TRACE(withModal ? "a modal form in between" : "nothing in between");
         Modal m;
         modal = &m;
-        DialogForm f(
-            {{.kind = Make<Edit>(), .name = "Ed", .x = 10, .y = 10, .w = 100, .h = 22},
-             {.kind = Make<Button>(), .name = "OKBtn", .caption = "OK", .x = 10, .y = 50,
-              .w = 60, .h = 24},
-             {.kind = Make<Button>(), .name = "Tips", .caption = "&Tips", .x = 100, .y = 50,
-              .w = 60, .h = 24,
-              .handlers = {.onClick = [&clicks, withModal](Component&) {
-                  clicks.push_back("tips");
-                  if (!withModal) return;
-                  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-                      KillTimer(nullptr, id);
-                      modal->SetModalResult(IDOK);
-                  });
-                  modal->ShowModal();
-              }}}});
+        DialogForm f({{.kind = Make<Edit>(), .name = "Ed", .x = 10, .y = 10, .w = 100, .h = 22},
+                      {.kind = Make<Button>(),
+                       .name = "OKBtn",
+                       .caption = "OK",
+                       .x = 10,
+                       .y = 50,
+                       .w = 60,
+                       .h = 24},
+                      {.kind = Make<Button>(),
+                       .name = "Tips",
+                       .caption = "&Tips",
+                       .x = 100,
+                       .y = 50,
+                       .w = 60,
+                       .h = 24,
+                       .handlers = {.onClick = [&clicks, withModal](Component&) {
+                           clicks.push_back("tips");
+                           if (!withModal) return;
+                           SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+                               KillTimer(nullptr, id);
+                               modal->SetModalResult(IDOK);
+                           });
+                           modal->ShowModal();
+                       }}}});
         RemoveTabStop(f.FindControl("Tips"));
         f.Show();
         App().ProcessMessages();

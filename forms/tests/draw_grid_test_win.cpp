@@ -61,6 +61,7 @@ class RecordingGrid : public DrawGrid {
 class GridForm : public Form {
   public:
     GridForm() {
+        // clang-format off
         ControlDef grid{
             .kind = Make<RecordingGrid>(),
             .name = "Grid1",
@@ -70,6 +71,7 @@ class GridForm : public Form {
             .h = 70,
             .handlers = {.onClick = [this](Component&) { ++onClicks; },
                          .onKeyDown = [this](Component&, WORD& key, UINT) { keys.push_back(key); }}};
+        // clang-format on
         Create({.className = "TGridForm",
                 .caption = "Grid",
                 .style = WS_OVERLAPPEDWINDOW,

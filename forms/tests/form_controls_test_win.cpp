@@ -42,7 +42,6 @@ class ControlsForm : public Form {
     }
 };
 
-
 bool PumpUntil(const std::function<bool()>& cond, DWORD ms) {
     const DWORD end = GetTickCount() + ms;
     while (!cond()) {
@@ -52,7 +51,6 @@ bool PumpUntil(const std::function<bool()>& cond, DWORD ms) {
     }
     return true;
 }
-
 
 POINT OnScreen(HWND hwnd, int x, int y) {
     POINT p = {x, y};
@@ -88,11 +86,13 @@ void Type(HWND edit, const std::string& keys) {
 TEST_F(FormControlsTest, AMaskEditTakesTheTimeMasksKeysAndShowsBlanksOnlyWhileFocused) {
     std::vector<std::string> changes;
     ControlsForm f({{.kind = MaskEdit::Factory("!90:00>LL;1;_", CharCase::Lower),
-                     .name = "MaskEdit1", .x = 10, .y = 10, .w = 80,
+                     .name = "MaskEdit1",
+                     .x = 10,
+                     .y = 10,
+                     .w = 80,
                      .h = 22,
                      .handlers = {.onChange = [&](Component&) { changes.push_back("change"); }}},
-                    {.kind = Make<Edit>(), .name = "Other", .x = 10, .y = 40, .w = 80,
-                     .h = 22}});
+                    {.kind = Make<Edit>(), .name = "Other", .x = 10, .y = 40, .w = 80, .h = 22}});
     f.Show();
     auto& edit = f.FindControlAs<MaskEdit>("MaskEdit1");
     HWND h = edit.Handle();
@@ -170,14 +170,36 @@ TEST_F(FormControlsTest, ARealClickOnATabShowsItsNotebookPageAndItsControls) {
     f = std::make_unique<ControlsForm>(std::vector<ControlDef>{
         {.kind = Make<Notebook>(), .name = "Notebook1", .w = 400, .h = 230},
         {.kind = Make<Panel>(), .name = "PageA", .w = 400, .h = 230, .parent = "Notebook1"},
-        {.kind = Make<Panel>(), .name = "PageB", .w = 400, .h = 230, .hidden = true,
+        {.kind = Make<Panel>(),
+         .name = "PageB",
+         .w = 400,
+         .h = 230,
+         .hidden = true,
          .parent = "Notebook1"},
-        {.kind = Make<Button>(), .name = "OnA", .caption = "A", .x = 10, .y = 10, .w = 60,
-         .h = 24, .parent = "PageA"},
-        {.kind = Make<Button>(), .name = "OnB", .caption = "B", .x = 10, .y = 10, .w = 60,
-         .h = 24, .parent = "PageB"},
-        {.kind = Make<TabSet>(), .name = "TabSet1", .caption = "First|Second", .x = 0,
-         .y = 232, .w = 300, .h = 24, .handlers = {.onClick = tabClick}},
+        {.kind = Make<Button>(),
+         .name = "OnA",
+         .caption = "A",
+         .x = 10,
+         .y = 10,
+         .w = 60,
+         .h = 24,
+         .parent = "PageA"},
+        {.kind = Make<Button>(),
+         .name = "OnB",
+         .caption = "B",
+         .x = 10,
+         .y = 10,
+         .w = 60,
+         .h = 24,
+         .parent = "PageB"},
+        {.kind = Make<TabSet>(),
+         .name = "TabSet1",
+         .caption = "First|Second",
+         .x = 0,
+         .y = 232,
+         .w = 300,
+         .h = 24,
+         .handlers = {.onClick = tabClick}},
     });
     auto& tabs = f->FindControlAs<TabSet>("TabSet1");
     auto& book = f->FindControlAs<Notebook>("Notebook1");
@@ -196,8 +218,8 @@ TEST_F(FormControlsTest, ARealClickOnATabShowsItsNotebookPageAndItsControls) {
 
     RECT item;
     ASSERT_TRUE(SendMessageA(tabs.Handle(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)));
-    const POINT at = OnScreen(tabs.Handle(), (item.left + item.right) / 2,
-                              (item.top + item.bottom) / 2);
+    const POINT at =
+        OnScreen(tabs.Handle(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
     ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == tabs.Handle(); }, 2000));
     MouseTo(at);
     MouseButtonInput(MOUSEEVENTF_LEFTDOWN);
@@ -236,14 +258,24 @@ TEST_F(FormControlsTest, RealMouseDragsAnItemFromOneListOntoTheOtherAndCarriesSo
     auto draw = [](Control&, int, HDC dc, const RECT& r, UINT) {
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     };
-    ControlsForm f({{.kind = Make<DragListBox>(), .name = "Left", .x = 10, .y = 10, .w = 150,
-                     .h = 200, .style = style,
+    ControlsForm f({{.kind = Make<DragListBox>(),
+                     .name = "Left",
+                     .x = 10,
+                     .y = 10,
+                     .w = 150,
+                     .h = 200,
+                     .style = style,
                      .handlers = {.onClick = [&](Component&) { ++log.clicks; },
                                   .onMouseDown = armOnPress,
                                   .onDrawItem = draw},
                      .itemHeight = 26},
-                    {.kind = Make<DragListBox>(), .name = "Right", .x = 200, .y = 10, .w = 150,
-                     .h = 200, .style = style,
+                    {.kind = Make<DragListBox>(),
+                     .name = "Right",
+                     .x = 200,
+                     .y = 10,
+                     .w = 150,
+                     .h = 200,
+                     .style = style,
                      .handlers = {.onMouseDown = armOnPress, .onDrawItem = draw},
                      .itemHeight = 26}});
     auto& left = f.FindControlAs<DragListBox>("Left");
@@ -263,9 +295,9 @@ TEST_F(FormControlsTest, RealMouseDragsAnItemFromOneListOntoTheOtherAndCarriesSo
         };
         l->onDragDrop = [&log](DragListBox& target, Control& source, int x, int y) {
             auto& from = dynamic_cast<DragListBox&>(source);
-            log.events.push_back("drop " + from.Item(from.ItemIndex()) + " from " +
-                                 source.Name() + " on " + target.Name() + " at " +
-                                 std::to_string(x) + "," + std::to_string(y));
+            log.events.push_back("drop " + from.Item(from.ItemIndex()) + " from " + source.Name() +
+                                 " on " + target.Name() + " at " + std::to_string(x) + "," +
+                                 std::to_string(y));
         };
     }
     f.Show();

@@ -784,8 +784,7 @@ TEST_F(FormsTest, ADeferredFormMakesItsWindowOnceAtTheFirstUseThatNeedsIt) {
         EXPECT_EQ(DeferredWindowCount(), 1);
         ASSERT_EQ(log, std::vector<std::string>{"DeferredForm"});
         // The create handler ran with the controls in place, before the use went on.
-        EXPECT_EQ(f.FindControlAs<ListBox>("List1").Items(),
-                  std::vector<std::string>{"made"});
+        EXPECT_EQ(f.FindControlAs<ListBox>("List1").Items(), std::vector<std::string>{"made"});
         f.Show();
         f.Hide();
         f.SetCaption("Again");

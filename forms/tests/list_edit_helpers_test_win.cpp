@@ -16,12 +16,18 @@ namespace {
 class HelperForm : public Form {
   public:
     HelperForm() {
+        // clang-format off
         const ControlDef controls[] = {
             {.kind = Make<ListBox>(), .name = "List", .x = 5, .y = 5, .w = 120, .h = 100,
              .style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, .itemHeight = 20},
             {.kind = Make<Edit>(), .name = "Ed", .x = 5, .y = 120, .w = 120, .h = 22},
         };
-        Create({.className = "THelperForm", .caption = "Helpers", .x = 50, .y = 50, .w = 200,
+        // clang-format on
+        Create({.className = "THelperForm",
+                .caption = "Helpers",
+                .x = 50,
+                .y = 50,
+                .w = 200,
                 .h = 200},
                controls);
     }

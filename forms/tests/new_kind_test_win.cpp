@@ -69,6 +69,7 @@ class KindForm : public Form {
             return
                 [&log, what](Component& s) { log.push_back(std::string(what) + ":" + s.Name()); };
         };
+        // clang-format off
         const ControlDef controls[] = {
             {.kind = Make<LinkLabel>(),
              .name = "Link",
@@ -87,6 +88,7 @@ class KindForm : public Form {
              .h = 20,
              .handlers = {.onClick = record("click")}},
         };
+        // clang-format on
         Create({.className = "TKindForm",
                 .caption = "Kinds",
                 .style = WS_POPUP | WS_CAPTION,

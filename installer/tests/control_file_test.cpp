@@ -201,7 +201,8 @@ TEST(ControlFileSections, DiskGroups) {
 // a K in the target name or a source name is no flag.
 TEST(ControlFileSections, KeepFlagInTheFlags) {
     const Case cases[] = {
-        {"K alone", "[Disk1]\r\nP.DB_,PHONE\\PHONE.DBF,K\r\n", "D1={<P.DB_>PHONE\\PHONE.DBF<K>} Files=1"},
+        {"K alone", "[Disk1]\r\nP.DB_,PHONE\\PHONE.DBF,K\r\n",
+         "D1={<P.DB_>PHONE\\PHONE.DBF<K>} Files=1"},
         {"lower case", "[Disk1]\r\nP,P,k\r\n", "D1={<P>P<K>} Files=1"},
         {"with append, either order", "[Disk1]\r\nA,A,+K\r\nB,B,K+\r\n",
          "D1={<A>A<+K><B>B<+K>} Files=2"},

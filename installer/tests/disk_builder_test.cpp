@@ -25,7 +25,11 @@ TEST(DiskBuilder, FilesAreStoredCompressedWhenThatIsSmaller) {
         {"sixteen bytes, not smaller compressed", "0123456789abcdef", false},
         {"forty blanks compress", std::string(40, ' '), true},
         {"text", std::string(3000, 'a') + "b", true},
-        {"a file that looks compressed", std::string("SZDD\x88\xF0\x27\x33" "A\0\0\0\0\0", 14), true},
+        {"a file that looks compressed",
+         std::string("SZDD\x88\xF0\x27\x33"
+                     "A\0\0\0\0\0",
+                     14),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,15 +65,18 @@ TEST(DiskBuilder, DiskNames) {
 }
 
 TEST(DiskBuilder, FlagsByTheFirstMatchingRule) {
-    const std::vector<FlagRule> rules = {
-        {"ZELKIT.INI", "K"}, {"PHONE\\*", "K"}, {"*.LOG", "+"}, {"NOTES\\W?LCOME.*", "K"}, {"*", ""}};
+    const std::vector<FlagRule> rules = {{"ZELKIT.INI", "K"},
+                                         {"PHONE\\*", "K"},
+                                         {"*.LOG", "+"},
+                                         {"NOTES\\W?LCOME.*", "K"},
+                                         {"*", ""}};
     struct {
         const char* path;
         const char* flags;
     } cases[] = {
-        {"ZELKIT.INI", "K"},     {"zelkit.ini", "K"},           {"PHONE\\PHONE.DBF", "K"},
-        {"PHONE.DBF", ""},       {"SUB\\A.LOG", "+"},           {"NOTES\\WELCOME.TXT", "K"},
-        {"NOTES\\WXLCOME", ""},  {"ZELKIT.EXE", ""},            {"ZELKIT.INI.BAK", ""},
+        {"ZELKIT.INI", "K"},    {"zelkit.ini", "K"}, {"PHONE\\PHONE.DBF", "K"},
+        {"PHONE.DBF", ""},      {"SUB\\A.LOG", "+"}, {"NOTES\\WELCOME.TXT", "K"},
+        {"NOTES\\WXLCOME", ""}, {"ZELKIT.EXE", ""},  {"ZELKIT.INI.BAK", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(FlagsOf(c.path, rules), c.flags) << c.path;
     EXPECT_TRUE(MatchesPattern("*", ""));

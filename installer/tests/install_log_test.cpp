@@ -28,8 +28,9 @@ TEST(InstallLog, WrittenAndReadBackWhole) {
     InstallLog log = Sample();
     std::string text = FormatLog(log);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), kLogHeader);
-    EXPECT_NE(text.find("File=123456,0123456789abcdef,C:\\Program Files (x86)\\Zel, kit\\ZELKIT.EXE\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("File=123456,0123456789abcdef,C:\\Program Files (x86)\\Zel, kit\\ZELKIT.EXE\r\n"),
+        std::string::npos);
     std::optional<InstallLog> back = ParseLog(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(Describe(*back), text);

@@ -78,7 +78,8 @@ TEST(TargetEdit, TrailingBackslashesRemovedEmptyRefused) {
 // uninstaller's files) would pass the system's limit; files aimed at another drive do not count.
 TEST(TargetEdit, TooLongWhenTheLongestPathOfTheInstallationDoesNotFit) {
     ControlData d;
-    d.Disks.push_back({{{"A", "SUB\\LONGNAME.TXT", false, false}, {"W", "C:\\WIN\\" + std::string(250, 'x'), false, false}}});
+    d.Disks.push_back({{{"A", "SUB\\LONGNAME.TXT", false, false},
+                        {"W", "C:\\WIN\\" + std::string(250, 'x'), false, false}}});
     // "SUB\LONGNAME.TXT" is 16 characters, staged 22; with the "\" 23.
     const std::size_t fits = kMaxPathLength - 23;
     struct {
@@ -93,7 +94,8 @@ TEST(TargetEdit, TooLongWhenTheLongestPathOfTheInstallationDoesNotFit) {
             EXPECT_EQ(message.rfind("The target directory is too long.", 0), 0u);
         }
     }
-    EXPECT_EQ(LongestPathBelow("C:\\Z", ControlData{}), 4u + 1u + 12u + 6u) << "UNINSTAL.EXE, staged";
+    EXPECT_EQ(LongestPathBelow("C:\\Z", ControlData{}), 4u + 1u + 12u + 6u)
+        << "UNINSTAL.EXE, staged";
 }
 
 TEST(Destination, DriveInTheNameIgnoresTheTargetDirectory) {

@@ -50,18 +50,31 @@ TEST(LzFormat, EveryFileSurvivesCompressionAndExpansion) {
 
 TEST(LzFormat, HeaderAndItsDeclaredSize) {
     std::string packed = LzCompress("hello, hello, hello", 'T');
-    EXPECT_EQ(packed.substr(0, 10), std::string("SZDD\x88\xF0\x27\x33" "AT", 10));
+    EXPECT_EQ(packed.substr(0, 10), std::string("SZDD\x88\xF0\x27\x33"
+                                                "AT",
+                                                10));
     struct {
         const char* name;
         std::string head;
         std::optional<std::uint32_t> size;
     } cases[] = {
         {"valid", packed.substr(0, 14), 19},
-        {"size of four bytes, little-endian", std::string("SZDD\x88\xF0\x27\x33" "A\0\x01\x02\x03\x04", 14),
+        {"size of four bytes, little-endian",
+         std::string("SZDD\x88\xF0\x27\x33"
+                     "A\0\x01\x02\x03\x04",
+                     14),
          0x04030201},
         {"shorter than a header", packed.substr(0, 13), std::nullopt},
-        {"another algorithm", std::string("SZDD\x88\xF0\x27\x33" "B\0\0\0\0\0", 14), std::nullopt},
-        {"no magic", std::string("SZDD\x88\xF0\x27\x34" "A\0\0\0\0\0", 14), std::nullopt},
+        {"another algorithm",
+         std::string("SZDD\x88\xF0\x27\x33"
+                     "B\0\0\0\0\0",
+                     14),
+         std::nullopt},
+        {"no magic",
+         std::string("SZDD\x88\xF0\x27\x34"
+                     "A\0\0\0\0\0",
+                     14),
+         std::nullopt},
         {"plain text", "a plain text file", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(LzDeclaredSize(c.head), c.size) << c.name;

@@ -4,7 +4,6 @@
 // glyph take), and no other control covers it. One row per window (the setup dialog once per
 // page). Measured on the live windows, not taken from the design's sizes.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <functional>

@@ -60,7 +60,8 @@ int DrawnTextWidth(HWND control) {
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
     HGDIOBJ old = SelectObject(mem, bitmap);
-    SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+    SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem),
+                 PRF_CLIENT | PRF_ERASEBKGND);
     int left = r.right, right = -1;
     for (int y = 0; y < r.bottom; ++y)
         for (int x = 0; x < r.right; ++x)

@@ -33,11 +33,10 @@ MemEnv& Phonebook() {
 struct Window {
     explicit Window(PhoneBook& book, Env* env) {
         for (const dbase::FieldDef& f : AddressFields())
-            links.push_back(std::make_unique<FieldLink>(book.DataSource1, f.name,
-                                                        [this](const std::string& s) {
-                                                            shown += s.size();
-                                                        }));
-        grid = std::make_unique<GridRows>(book.DataSource2, "LNAME", [] {}, env);
+            links.push_back(std::make_unique<FieldLink>(
+                book.DataSource1, f.name, [this](const std::string& s) { shown += s.size(); }));
+        grid = std::make_unique<GridRows>(
+            book.DataSource2, "LNAME", [] {}, env);
         grid->SetRowCount(4);
     }
     std::vector<std::unique_ptr<FieldLink>> links;

@@ -35,8 +35,8 @@ void Pump() {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int records = 100000;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zkphonebench-" + std::to_string(GetCurrentProcessId()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zkphonebench-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "PHONE.DBF").string();
     {
@@ -88,13 +88,15 @@ int main(int argc, char** argv) {
     const double open = Median(opens), key = Median(keys);
     const double worst = *std::max_element(keys.begin(), keys.end());
     std::printf("phonebook: %d records, DBF %.0f bytes\n", records, dbfSize);
-    std::printf("open_window median %.2f ms (%d rounds); read DBF %llu bytes (%.4f%% of it), "
-                "MDX %llu bytes, DBT %llu bytes\n",
-                open, rounds, static_cast<unsigned long long>(dbf), 100.0 * dbf / dbfSize,
-                static_cast<unsigned long long>(mdx), static_cast<unsigned long long>(dbt));
-    std::printf("search_keystroke median %.3f ms, worst %.3f ms (%zu keys); ratio to 16 ms: "
-                "median %.3f, worst %.3f\n",
-                key, worst, keys.size(), key / 16.0, worst / 16.0);
+    std::printf(
+        "open_window median %.2f ms (%d rounds); read DBF %llu bytes (%.4f%% of it), "
+        "MDX %llu bytes, DBT %llu bytes\n",
+        open, rounds, static_cast<unsigned long long>(dbf), 100.0 * dbf / dbfSize,
+        static_cast<unsigned long long>(mdx), static_cast<unsigned long long>(dbt));
+    std::printf(
+        "search_keystroke median %.3f ms, worst %.3f ms (%zu keys); ratio to 16 ms: "
+        "median %.3f, worst %.3f\n",
+        key, worst, keys.size(), key / 16.0, worst / 16.0);
     delete mainForm;
     std::filesystem::remove_all(dir);
     return 0;

@@ -35,9 +35,9 @@ TEST(AddressTable, BlankPhonebookHasTheSixteenFieldsAndTheLnameTag) {
     EXPECT_EQ(t.IndexNames(), std::vector<std::string>{"LNAME"});
     EXPECT_EQ(t.IndexField(), "LNAME");
     const std::pair<const char*, int> expected[] = {
-        {"FNAME", 15}, {"LNAME", 25},  {"COMPANY", 30}, {"ADDR1", 30},  {"ADDR2", 30},
-        {"CITY", 20},  {"STATE", 2},   {"ZIP", 10},     {"CONTACT", 30}, {"CATEGORY", 2},
-        {"P_WORK", 20}, {"P_HOME", 20}, {"P_TECH", 20},  {"P_FAX", 20},  {"P_MODEM", 20}};
+        {"FNAME", 15},  {"LNAME", 25},  {"COMPANY", 30}, {"ADDR1", 30},   {"ADDR2", 30},
+        {"CITY", 20},   {"STATE", 2},   {"ZIP", 10},     {"CONTACT", 30}, {"CATEGORY", 2},
+        {"P_WORK", 20}, {"P_HOME", 20}, {"P_TECH", 20},  {"P_FAX", 20},   {"P_MODEM", 20}};
     ASSERT_EQ(t.FieldCount(), 16);
     for (int i = 0; i < 15; ++i) {
         SCOPED_TRACE(expected[i].first);

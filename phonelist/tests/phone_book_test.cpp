@@ -57,7 +57,8 @@ TEST_F(PhoneBookTest, CursorsAndSearchBoxStayInStep) {
         {"opened on the first record in LNAME order", [] {}, "ADAMS", "ADAMS", ""},
         {"typing SM finds the first last name from SM; the box keeps its text",
          [&] { TypeSearch("SM"); }, "SMALL", "SMALL", "SM"},
-        {"typing on", [&] {
+        {"typing on",
+         [&] {
              TypeSearch("I");
              firstSmith = book.Table1.RecNo();
          },
@@ -71,7 +72,8 @@ TEST_F(PhoneBookTest, CursorsAndSearchBoxStayInStep) {
         {"PgDn on the last record changes nothing", [&] { book.MoveNext(); }, "ZED", "ZED", "ZZ"},
         {"a click on another name moves the record and empties the box",
          [&] { book.Table2.FindKey("BAKER"); }, "BAKER", "BAKER", ""},
-        {"a click on the name shown changes nothing", [&] {
+        {"a click on the name shown changes nothing",
+         [&] {
              TypeSearch("B");
              book.Table2.FindKey("BAKER");
          },
@@ -79,12 +81,13 @@ TEST_F(PhoneBookTest, CursorsAndSearchBoxStayInStep) {
         {"PgUp", [&] { book.MovePrior(); }, "ADAMS", "ADAMS", ""},
         {"a click on a shared name shows its first record",
          [&] {
-             book.Table2.Last();    // ZED
-             book.Table2.Prior();   // TAYLOR
-             book.Table2.Prior();   // the second SMITH
+             book.Table2.Last();   // ZED
+             book.Table2.Prior();  // TAYLOR
+             book.Table2.Prior();  // the second SMITH
          },
          "SMITH", "SMITH", ""},
-        {"emptying the box by hand finds the first record", [&] {
+        {"emptying the box by hand finds the first record",
+         [&] {
              TypeSearch("T");
              search.clear();
              book.LookForChange(search);

@@ -113,7 +113,8 @@ TEST_F(PhoneListTest, SearchListKeysAndCloseWorkTogether) {
              SendMessageA(g.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(30, row * g.RowHeight() + 2));
          },
          "SMALL", "SMALL", ""},
-        {"Ctrl+PgDn is not the window's", [&] {
+        {"Ctrl+PgDn is not the window's",
+         [&] {
              PhoneList->FindControl("LookFor").SetFocus();  // not the list, which pages itself
              BYTE keys[256];
              GetKeyboardState(keys);
@@ -124,19 +125,22 @@ TEST_F(PhoneListTest, SearchListKeysAndCloseWorkTogether) {
              SetKeyboardState(keys);
          },
          "SMALL", "SMALL", ""},
-        {"F8 answered No deletes nothing", [&] {
+        {"F8 answered No deletes nothing",
+         [&] {
              ui.boxAnswers.push_back(IDNO);
              Key(VK_F8);
          },
          "SMALL", "SMALL", ""},
-        {"F8 answered Yes deletes", [&] {
+        {"F8 answered Yes deletes",
+         [&] {
              ui.boxAnswers.push_back(IDYES);
              Key(VK_F8);
          },
          "SMITH", "SMITH", ""},
-        {"F3 adds a blank record first in order; the list stays", [&] { Key(VK_F3); }, "",
-         "SMITH", ""},
-        {"typing a last name and leaving the field puts it in order", [&] {
+        {"F3 adds a blank record first in order; the list stays", [&] { Key(VK_F3); }, "", "SMITH",
+         ""},
+        {"typing a last name and leaving the field puts it in order",
+         [&] {
              Type("EditFNAME", "joe");
              Type("EditLNAME", "miller");
              PhoneList->FindControl("EditADDR").SetFocus();
@@ -254,9 +258,9 @@ TEST_F(PhoneListTest, TabMovesFromFieldToField) {
 TEST_F(PhoneListTest, TheLabelsAcceleratorsFocusTheirFields) {
     TPhoneList& w = Open();
     const std::pair<char, const char*> cases[] = {
-        {'n', "EditFNAME"}, {'c', "EditCOMPANY"}, {'a', "EditADDR"},    {'i', "EditCITY"},
-        {'t', "EditCONTACT"}, {'w', "EditP_WORK"}, {'h', "EditP_HOME"}, {'e', "EditP_TECH"},
-        {'f', "EditP_FAX"},  {'m', "EditP_MODEM"}, {'s', "MemoNOTES"},  {'r', "LookFor"}};
+        {'n', "EditFNAME"},   {'c', "EditCOMPANY"}, {'a', "EditADDR"},   {'i', "EditCITY"},
+        {'t', "EditCONTACT"}, {'w', "EditP_WORK"},  {'h', "EditP_HOME"}, {'e', "EditP_TECH"},
+        {'f', "EditP_FAX"},   {'m', "EditP_MODEM"}, {'s', "MemoNOTES"},  {'r', "LookFor"}};
     for (const auto& [letter, control] : cases) {
         SCOPED_TRACE(control);
         EXPECT_TRUE(w.PressMnemonic(letter));

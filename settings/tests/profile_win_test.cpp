@@ -226,7 +226,6 @@ TEST_F(ProfileFileTest, GlobalLoadAndSave) {
     EXPECT_NE(saved.find("Buttons4=SETUP"), std::string::npos) << saved;
 }
 
-
 // --- the save replaces the file in one step ------------------------------------------------
 
 const char kOldSettings[] =

@@ -274,7 +274,8 @@ TEST(ReadDefaultOptions, FileContents) {
          [](GlobalSettings& s) {
              for (auto& a : s.Alarms) a.Time = (19 * 60 + 5) * kMinute;
          }},
-        {"times with seconds keep their minute", "[Alarms]\nTime1=19:05:30\nTime2=7:05:30pm\n"
+        {"times with seconds keep their minute",
+         "[Alarms]\nTime1=19:05:30\nTime2=7:05:30pm\n"
          "Time3=07:05:00 PM\n",
          [](GlobalSettings& s) {
              for (auto& a : s.Alarms) a.Time = (19 * 60 + 5) * kMinute;

@@ -38,7 +38,7 @@ using testing::Pump;
 
 // The colour each tool's stand-in glyph is filled with (its bottom-left pixel is magenta, the
 // transparent colour).
-constexpr COLORREF kGlyphColours[] = {RGB(255, 0, 0),   RGB(0, 128, 0), RGB(0, 0, 255),
+constexpr COLORREF kGlyphColours[] = {RGB(255, 0, 0),   RGB(0, 128, 0),   RGB(0, 0, 255),
                                       RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 0)};
 
 // A bar as the setup dialog sees it: six tool buttons, and the glyph buttons with plain
@@ -48,14 +48,20 @@ class StandInBar : public Form, public SetupBar {
     StandInBar() {
         std::vector<ControlDef> c;
         for (int i = 0; i < 6; ++i)
-            c.push_back({.kind = Make<SpeedButton>(), .name = "Tool" + std::to_string(i),
-                         .x = i * 24, .w = 25, .h = 25});
+            c.push_back({.kind = Make<SpeedButton>(),
+                         .name = "Tool" + std::to_string(i),
+                         .x = i * 24,
+                         .w = 25,
+                         .h = 25});
         for (int i = 0; i < 6; ++i)
-            c.push_back({.kind = Make<SpeedButton>(), .name = "Glyph" + std::to_string(i),
-                         .w = 25, .h = 25, .hidden = true});
-        Create({.className = "TStandInBar", .caption = "Zelkit", .x = 10, .y = 10, .w = 200,
-                .h = 60},
-               c);
+            c.push_back({.kind = Make<SpeedButton>(),
+                         .name = "Glyph" + std::to_string(i),
+                         .w = 25,
+                         .h = 25,
+                         .hidden = true});
+        Create(
+            {.className = "TStandInBar", .caption = "Zelkit", .x = 10, .y = 10, .w = 200, .h = 60},
+            c);
         HDC screen = GetDC(nullptr);
         for (int i = 0; i < 6; ++i) {
             HDC mem = CreateCompatibleDC(screen);
@@ -93,8 +99,8 @@ std::string MakeTempDir() {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
     static int n = 0;
-    std::string dir = std::string(base) + "zksetup" + std::to_string(GetCurrentProcessId()) +
-                      "_" + std::to_string(++n) + "\\";
+    std::string dir = std::string(base) + "zksetup" + std::to_string(GetCurrentProcessId()) + "_" +
+                      std::to_string(++n) + "\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     return dir;
 }
@@ -109,7 +115,6 @@ std::string ReadBytes(const std::string& path) {
 bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
 
 class SetupDlgTest : public ::testing::Test {
   protected:
@@ -146,9 +151,7 @@ class SetupDlgTest : public ::testing::Test {
 
     TSetupDlg& Dlg() { return *SetupDlg; }
     Control& C(const std::string& name) { return Dlg().FindControl(name); }
-    ButtonControl& Btn(const std::string& name) {
-        return Dlg().FindControlAs<ButtonControl>(name);
-    }
+    ButtonControl& Btn(const std::string& name) { return Dlg().FindControlAs<ButtonControl>(name); }
     DragListBox& List(const char* name) { return Dlg().FindControlAs<DragListBox>(name); }
     void Click(const std::string& name) { SendMessageA(C(name).Handle(), BM_CLICK, 0, 0); }
     // The centre of item `index` of `list` in its client coordinates.
@@ -193,13 +196,20 @@ TEST_F(SetupDlgTest, ThePagesHoldTheirControlsAndTheTabSetSwitchesThem) {
         int page;
         const char* caption;
     } cases[] = {
-        {"RadioButton1", 0, "No Clock"},          {"RadioButton4", 0, "Time and Date"},
-        {"StayTopChk", 0, "Stay On Top"},         {"SaveBnt", 0, "&Save"},
-        {"AvailButtons", 0, ""},                  {"DfltPhoneBtn", 0, ""},
-        {"Imp5Phone", 1, "Zelkit 5.0 Phonebook"}, {"Imp5Cal", 1, "Zelkit 5.0 Calendar"},
-        {"ExportPhone", 1, "Phonebook as ASCII"}, {"NewPhone", 1, "New Phonebook"},
-        {"NewCal", 1, "New Calendar"},            {"GroupBox3", 2, "Alarm #3"},
-        {"MaskEdit2", 2, "12:00am"},              {"RadioButton10", 2, "Run"},
+        {"RadioButton1", 0, "No Clock"},
+        {"RadioButton4", 0, "Time and Date"},
+        {"StayTopChk", 0, "Stay On Top"},
+        {"SaveBnt", 0, "&Save"},
+        {"AvailButtons", 0, ""},
+        {"DfltPhoneBtn", 0, ""},
+        {"Imp5Phone", 1, "Zelkit 5.0 Phonebook"},
+        {"Imp5Cal", 1, "Zelkit 5.0 Calendar"},
+        {"ExportPhone", 1, "Phonebook as ASCII"},
+        {"NewPhone", 1, "New Phonebook"},
+        {"NewCal", 1, "New Calendar"},
+        {"GroupBox3", 2, "Alarm #3"},
+        {"MaskEdit2", 2, "12:00am"},
+        {"RadioButton10", 2, "Run"},
         {"BitBtn1", 2, "&Save"},
     };
     Dlg().Show();
@@ -292,21 +302,56 @@ TEST_F(SetupDlgTest, DropsOnTheListsInsertMoveAppendAndRemoveWithoutDoubling) {
         bool ontoAvail;
         std::vector<std::string> after;
     } cases[] = {
-        {"new code before the item dropped on", {"CALEN", "PHONE", "NOTES", "SETUP"}, true, 0, 1,
-         false, {"CALEN", "CALCU", "PHONE", "NOTES", "SETUP"}},
-        {"a code already there moves instead", {"CALCU", "PHONE", "NOTES", "SETUP"}, true, 0, 1,
-         false, {"PHONE", "CALCU", "NOTES", "SETUP"}},
+        {"new code before the item dropped on",
+         {"CALEN", "PHONE", "NOTES", "SETUP"},
+         true,
+         0,
+         1,
+         false,
+         {"CALEN", "CALCU", "PHONE", "NOTES", "SETUP"}},
+        {"a code already there moves instead",
+         {"CALCU", "PHONE", "NOTES", "SETUP"},
+         true,
+         0,
+         1,
+         false,
+         {"PHONE", "CALCU", "NOTES", "SETUP"}},
         {"appended below all items", {"CALEN"}, true, 3, -1, false, {"CALEN", "NOTES"}},
-        {"moved to the right goes behind the target", {"CALCU", "CALEN", "PHONE", "NOTES"},
-         false, 0, 2, false, {"CALEN", "PHONE", "CALCU", "NOTES"}},
-        {"moved to the left goes before it", {"CALCU", "CALEN", "PHONE", "NOTES"}, false, 3, 1,
-         false, {"CALCU", "NOTES", "CALEN", "PHONE"}},
-        {"moved to empty space goes to the end", {"CALCU", "CALEN", "PHONE"}, false, 0, -1,
-         false, {"CALEN", "PHONE", "CALCU"}},
+        {"moved to the right goes behind the target",
+         {"CALCU", "CALEN", "PHONE", "NOTES"},
+         false,
+         0,
+         2,
+         false,
+         {"CALEN", "PHONE", "CALCU", "NOTES"}},
+        {"moved to the left goes before it",
+         {"CALCU", "CALEN", "PHONE", "NOTES"},
+         false,
+         3,
+         1,
+         false,
+         {"CALCU", "NOTES", "CALEN", "PHONE"}},
+        {"moved to empty space goes to the end",
+         {"CALCU", "CALEN", "PHONE"},
+         false,
+         0,
+         -1,
+         false,
+         {"CALEN", "PHONE", "CALCU"}},
         {"dropped on itself stays", {"CALCU", "CALEN"}, false, 1, 1, false, {"CALCU", "CALEN"}},
-        {"dropped on Available Buttons is removed", {"CALCU", "CALEN", "PHONE"}, false, 1, -1,
-         true, {"CALCU", "PHONE"}},
-        {"removed also when dropped on an item there", {"CALCU", "CALEN"}, false, 0, 2, true,
+        {"dropped on Available Buttons is removed",
+         {"CALCU", "CALEN", "PHONE"},
+         false,
+         1,
+         -1,
+         true,
+         {"CALCU", "PHONE"}},
+        {"removed also when dropped on an item there",
+         {"CALCU", "CALEN"},
+         false,
+         0,
+         2,
+         true,
          {"CALEN"}},
         {"Available onto Available changes nothing", {"CALCU"}, true, 2, 4, true, {"CALCU"}},
     };
@@ -335,7 +380,6 @@ TEST_F(SetupDlgTest, DropsOnTheListsInsertMoveAppendAndRemoveWithoutDoubling) {
 }
 
 // Real mouse input onto the dialog's lists, and the bar taking the new buttons when it is hidden.
-
 
 POINT ScreenPoint(HWND hwnd, POINT p) {
     ClientToScreen(hwnd, &p);
@@ -462,8 +506,8 @@ TEST_F(SetupDlgTest, BrowsingFillsTheEditsAndQuotesAProgramPathWithBlanks) {
         const char* messageRadio;
         std::string shown;
     } cases[] = {
-        {"Browse1", "C:\\Program Files\\Clock\\ring.exe", "Edit2", "RadioButton6",
-         "RadioButton5", "\"C:\\Program Files\\Clock\\ring.exe\""},
+        {"Browse1", "C:\\Program Files\\Clock\\ring.exe", "Edit2", "RadioButton6", "RadioButton5",
+         "\"C:\\Program Files\\Clock\\ring.exe\""},
         {"Browse3", "C:\\BIN\\RING.BAT", "Edit6", "RadioButton10", "RadioButton9",
          "C:\\BIN\\RING.BAT"},
     };
@@ -518,9 +562,17 @@ TEST_F(SetupDlgTest, NewCalendarAndNewPhonebookCreateEmptyTablesOrReportTheEngin
         std::vector<std::string> fields;
         const char* tag;
     } cases[] = {
-        {"NewCal", "Save New Calendar To", "6.0 Calendar(*.dbf)|*.dbf", Globals().CalendarDir,
-         "MYCAL.DBF", {"DAY", "SMALL_NOTE", "NOTES"}, "DAY"},
-        {"NewPhone", "Save New Phonebook To", "6.0 Phone (*.dbf)|*.dbf", Globals().PhoneDir,
+        {"NewCal",
+         "Save New Calendar To",
+         "6.0 Calendar(*.dbf)|*.dbf",
+         Globals().CalendarDir,
+         "MYCAL.DBF",
+         {"DAY", "SMALL_NOTE", "NOTES"},
+         "DAY"},
+        {"NewPhone",
+         "Save New Phonebook To",
+         "6.0 Phone (*.dbf)|*.dbf",
+         Globals().PhoneDir,
          "MYPHONE.DBF",
          {"FNAME", "LNAME", "COMPANY", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP", "CONTACT",
           "CATEGORY", "P_WORK", "P_HOME", "P_TECH", "P_FAX", "P_MODEM", "NOTES"},

@@ -143,8 +143,7 @@ TEST_F(ZelkitAsOneProgram, TheMinimizeButtonAndAltSpaceNMinimizeTheProgram) {
     const POINT title = {(r.left + r.right) / 2, minimize.y};
     // The bar of a program that a test before this one ended may still lie on that corner.
     ASSERT_TRUE(WaitUntil(
-        [&] { return WindowFromPoint(minimize) == bar && WindowFromPoint(title) == bar; },
-        kWait));
+        [&] { return WindowFromPoint(minimize) == bar && WindowFromPoint(title) == bar; }, kWait));
     struct {
         const char* name;
         std::function<void()> act;

@@ -34,9 +34,7 @@ std::string Zdb() {
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 // The cells of the grid's read-back, [row][col] ("~" greyed, "*" today, ">" current).
-std::vector<std::vector<std::string>> Cells(HWND grid) {
-    return GridCells(TextOf(grid));
-}
+std::vector<std::vector<std::string>> Cells(HWND grid) { return GridCells(TextOf(grid)); }
 
 // The label of the current cell ("" when none is marked).
 std::string CurrentCell(HWND grid) {
@@ -425,8 +423,7 @@ TEST_F(CalendarWindow, TabAndShiftTabTypedInTheMemoMoveOnAndPutNothingIntoIt) {
         SCOPED_TRACE(modifier ? "Shift+Tab" : "Tab");
         Sleep(GetDoubleClickTime() + 50);  // not a double click, which the EDIT ignores
         MouseClick({WindowRectOf(memo).left + 10, WindowRectOf(memo).top + 10});
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == memo; }, kWait))
-            << NameOf(FocusOf(dlg));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == memo; }, kWait)) << NameOf(FocusOf(dlg));
         KeyInput(VK_TAB, modifier);
         EXPECT_TRUE(WaitUntil(
             [&] {
@@ -448,9 +445,8 @@ TEST_F(CalendarWindow, AFailedOpenLeavesTheWindowShowingNoCalendar) {
     ASSERT_TRUE(CopyFileA(table.c_str(), other.c_str(), FALSE));
     Open();
     ASSERT_TRUE(HasCell(grid, "5:Dent"));
-    HANDLE held =
-        CreateFileA(other.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                    nullptr);
+    HANDLE held = CreateFileA(other.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ClickButton(FindChildByName(dlg, "OpenCalBtn"));
     HWND open = WaitForTitledWindow(process->Id(), "#32770", "Open Calendar", kWait);

@@ -1,14 +1,14 @@
 #include "tests/blackbox/driver_win.h"
 
-#include "base/tests/remove_tree_win.h"
-
 #include <shellapi.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "base/tests/remove_tree_win.h"
 
 namespace zk::blackbox {
 
@@ -27,9 +27,9 @@ std::string Narrow(const std::wstring& w) {
 constexpr DWORD kSendTimeoutMs = 2000;
 
 bool EqualsNoCaseAscii(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(),
-                                                  static_cast<int>(a.size()), b.data(),
-                                                  static_cast<int>(b.size())) == CSTR_EQUAL;
+    return a.size() == b.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -314,9 +314,8 @@ HWND WaitForMessageBox(DWORD pid, DWORD ms) {
 std::string UnixPath(const std::string& windowsPath) {
     // Wine's own export of kernel32; absent on Windows.
     using ToUnix = char*(CDECL*)(LPCWSTR);
-    static auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                               "wine_get_unix_file_name")));
+    static auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix) return {};
     std::wstring wide(windowsPath.begin(), windowsPath.end());
     char* unix = toUnix(wide.c_str());
@@ -337,8 +336,8 @@ std::string RunUnixShell(const std::string& command, int* exitCode, DWORD ms) {
     if (unixOut.empty()) return {};
     // Wine starts a Unix program but does not hand its exit status back: the shell writes it
     // after the output, on a line of its own.
-    std::string script = "( " + command + " ) >'" + unixOut + "' 2>&1; echo \"@rc=$?\" >>'" +
-                         unixOut + "'";
+    std::string script =
+        "( " + command + " ) >'" + unixOut + "' 2>&1; echo \"@rc=$?\" >>'" + unixOut + "'";
     // One argument by the rules of a Windows command line: quotes are escaped, and the command
     // must put no backslash before one.
     std::string escaped;

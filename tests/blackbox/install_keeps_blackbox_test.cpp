@@ -59,7 +59,8 @@ class ZelkitCopy : public ::testing::Test {
         for (const std::string& f : FilesBelow(ZelkitOriginals())) {
             if (!only.empty() && std::find(only.begin(), only.end(), f) == only.end()) continue;
             std::string path = target + f;
-            for (std::size_t at = root->Path().size(); (at = path.find('\\', at)) != std::string::npos; ++at)
+            for (std::size_t at = root->Path().size();
+                 (at = path.find('\\', at)) != std::string::npos; ++at)
                 CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
             std::ofstream(path, std::ios::binary) << "older " << f << "\r\n";
         }
@@ -117,9 +118,9 @@ TEST_F(ZelkitCopy, ReinstallKeepsTheUsersTablesAndSettingsAndReplacesTheProgram)
         << "a kept file the user removed comes back";
     // The log names the new program.
     std::string log = ReadWholeFile(target + "UNINSTAL.LOG");
-    EXPECT_NE(log.find("File=" + std::to_string(ReadWholeFile(originals + "ZELKIT.EXE").size()) +
-                       ","),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("File=" + std::to_string(ReadWholeFile(originals + "ZELKIT.EXE").size()) + ","),
+        std::string::npos);
     EXPECT_EQ(log.find("File=16,"), std::string::npos) << "the older program's entry is gone";
 }
 
@@ -167,8 +168,9 @@ TEST_F(ZelkitCopy, AFileHeldOpenByAnotherProgramLeavesTheOlderInstallationByteId
     OlderInstallation({"ZELKIT.EXE", "ZELKIT.INI"});
     const std::string before = TreeSnapshot(target);
     // Open as a running program holds its tables: others may read and write, not delete.
-    HANDLE held = CreateFileA((target + "ZELKIT.EXE").c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA((target + "ZELKIT.EXE").c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Start();
     ExpectLastMessage(target + "ZELKIT.EXE", "Target file can not be created.");
@@ -185,7 +187,8 @@ TEST_F(ZelkitCopy, ADiskOfTheDiskBuilderInstallsEveryFileByteIdentical) {
     // Noise of four letters compresses; noise of all bytes does not and is stored as it is.
     auto noise = [](std::size_t n, unsigned seed, unsigned mask) {
         std::string s(n, '\0');
-        for (char& c : s) c = static_cast<char>('a' + ((seed = seed * 1103515245u + 12345u) >> 16 & mask));
+        for (char& c : s)
+            c = static_cast<char>('a' + ((seed = seed * 1103515245u + 12345u) >> 16 & mask));
         return s;
     };
     const std::vector<std::pair<std::string, std::string>> contents = {
@@ -194,7 +197,9 @@ TEST_F(ZelkitCopy, ADiskOfTheDiskBuilderInstallsEveryFileByteIdentical) {
         {"TEN.TXT", "file 001\r\n"},
         {"FIFTEEN.TXT", "fifteen bytes!!"},
         {"SIXTEEN.TXT", "sixteen bytes!!!"},
-        {"LOOKS.LZ", std::string("SZDD\x88\xF0\x27\x33" "A\0\x10\0\0\0", 14)},
+        {"LOOKS.LZ", std::string("SZDD\x88\xF0\x27\x33"
+                                 "A\0\x10\0\0\0",
+                                 14)},
         {"BIG1.BIN", noise(600000, 1, 255)},
         {"SUB\\BIG2.BIN", noise(600000, 2, 3)},
     };
@@ -208,9 +213,9 @@ TEST_F(ZelkitCopy, ADiskOfTheDiskBuilderInstallsEveryFileByteIdentical) {
     const DWORD exeSize = GetFileSize(exe, nullptr);
     CloseHandle(exe);
     std::string output;
-    const std::string command = "\"" + WindowsPath(ZK_ZKDISK_EXE) + "\" build \"" +
-                                files.Path() + ".\" \"" + out.Path() + "INSTALL.TPL\" \"" +
-                                out.Path() + ".\" --disk-size " + std::to_string(exeSize + 700000) +
+    const std::string command = "\"" + WindowsPath(ZK_ZKDISK_EXE) + "\" build \"" + files.Path() +
+                                ".\" \"" + out.Path() + "INSTALL.TPL\" \"" + out.Path() +
+                                ".\" --disk-size " + std::to_string(exeSize + 700000) +
                                 " --installer \"" + InstallExe() + "\"";
     ASSERT_EQ(RunAndWait(command, 60000, &output), 0) << command << "\n" << output;
     const std::string disk1 = out.Path() + "DISK1\\", disk2 = out.Path() + "DISK2\\";
@@ -266,8 +271,8 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::string line = uninstall;
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &si, &pi));
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, kWait), WAIT_OBJECT_0) << "the first one ends";
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -286,7 +291,8 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(MessageText(done),
               "Zelkit Installation has been removed.\r\rThese files were changed since the "
-              "installation and are kept:\r" + target + "PHONE\\PHONE.DBF");
+              "installation and are kept:\r" +
+                  target + "PHONE\\PHONE.DBF");
     PressButton(done, IDOK);
     WaitUntil([&] { return WaitForAnyDialog(kTitle, 0xFFFF, 0) == nullptr; }, kWait);
 
@@ -297,8 +303,8 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     char value[16] = {};
     GetProfileStringA("Zelkit", "Version", "", value, sizeof value);
     EXPECT_STREQ(value, "") << "its WIN.INI entry is gone";
-    EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA(group.c_str()) == INVALID_FILE_ATTRIBUTES; },
-                          5000))
+    EXPECT_TRUE(WaitUntil(
+        [&] { return GetFileAttributesA(group.c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000))
         << "the group is deleted";
     EXPECT_EQ(RegistryValue(key, "DisplayName"), "") << "the registration is gone";
 
@@ -315,7 +321,8 @@ TEST_F(ZelkitCopy, AnOddGroupNameAndCaptionGetTheirFolderAndShortcut) {
     const std::string oddGroup = "Odd (Group), Two";
     const std::string folder = ProgramsFolder(CSIDL_PROGRAMS) + oddGroup + "\\";
     ini = "[Title]\r\nOdd Test\r\n[Path]\r\n" + target.substr(0, target.size() - 1) +
-          "\r\n[Group]\r\n" + oddGroup + "\r\n[Icons]\r\nREADME.TXT,Read Me (English),()NOTEPAD.EXE\r\n"
+          "\r\n[Group]\r\n" + oddGroup +
+          "\r\n[Icons]\r\nREADME.TXT,Read Me (English),()NOTEPAD.EXE\r\n"
           "README.TXT,\"Quoted\" Caption,()NOTEPAD.EXE\r\n[Disk1]\r\nZELKIT.IN_,README.TXT\r\n"
           "[Commands]\r\nSAYDONE\r\n";
     disk->WriteFile("INSTALL.INI", ini);

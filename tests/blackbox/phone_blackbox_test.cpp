@@ -156,14 +156,15 @@ TEST_F(PhoneBlackbox, TheKeyboardAlwaysHasAControlAfterOpeningAndAfterEveryBoxAn
     KeyInput('M');
     EXPECT_TRUE(Shows("LookFor", "SM")) << Text("LookFor");
     KeyInput(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focusedChild() && NameOf(focusedChild()) != "LookFor"; },
-                          5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return focusedChild() && NameOf(focusedChild()) != "LookFor"; }, 5000));
     KeyInput(VK_TAB, VK_SHIFT);
     EXPECT_TRUE(WaitUntil([&] { return NameOf(focusedChild()) == "LookFor"; }, 5000));
 
     // F8 answered No (the box's N key) on the address: the address has the focus again.
     HWND addr = Child("EditADDR");
-    MouseClick({WindowRectOf(addr).left + 5, (WindowRectOf(addr).top + WindowRectOf(addr).bottom) / 2});
+    MouseClick(
+        {WindowRectOf(addr).left + 5, (WindowRectOf(addr).top + WindowRectOf(addr).bottom) / 2});
     ASSERT_TRUE(WaitUntil([&] { return focusedChild() == addr; }, 5000));
     KeyInput(VK_F8);
     HWND box = WaitForTitledWindow(process->Id(), "#32770", "Confirm", 10000);
@@ -203,7 +204,8 @@ TEST_F(PhoneBlackbox, TheKeyboardAlwaysHasAControlAfterOpeningAndAfterEveryBoxAn
         MouseClick({WindowRectOf(notes).left + 10, WindowRectOf(notes).top + 10});
         ASSERT_TRUE(WaitUntil([&] { return focusedChild() == notes; }, 5000))
             << NameOf(focusedChild()) << ", under the mouse "
-            << NameOf(WindowFromPoint({WindowRectOf(notes).left + 10, WindowRectOf(notes).top + 10}));
+            << NameOf(
+                   WindowFromPoint({WindowRectOf(notes).left + 10, WindowRectOf(notes).top + 10}));
         KeyInput(VK_TAB, modifier);
         EXPECT_TRUE(WaitUntil([&] { return focusedChild() && focusedChild() != notes; }, 5000))
             << NameOf(focusedChild());
@@ -285,7 +287,8 @@ TEST_F(PhoneBlackbox, F3AndALastNameTypedAndLeftTakeTheirPlaceInOrder) {
     Click(Child("EditCOMPANY"), 5, 5);  // leaving the last name posts it in its place
     EXPECT_TRUE(Shows("DBGrid1", "MIDDLETON")) << Text("DBGrid1");
     Key(VK_PRIOR);
-    EXPECT_TRUE(Shows("EditLNAME", *(std::lower_bound(names.begin(), names.end(), "MIDDLETON") - 1)));
+    EXPECT_TRUE(
+        Shows("EditLNAME", *(std::lower_bound(names.begin(), names.end(), "MIDDLETON") - 1)));
     Key(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(phone); }, 10000));
     EndZelkit();
@@ -375,10 +378,12 @@ TEST_F(PhoneBlackbox, APhonebookInUseByAnotherProgramIsReportedAndNotWritten) {
     Process second = Process::Start(other.ExePath(), other.Path());
     HWND bar2 = WaitForTopWindow(second.Id(), "TMainForm", 15000);
     ASSERT_NE(bar2, nullptr);
-    ASSERT_TRUE(WaitUntil([&] {
-        RECT r = WindowRectOf(bar2);
-        return IsWindowVisible(bar2) && r.right - r.left == 24;
-    }, 15000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RECT r = WindowRectOf(bar2);
+            return IsWindowVisible(bar2) && r.right - r.left == 24;
+        },
+        15000));
     PostChar(bar2, 'p');
     HWND phone2 = WaitForOtherTopWindow(second.Id(), "TPhoneList", {}, 20000);
     ASSERT_NE(phone2, nullptr);

@@ -161,8 +161,8 @@ TEST_F(SetupDialogFromOutside, OpensWithAControlFocusedAndTabMovesThroughItsCont
     std::vector<HWND> seen = {focusedChild()};
     for (int i = 0; i < 3; ++i) {
         KeyInput(VK_TAB);
-        ASSERT_TRUE(WaitUntil([&] { return focusedChild() && focusedChild() != seen.back(); },
-                              kWait))
+        ASSERT_TRUE(
+            WaitUntil([&] { return focusedChild() && focusedChild() != seen.back(); }, kWait))
             << "Tab " << i + 1 << " left the focus on " << NameOf(seen.back());
         seen.push_back(focusedChild());
     }

@@ -155,9 +155,9 @@ TEST_F(ZelkitBar, AnAlarmDueNowShowsItsMessageOnTwoLinesOnceWhileTheClockRunsOn)
     folder = std::make_unique<ProgramFolder>(ZelkitExe(), ini);
     // The bar notes the end of each clock tick in its trace file.
     const std::string trace = folder->Path() + "TRACE.TXT";
-    process = std::make_unique<Process>(Process::Start(
-        folder->ExePath(), folder->Path(),
-        {{"ZK_TEST_NOW", "1995-03-07 19:05"}, {"ZK_STARTUP_TRACE", trace}}));
+    process = std::make_unique<Process>(
+        Process::Start(folder->ExePath(), folder->Path(),
+                       {{"ZK_TEST_NOW", "1995-03-07 19:05"}, {"ZK_STARTUP_TRACE", trace}}));
     auto ticksEnded = [&] {
         std::ifstream in(trace);
         std::string line;
@@ -299,8 +299,8 @@ TEST_F(ZelkitBar, ADeviceNameAsTheFolderOfATableOpensTheDialogElsewhereAndTheBar
         for (const char* device : {"CON", "COM1", "AUX"}) {
             SCOPED_TRACE(std::string(tool.key) + "=" + device);
             // The default table is missing, so the tool asks for one at once.
-            HWND bar = StartBar(std::string(kFourButtons) + "[Dirs]\r\n" + tool.key + "=" +
-                                device + "\r\n");
+            HWND bar = StartBar(std::string(kFourButtons) + "[Dirs]\r\n" + tool.key + "=" + device +
+                                "\r\n");
             ASSERT_NE(bar, nullptr);
             PostChar(bar, tool.command);
             HWND dlg = WaitForTitledWindow(process->Id(), "#32770", tool.dialog, 10000);
@@ -310,8 +310,7 @@ TEST_F(ZelkitBar, ADeviceNameAsTheFolderOfATableOpensTheDialogElsewhereAndTheBar
             EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
             EXPECT_TRUE(process->Running());
             DWORD_PTR result = 0;
-            EXPECT_NE(SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result),
-                      0);
+            EXPECT_NE(SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
             process->Kill();
         }
 }

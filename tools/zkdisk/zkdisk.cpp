@@ -86,8 +86,8 @@ int Build(int argc, char** argv) {
     }
     std::uint64_t templateBytes = 0;
     for (const std::string& l : tpl.lines) templateBytes += l.size() + 2 + 20;
-    std::uint64_t reserve = templateBytes + lineBytes +
-                            (installer.empty() ? 0 : fs::file_size(installer));
+    std::uint64_t reserve =
+        templateBytes + lineBytes + (installer.empty() ? 0 : fs::file_size(installer));
     auto disks = SplitOverDisks(lines, diskSize, reserve);
 
     for (std::size_t d = 1; fs::exists(out / ("DISK" + std::to_string(d))); ++d)
@@ -134,8 +134,10 @@ int ExpandAll(int argc, char** argv) {
             bytes += bytesOut.size();
         }
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu files x %d rounds, %llu bytes, %.6f s\n", files.size(), rounds, bytes, seconds);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%zu files x %d rounds, %llu bytes, %.6f s\n", files.size(), rounds, bytes,
+                seconds);
     return 0;
 }
 
@@ -161,10 +163,11 @@ int main(int argc, char** argv) {
             WriteFile(argv[3], *data);
             return 0;
         }
-        std::fprintf(stderr,
-                     "usage: zkdisk build FOLDER TEMPLATE OUT [--disk-size BYTES] [--installer EXE]\n"
-                     "       zkdisk compress FILE OUT | expand FILE OUT\n"
-                     "       zkdisk expand-all FOLDER ROUNDS OUT_DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: zkdisk build FOLDER TEMPLATE OUT [--disk-size BYTES] [--installer EXE]\n"
+            "       zkdisk compress FILE OUT | expand FILE OUT\n"
+            "       zkdisk expand-all FOLDER ROUNDS OUT_DIR\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zkdisk: %s\n", e.what());
