@@ -3,7 +3,7 @@
 set -eu
 pkgs="cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xdotool imagemagick openbox x11-utils
-  libdbd-xbase-perl libsqlite3-dev python3 python3-dbfread python3-dbf python3-mpmath libmuparser-dev mscompress
+  libdbd-xbase-perl libsqlite3-dev python3 python3-dbfread python3-dbf python3-mpmath libmuparser-dev clang-format
   abook calcurse python3-vobject python3-icalendar"
 missing=""
 for p in $pkgs; do

@@ -6,6 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))  # the machine is shared: six at most
 scripts/deps.sh
+scripts/check-format.sh  # the tree is formatted as .clang-format says
 
 cmake -S . -B build/native -DZK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/native -j "$jobs"
