@@ -1,6 +1,7 @@
 // The main dialog: the target directory, Install and Cancel; after the copy it hides and
 // holds the Program Manager conversation (one execute per icon, each awaiting its
 // acknowledgement), then hands over to the final commands.
+#include <windows.h>
 #include <dde.h>
 
 #include <cstring>

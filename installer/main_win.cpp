@@ -1,6 +1,7 @@
 // install.exe: reads INSTALL.INI beside itself, checks the machine, lets the user confirm the
 // target directory and installs (copy, WIN.INI entries, Program Manager group, commands).
 // Started with /uninstall (as UNINSTAL.EXE in a target), it removes that installation.
+#include <windows.h>
 #include <objbase.h>
 
 #include "installer/installer_win.h"

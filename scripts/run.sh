@@ -21,7 +21,8 @@ scripts/wine-session.sh start build/win >/dev/null
 root=$PWD
 trap '"$root/scripts/wine-session.sh" stop "$root/build/win"' EXIT
 . build/win/wine-session.env
-wine=/usr/lib/wine/wine64
+# Without address-space randomization, as cmake/wine-run.sh says why.
+wine=(setarch "$(uname -m)" -R /usr/lib/wine/wine64)
 zdb=build/win/bin/zdb.exe
 # Makes a default table with zdb; a failure stops the script with zdb's own message (wine's
 # debug chatter is switched off, not zdb's output).
@@ -30,7 +31,7 @@ zdb=build/win/bin/zdb.exe
 # never reach its end.
 make_table() {
   local log="$app/.zdb-create.log"
-  if ! WINEDEBUG=-all "$wine" "$zdb" create "$@" >"$log" 2>&1 </dev/null || [ ! -f "$1" ]; then
+  if ! WINEDEBUG=-all "${wine[@]}" "$zdb" create "$@" >"$log" 2>&1 </dev/null || [ ! -f "$1" ]; then
     echo "run.sh: zdb could not create $1" >&2
     cat "$log" >&2
     exit 1
@@ -46,9 +47,9 @@ make_table "$app/PHONE/PHONE.DBF" FNAME:C:15 LNAME:C:25 COMPANY:C:30 ADDR1:C:30 
 cd "$app"
 if [ "${ZK_USE_DISPLAY:-0}" = 1 ]; then
   echo "zelkit is running on $DISPLAY from $app (Exit from its menu, or press x twice on the bar)"
-  $wine ZELKIT.EXE 2>/dev/null
+  "${wine[@]}" ZELKIT.EXE 2>/dev/null
 else
-  $wine ZELKIT.EXE 2>/dev/null &
+  "${wine[@]}" ZELKIT.EXE 2>/dev/null &
   pid=$!
   sleep "${ZK_RUN_SECONDS:-6}"   # start, first paint and the 15-step slide
   shot=$(dirname "$app")/zelkit-screenshot.png

@@ -1,8 +1,8 @@
 // The in-memory profile reads what the system's profile functions read: the same profile texts
 // through MemoryProfile, through Win32Profile on a file (under Wine) and through the system's
 // GetPrivateProfileStringA itself, key by key.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>

@@ -1,8 +1,8 @@
 // The data edit and data memo under Wine, on in-memory and on-disk phone books: what each event
 // leaves in the controls and the cursor, the typing limit, upper case, no echo, the pending
 // change posted before a move; the edit context menu and the status panel.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>

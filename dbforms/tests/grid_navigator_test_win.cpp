@@ -1,8 +1,8 @@
 // The data grid and the navigator under Wine: the grid shows the visible rows of its cursor and
 // moves it by click and keys; the navigator's buttons act on their cursor, are enabled when
 // their action makes sense and carry their hints.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 // Control kinds of their own under Wine: a control class takes messages and notifications
 // through its hooks, containers pass their children's notifications on, hints are tooltips,
 // and the hourglass is restored whichever way the work ends.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 

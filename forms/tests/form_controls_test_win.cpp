@@ -2,8 +2,8 @@
 // the tab set switching a notebook's pages by a real click, and list boxes dragged with real
 // mouse input (SendInput): a drag starts only past the threshold, the drop names its source and
 // point, Escape cancels, and a plain click stays a click.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // The list and edit helpers (forms/lists_win.h, forms/edits_win.h) on real LISTBOX and EDIT
 // controls under Wine.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>

@@ -2,8 +2,8 @@
 // Control that chooses a system window class and its style, decodes its notifications into the
 // table's handlers and says what its mnemonic does. Nothing of the layer names it; the form
 // makes it from its row, and real mouse input and the message loop drive it under Wine.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

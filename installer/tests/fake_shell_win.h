@@ -2,6 +2,7 @@
 // answers the boxes from a script, and never blocks, starts or restarts anything.
 #pragma once
 
+#include <windows.h>
 #include <dde.h>
 
 #include <deque>

@@ -3,8 +3,8 @@
 // fits the control (with the room a button's frame, a check box's box or a picture button's
 // glyph take), and no other control covers it. One row per window (the setup dialog once per
 // page). Measured on the live windows, not taken from the design's sizes.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 // What every window of the program shows, read back from the live windows through Win32 (client
 // area, caption, the controls' texts, the fonts their windows use and how the text is drawn),
 // one row per window: the facts a user sees, not the design tables that produce them.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>

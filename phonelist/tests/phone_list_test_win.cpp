@@ -2,8 +2,8 @@
 // opening, the search box and the list kept in step with the record shown, the keys, the
 // shift rule, closing and freeing, the flag the bar reads, a phonebook that cannot be opened and
 // the edit posted at program end.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <iterator>

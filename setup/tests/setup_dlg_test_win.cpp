@@ -3,8 +3,8 @@
 // choices, the button lists' drops (by their handlers for every case, and by a real mouse drag),
 // the items' drawing, browsing, Save (the file, and a bad time that stops it), the blank tables
 // and the buttons that only answer with a message.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>

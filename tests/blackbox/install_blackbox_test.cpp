@@ -2,6 +2,7 @@
 // installs into a fresh target whose path holds blanks and parentheses; the files equal their
 // originals byte for byte, the WIN.INI entry is set, the Program Manager group holds one
 // shortcut per icon, zelkit is launched and the completion is announced.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 

@@ -2,6 +2,7 @@
 // a missing second disk (prompt, retry, cancel), a target that cannot be created, a corrupt
 // compressed file, requirements not met, an empty target, the main dialog's Cancel and folder
 // picker, and a Program Manager that never answers (a stand-in DDE server in this process).
+#include <windows.h>
 #include <dde.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -4,6 +4,7 @@
 // installation byte-identical; an odd group name and caption get their folder and shortcut; a
 // disk made by the disk builder installs files of every size byte-identical; the uninstaller
 // removes what is as installed and keeps a changed table.
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -213,10 +214,11 @@ TEST_F(ZelkitCopy, ADiskOfTheDiskBuilderInstallsEveryFileByteIdentical) {
     const DWORD exeSize = GetFileSize(exe, nullptr);
     CloseHandle(exe);
     std::string output;
-    const std::string command = "\"" + WindowsPath(ZK_ZKDISK_EXE) + "\" build \"" + files.Path() +
-                                ".\" \"" + out.Path() + "INSTALL.TPL\" \"" + out.Path() +
-                                ".\" --disk-size " + std::to_string(exeSize + 700000) +
-                                " --installer \"" + InstallExe() + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "x" + a temporary string.
+    std::string command = "\"";
+    command += WindowsPath(ZK_ZKDISK_EXE) + "\" build \"" + files.Path() + ".\" \"" + out.Path() +
+               "INSTALL.TPL\" \"" + out.Path() + ".\" --disk-size " +
+               std::to_string(exeSize + 700000) + " --installer \"" + InstallExe() + "\"";
     ASSERT_EQ(RunAndWait(command, 60000, &output), 0) << command << "\n" << output;
     const std::string disk1 = out.Path() + "DISK1\\", disk2 = out.Path() + "DISK2\\";
     std::string builtIni = ReadWholeFile(disk1 + "INSTALL.INI");

@@ -3,8 +3,8 @@
 // index_dump). Each scenario starts zelkit on a fresh copy, opens the phone list with P, drives
 // it by posted keys and clicks, ends zelkit and copies the phonebook out for the checks; the
 // phonebook is also read back here with the table engine.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
