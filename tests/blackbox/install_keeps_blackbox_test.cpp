@@ -317,8 +317,15 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
 }
 
 // The real Program Manager of the system (under Wine: the shell's, which makes Start-menu
-// folders and shortcuts). Last of the file: under Wine, after it, the shell's Program Manager
-// answered no further installer of this process in a fresh session (not found out yet).
+// folders and shortcuts). Last of the file because of Wine, not of the installer: on a desktop
+// this test process started, Wine's desktop explorer.exe (the Program Manager's DDE server)
+// exits during this test (seen with ps: gone about 6 s in; none runs afterwards), so a later
+// installer of this process finds no server to answer its initiate. A new test process starts a
+// desktop again and its installer is answered; with the test's closing of the group's folder
+// windows left out, the desktop stayed and the next installer was answered. The folder windows
+// closed belong to explorer.exe processes of their own, started with the group's path unquoted
+// on their command line; one of them stays behind with a hidden window titled "Desktop". Why the
+// desktop process exits is not found out; the commands sent are valid Program Manager syntax.
 TEST_F(ZelkitCopy, AnOddGroupNameAndCaptionGetTheirFolderAndShortcut) {
     const std::string oddGroup = "Odd (Group), Two";
     const std::string folder = ProgramsFolder(CSIDL_PROGRAMS) + oddGroup + "\\";
