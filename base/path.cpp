@@ -25,6 +25,15 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(DirectoryOf(path).size()); }
 
+std::string TempPathOf(const std::string& path) {
+    std::string name = FileNameOf(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size()) return path + "~";
+    std::string temp = path;
+    temp[path.size() - name.size() + dot + 1] = '~';
+    return temp;
+}
+
 std::string ReplaceExtension(const std::string& path, const std::string& ext) {
     size_t nameStart = DirectoryOf(path).size();
     size_t dot = path.rfind('.');

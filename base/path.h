@@ -15,6 +15,10 @@ std::string DirectoryOf(const std::string& path);
 std::string FileNameOf(const std::string& path);
 // Returns path with the extension of its file name (everything from the last "." after the last
 // separator) replaced by ext (given with its "."); a file name without "." gets ext appended.
+// Returns the name under which a new version of the file at path is written before it replaces
+// the file: the first letter of its extension replaced by '~' ("PHONE.MDX": "PHONE.~DX"), or
+// '~' added to a name without one.
+std::string TempPathOf(const std::string& path);
 std::string ReplaceExtension(const std::string& path, const std::string& ext);
 // Returns dir and name joined with one separator ('/' natively, '\\' on Windows).
 std::string JoinPath(const std::string& dir, const std::string& name);

@@ -21,17 +21,6 @@ namespace {
 using dbase::Field;
 using dbase::Table;
 
-// The name a file is written under before it replaces path, as the engine names its own:
-// the first letter of the extension becomes '~' ("OUT.vcf": "OUT.~cf").
-std::string TempName(const std::string& path) {
-    std::string name = FileNameOf(path);
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot + 1 == name.size()) return path + "~";
-    std::string temp = path;
-    temp[path.size() - name.size() + dot + 1] = '~';
-    return temp;
-}
-
 bool Exists(Env* env, const std::string& path) { return FindNoCase(*env, path).has_value(); }
 
 // An output file written under its temporary name, in pieces of a megabyte, and renamed into
@@ -39,7 +28,7 @@ bool Exists(Env* env, const std::string& path) { return FindNoCase(*env, path).h
 class OutputFile {
   public:
     OutputFile(Env* env, std::string path)
-        : env_(env), path_(std::move(path)), temp_(TempName(path_)) {
+        : env_(env), path_(std::move(path)), temp_(TempPathOf(path_)) {
         file_ = env_->Open(temp_, OpenMode::kCreate);
     }
     ~OutputFile() {
@@ -153,7 +142,7 @@ void Install(MemEnv& mem, const std::string& memPath, const std::string& tablePa
                                      ? dbfTarget
                                      : ReplaceExtension(dbfTarget, name.substr(name.rfind('.')));
             target = FindNoCase(*env, target).value_or(target);
-            std::string temp = TempName(target);
+            std::string temp = TempPathOf(target);
             moves.emplace_back(temp, target);
             if (ext == ".DBF") dbfTemp = temp;
             const std::vector<uint8_t>& bytes = *mem.Contents(from);
@@ -282,7 +271,7 @@ uint64_t ExportTable(const std::string& tablePath, const std::string& outPath, F
     std::string table = FindNoCase(*env, tablePath).value_or(tablePath + ".DBF");
     for (const char* ext : {".DBF", ".DBT", ".MDX"}) {
         if (EqualsNoCase(ReplaceExtension(table, ext), outPath) ||
-            EqualsNoCase(TempName(ReplaceExtension(table, ext)), TempName(outPath))) {
+            EqualsNoCase(TempPathOf(ReplaceExtension(table, ext)), TempPathOf(outPath))) {
             throw Error(outPath + ": is a file of the table " + tablePath);
         }
     }

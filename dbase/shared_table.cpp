@@ -64,15 +64,6 @@ std::string CompanionPath(Env& env, const std::string& dbfPath, const std::strin
     return Companion(env, dbfPath, ext, exists);
 }
 
-std::string TempPathOf(const std::string& path) {
-    std::string name = FileNameOf(path);
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot + 1 == name.size()) return path + "~";
-    std::string temp = path;
-    temp[path.size() - name.size() + dot + 1] = '~';
-    return temp;
-}
-
 std::string BaseNameOf(const std::string& path) {
     std::string name = FileNameOf(path);
     size_t dot = name.rfind('.');

@@ -22,10 +22,6 @@ class Table;
 // the letter case of the DBF's extension.
 std::string CompanionPath(Env& env, const std::string& dbfPath, const std::string& ext,
                           bool* exists);
-// Returns the name under which a new version of the file at path is written before it replaces
-// the file: the first letter of its extension replaced by '~' ("PHONE.MDX": "PHONE.~DX"), or
-// '~' added to a name without one.
-std::string TempPathOf(const std::string& path);
 // Returns the file name of path without its extension, upper case.
 std::string BaseNameOf(const std::string& path);
 
