@@ -196,7 +196,6 @@ TEST_F(ZelkitBar, AnAlarmDueNowShowsItsMessageOnTwoLinesOnceWhileTheClockRunsOn)
 TEST_F(ZelkitBar, AnyOtherKeyOpensTheMenuAndXThenChoosesExit) {
     HWND bar = StartBar(kFourButtons);
     ASSERT_NE(bar, nullptr);
-    RECT r = WindowRectOf(bar);
     PostChar(bar, 'X');
     HWND menu = nullptr;
     ASSERT_TRUE(WaitUntil(
@@ -207,6 +206,9 @@ TEST_F(ZelkitBar, AnyOtherKeyOpensTheMenuAndXThenChoosesExit) {
         },
         5000));
     RECT m = WindowRectOf(menu);
+    // The bar's place as the menu was opened from it: under a window manager the bar may still
+    // be settled after its start (a place read before the key can be a stale one).
+    RECT r = WindowRectOf(bar);
     // Opened at (left + 10, top + 40); the system moves a menu that would leave the screen, so
     // near the corner it is anchored on that point from the left or above.
     POINT at = {r.left + 10, r.top + 40};
