@@ -36,6 +36,10 @@ DWORD TaskEntryStyle() {
     return wine ? WS_EX_APPWINDOW : 0;
 }
 
+Application::Application() {
+    SetMessageErrorHandler([](const std::exception* e) { App().ShowException(e); });
+}
+
 Application& Application::Get() {
     static Application app;
     return app;

@@ -108,7 +108,8 @@ class Application {
     bool ManualTimers() const { return manualTimers_; }
 
   private:
-    Application() = default;
+    // Sets the default error box as the answer to what escapes a window's message.
+    Application();
     friend class Form;
     friend LRESULT CALLBACK AppWindowProc(HWND, UINT, WPARAM, LPARAM);
     void HideForMinimize();

@@ -110,41 +110,7 @@ bool LeavesUserData(const std::string& cls) {
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
-// The window procedure
-
-// Serves every window of the layer: forms, the layer's control classes and the standard
-// controls it subclasses. The object is kept in GWLP_USERDATA, which Wine reads without asking
-// its server (a window property is a server request, and the lookup runs for every message); a
-// standard control's class leaves the user data to the program. A control of any other
-// registered class (a tab control, a class a plain Control names) may use its user data itself,
-// so it keeps its object in a property and is served by PropertyWindowProc, the same procedure
-// but for the lookup.
-LRESULT ServeMessage(WindowObject* object, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (!object) return DefWindowProcA(hwnd, msg, wp, lp);
-    LRESULT result = 0;
-    App().Guard([&] { result = object->WindowMessage(msg, wp, lp); });
-    if (msg == WM_NCDESTROY) object->DetachWindow();
-    return result;
-}
-
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    WindowObject* object = nullptr;
-    if (msg == WM_NCCREATE) {
-        object = static_cast<WindowObject*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        if (object) {
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-            object->AttachWindow(hwnd);
-        }
-    } else {
-        object = reinterpret_cast<WindowObject*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    }
-    return ServeMessage(object, hwnd, msg, wp, lp);
-}
-
-LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return ServeMessage(static_cast<WindowObject*>(GetPropA(hwnd, kControlProp)), hwnd, msg, wp,
-                        lp);
-}
+// The layer's control classes
 
 void RegisterControlClass(const std::string& name, UINT classStyle, HBRUSH background,
                           HCURSOR cursor) {
@@ -161,8 +127,6 @@ void RegisterControlClass(const std::string& name, UINT classStyle, HBRUSH backg
     if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error("forms: cannot register the window class " + name);
 }
-
-// ---------------------------------------------------------------------------------------------
 
 // ---------------------------------------------------------------------------------------------
 // Control
@@ -197,16 +161,11 @@ void Control::CreateWindowFor(const ControlDef& def, int id, HWND parent) {
     HFONT f = font_ ? font_ : owner_.font_;
     if (f) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     if (!layerClass) {
-        // Subclassed once: from now on the layer's window procedure sees its messages first.
-        byProperty_ = !LeavesUserData(cls);
-        if (byProperty_)
-            SetPropA(h, kControlProp, static_cast<WindowObject*>(this));
-        else
-            SetWindowLongPtrA(h, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(static_cast<WindowObject*>(this)));
-        oldProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            h, GWLP_WNDPROC,
-            reinterpret_cast<LONG_PTR>(byProperty_ ? PropertyWindowProc : WindowProc)));
+        // Subclassed once: from now on the layer's window procedure sees its messages first. A
+        // standard control's class leaves the user data to the program; any other registered
+        // class (a tab control, a class a plain Control names) may use its own.
+        slot_ = LeavesUserData(cls) ? ObjectSlot::UserData : ObjectSlot::Property;
+        oldProc_ = SubclassWindow(h, *this, slot_);
     }
     if (!hint_.empty()) owner_.SetControlHint(*this, hint_);
 }
@@ -217,11 +176,7 @@ void Control::DetachWindow() {
     HWND h = hwnd_;
     if (!h) return;
     if (oldProc_) {
-        if (byProperty_)
-            RemovePropA(h, kControlProp);
-        else
-            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
+        UnsubclassWindow(h, oldProc_, slot_);
     } else {
         SetWindowLongPtrA(h, GWLP_USERDATA, 0);
     }

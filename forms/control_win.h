@@ -1,9 +1,9 @@
-// The control base of the forms layer: a control's design (ControlDef), the object behind every
-// window of the layer (WindowObject, served by the layer's one window procedure), and Control,
-// the base of every control kind. Every kind, standard or not, is a class derived from Control
-// in a file of its own (label_win.h, button_win.h, edit_win.h, ...), named in its design row
-// (ControlDef::kind = zk::Make<zk::Button>()): the class chooses the window class and style,
-// decodes the notifications into the table's handlers and says what its mnemonic does.
+// The control base of the forms layer: a control's design (ControlDef) and Control, the base of
+// every control kind, a WindowObject (window_object_win.h) served by the one window procedure.
+// Every kind, standard or not, is a class derived from Control in a file of its own
+// (label_win.h, button_win.h, edit_win.h, ...), named in its design row (ControlDef::kind =
+// zk::Make<zk::Button>()): the class chooses the window class and style, decodes the
+// notifications into the table's handlers and says what its mnemonic does.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +16,7 @@
 
 #include "forms/component_win.h"
 #include "forms/paint_win.h"  // Bevel
+#include "forms/window_object_win.h"
 
 namespace zk {
 
@@ -84,24 +85,6 @@ struct ControlDef {
     // The window's typed reference to the control (a zk::ControlRef<T> member of the form),
     // set when the control is made; nullptr: none.
     ControlRefBase* ref = nullptr;
-};
-
-// The object behind a window of this layer (a form or a control), as the layer's one window
-// procedure sees it: the procedure records the object for the window (at WM_NCCREATE for the
-// layer's own window classes, when the layer subclasses a control of another class), hands it
-// every message and forgets it after WM_NCDESTROY. What escapes a message's handling is caught
-// there (Application::Guard): no C++ exception unwinds through user32.
-class WindowObject {
-  public:
-    virtual ~WindowObject() = default;
-
-  private:
-    friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK PropertyWindowProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT ServeMessage(WindowObject*, HWND, UINT, WPARAM, LPARAM);
-    virtual void AttachWindow(HWND hwnd) = 0;
-    virtual LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
-    virtual void DetachWindow() = 0;
 };
 
 // Registers a window class of the layer for control classes that draw themselves: its windows
@@ -208,9 +191,9 @@ class Control : public Component, public WindowObject {
     ControlHandlers handlers_;
     HWND hwnd_ = nullptr;
     int id_ = 0;
-    WNDPROC oldProc_ = nullptr;  // the subclassed class's procedure
-    bool byProperty_ = false;    // the object is found through a window property
-    std::string windowClass_;    // UseWindowClass
+    WNDPROC oldProc_ = nullptr;               // the subclassed class's procedure
+    ObjectSlot slot_ = ObjectSlot::UserData;  // where a subclassed window keeps its object
+    std::string windowClass_;                 // UseWindowClass
     DWORD extraStyle_ = 0, extraExStyle_ = 0;
     std::string hint_;
     HFONT font_ = nullptr;

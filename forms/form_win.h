@@ -29,8 +29,9 @@
 //   A new kind is written the same way (control_win.h says how); no switch grows.
 // - Handlers: Bind(&Form::Member) makes the handler of any event; ControlRef gives the window
 //   its controls, typed, without a look-up by name.
-// - Messages: one window procedure serves every window of the layer. A form's go to its
-//   virtual WndProc (an override calls Form::WndProc for the rest), which runs the tables'
+// - Messages: one window procedure (window_object_win.h: the object behind a window,
+//   subclassing, dialogs made from resources) serves every window of the layer. A form's go to
+//   its virtual WndProc (an override calls Form::WndProc for the rest), which runs the tables'
 //   handlers; a control's go to its OnMessage, then its kind's DefaultMessage; notifications
 //   about a control to its OnNotify, then its kind (CommandNotified). Containers (Panel,
 //   ControlDef::parent) pass their children's notifications to the form.

@@ -13,8 +13,6 @@
 
 namespace zk {
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 namespace detail {
@@ -28,7 +26,6 @@ constexpr UINT kMsgActivateForm = WM_APP + 0x3A1;
 
 constexpr const char* kAppWindowClass = "ZkApplication";
 constexpr const char* kNameProp = "ZkName";
-constexpr const char* kControlProp = "ZkControl";
 constexpr int kFirstControlId = 100;
 constexpr UINT kFirstMenuId = 1000;
 constexpr UINT kMenuIdsPerMenu = 100;

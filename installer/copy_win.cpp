@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "installer/dialog_win.h"
+#include "forms/window_object_win.h"
 #include "installer/lz_format.h"
 
 namespace zk::install {
@@ -172,107 +172,109 @@ ExpandResult ExpandFile(Installer& in, HWND owner, int diskNumber, const std::st
 
 namespace {
 
-constexpr char kPercentProp[] = "ZkPercent";
-constexpr char kOldProcProp[] = "ZkOldProc";
-
-void DrawBar(HWND frame) {
-    int percent = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropA(frame, kPercentProp)));
-    RECT r;
-    GetClientRect(frame, &r);
-    r.right = ProgressRight(r.right, percent);
-    HDC dc = GetDC(frame);
-    HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
-    HGDIOBJ old = SelectObject(dc, navy);
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, old);
-    DeleteObject(navy);
-    ReleaseDC(frame, dc);
-}
-
-// The progress frame draws the bar again after its own painting.
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kOldProcProp));
-    if (msg == WM_NCDESTROY) {
-        RemovePropA(hwnd, kPercentProp);
-        RemovePropA(hwnd, kOldProcProp);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-        return CallWindowProcA(old, hwnd, msg, wp, lp);
+// The progress frame (a static control of the dialog) draws the bar again after its own
+// painting.
+class ProgressFrame : public SubclassedWindow {
+  public:
+    void SetPercent(int percent) {
+        percent_ = percent;
+        DrawBar();
     }
-    LRESULT result = CallWindowProcA(old, hwnd, msg, wp, lp);
-    if (msg == WM_PAINT) DrawBar(hwnd);
-    return result;
-}
 
-class CopyDialog : public Dialog {
+  protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        if (msg != WM_PAINT) return false;
+        result = ClassMessage(msg, wp, lp);
+        DrawBar();
+        return true;
+    }
+
+  private:
+    void DrawBar() {
+        HWND frame = Handle();
+        if (!frame) return;
+        RECT r;
+        GetClientRect(frame, &r);
+        r.right = ProgressRight(r.right, percent_);
+        HDC dc = GetDC(frame);
+        HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
+        HGDIOBJ old = SelectObject(dc, navy);
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        SelectObject(dc, old);
+        DeleteObject(navy);
+        ReleaseDC(frame, dc);
+    }
+
+    int percent_ = 0;
+};
+
+class CopyDialog : public ResourceDialog {
   public:
     explicit CopyDialog(Installer& in) : in_(in), cursor_(in.data.Disks) {}
     INT_PTR Run(HWND parent) { return RunModal("INSTALL_DIALOG", parent); }
 
   protected:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM) override {
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
         switch (msg) {
-            case WM_INITDIALOG: {
-                HWND frame = GetDlgItem(Hwnd(), kProgressFrame);
-                SetPropA(frame, kOldProcProp,
-                         reinterpret_cast<HANDLE>(GetWindowLongPtrA(frame, GWLP_WNDPROC)));
-                SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc));
-                SetDlgItemTextA(Hwnd(), kPercentText, "");
-                SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
+            case WM_INITDIALOG:
+                frame_.Subclass(GetDlgItem(Handle(), kProgressFrame));
+                SetDlgItemTextA(Handle(), kPercentText, "");
+                SetTimer(Handle(), kCopyTimer, kTickMs, nullptr);
                 SetProgress(0);
-                return TRUE;
-            }
+                result = TRUE;
+                return true;
             case WM_TIMER:
-                if (wp == kCopyTimer) Tick();
-                return TRUE;
+                if (wp != kCopyTimer) return false;
+                Tick();
+                return true;
             case WM_COMMAND:
                 if (LOWORD(wp) == IDCANCEL) {
-                    KillTimer(Hwnd(), kCopyTimer);
-                    EndDialog(Hwnd(), IDCANCEL);
+                    KillTimer(Handle(), kCopyTimer);
+                    EndDialog(Handle(), IDCANCEL);
                 }
-                return TRUE;
+                return true;
         }
-        return FALSE;
+        return false;
     }
 
   private:
     void Tick() {
-        KillTimer(Hwnd(), kCopyTimer);
+        KillTimer(Handle(), kCopyTimer);
         if (cursor_.Done()) {
-            EndDialog(Hwnd(), IDOK);
+            EndDialog(Handle(), IDOK);
             return;
         }
-        switch (ExpandFile(in_, Hwnd(), cursor_.DiskNumber(), in_.data.SourceDir,
+        switch (ExpandFile(in_, Handle(), cursor_.DiskNumber(), in_.data.SourceDir,
                            in_.data.TargetDir, cursor_.Current())) {
             case ExpandResult::Expanded:
                 ++in_.data.CopiedFiles;
                 SetProgress(ProgressPercent(in_.data.CopiedFiles, in_.data.TotalFiles));
                 cursor_.Advance();
                 if (cursor_.Done()) {
-                    EndDialog(Hwnd(), IDOK);
+                    EndDialog(Handle(), IDOK);
                     return;
                 }
                 break;
             case ExpandResult::Retry:
                 break;
             case ExpandResult::Cancel:
-                EndDialog(Hwnd(), IDCANCEL);
+                EndDialog(Handle(), IDCANCEL);
                 return;
             case ExpandResult::Quit:
-                EndDialog(Hwnd(), IDABORT);
+                EndDialog(Handle(), IDABORT);
                 return;
         }
-        SetTimer(Hwnd(), kCopyTimer, kTickMs, nullptr);
+        SetTimer(Handle(), kCopyTimer, kTickMs, nullptr);
     }
 
     void SetProgress(int percent) {
-        HWND frame = GetDlgItem(Hwnd(), kProgressFrame);
-        SetPropA(frame, kPercentProp, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(percent)));
-        DrawBar(frame);
-        SetDlgItemTextA(Hwnd(), kPercentText, (std::to_string(percent) + "%").c_str());
+        frame_.SetPercent(percent);
+        SetDlgItemTextA(Handle(), kPercentText, (std::to_string(percent) + "%").c_str());
     }
 
     Installer& in_;
     CopyOrder cursor_;
+    ProgressFrame frame_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "installer/dialog_win.h"
+#include "forms/window_object_win.h"
 #include "installer/installer_win.h"
 
 namespace zk::install {
@@ -18,72 +18,74 @@ constexpr int kBrowseButton = 102;
 constexpr UINT_PTR kIconTimer = 1;
 constexpr UINT kIconTickMs = 100;
 
-class MainDialog : public Dialog {
+class MainDialog : public ResourceDialog {
   public:
     explicit MainDialog(Installer& in) : in_(in) {}
 
     void Run() {
         if (!CreateModeless("MAIN_DIALOG", nullptr)) return;
-        ShowWindow(Hwnd(), SW_SHOW);
+        ShowWindow(Handle(), SW_SHOW);
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            if (Hwnd() && IsDialogMessageA(Hwnd(), &msg)) continue;
+            if (Handle() && IsDialogMessageA(Handle(), &msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
     }
 
   protected:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         switch (msg) {
             case WM_INITDIALOG:
-                SetDlgItemTextA(Hwnd(), kTargetEdit, in_.data.TargetDir.c_str());
-                SetWindowTextA(Hwnd(), in_.data.Title.c_str());
-                oldIcon_ = reinterpret_cast<HICON>(GetClassLongPtrA(Hwnd(), GCLP_HICON));
+                SetDlgItemTextA(Handle(), kTargetEdit, in_.data.TargetDir.c_str());
+                SetWindowTextA(Handle(), in_.data.Title.c_str());
+                oldIcon_ = reinterpret_cast<HICON>(GetClassLongPtrA(Handle(), GCLP_HICON));
                 SetClassLongPtrA(
-                    Hwnd(), GCLP_HICON,
+                    Handle(), GCLP_HICON,
                     reinterpret_cast<LONG_PTR>(LoadIconA(GetModuleHandleA(nullptr), "ICON")));
-                return TRUE;
+                result = TRUE;  // the focus goes to the first tab stop
+                return true;
             case WM_COMMAND:
                 switch (LOWORD(wp)) {
                     case kBrowseButton:
                         Browse();
-                        return TRUE;
+                        return true;
                     case IDOK:
                         Install();
-                        return TRUE;
+                        return true;
                     case IDCANCEL:
-                        DestroyWindow(Hwnd());
-                        return TRUE;
+                        DestroyWindow(Handle());
+                        return true;
                 }
-                return FALSE;
+                return false;
             case WM_DESTROY:
-                SetClassLongPtrA(Hwnd(), GCLP_HICON, reinterpret_cast<LONG_PTR>(oldIcon_));
+                SetClassLongPtrA(Handle(), GCLP_HICON, reinterpret_cast<LONG_PTR>(oldIcon_));
                 TerminateDDE();
                 PostQuitMessage(0);
-                return TRUE;
+                return false;  // the dialog class's own clean-up runs too
             case WM_DDE_ACK:
                 OnAck(reinterpret_cast<HWND>(wp), lp);
-                return TRUE;
+                return true;
             case WM_DDE_TERMINATE:
                 OnTerminate(reinterpret_cast<HWND>(wp));
-                return TRUE;
+                return true;
             case WM_TIMER:
-                if (wp == kIconTimer) IconTick();
-                return TRUE;
+                if (wp != kIconTimer) return false;
+                IconTick();
+                return true;
         }
-        return FALSE;
+        return false;
     }
 
   private:
     void Browse() {
         std::string folder;
-        if (in_.shell.ChooseFolder(Hwnd(), folder))
-            SetDlgItemTextA(Hwnd(), kTargetEdit, folder.c_str());
+        if (in_.shell.ChooseFolder(Handle(), folder))
+            SetDlgItemTextA(Handle(), kTargetEdit, folder.c_str());
     }
 
     void Install() {
-        HWND edit = GetDlgItem(Hwnd(), kTargetEdit);
+        HWND edit = GetDlgItem(Handle(), kTargetEdit);
         std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
         text.resize(static_cast<std::size_t>(
             GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
@@ -97,28 +99,29 @@ class MainDialog : public Dialog {
         std::string tooLong = TargetTooLongMessage(*target, in_.data);
         if (!tooLong.empty()) {
             // Refused before anything is created; the user shortens it.
-            in_.shell.Message(Hwnd(), tooLong, in_.data.Title, MB_ICONEXCLAMATION | MB_OK);
+            in_.shell.Message(Handle(), tooLong, in_.data.Title, MB_ICONEXCLAMATION | MB_OK);
             SetFocus(edit);
             return;
         }
         in_.files.MakeDirs(*target, false);
         in_.data.TargetDir = *target + "\\";
-        INT_PTR copied = in_.data.TotalFiles > 0 ? RunCopyDialog(in_, Hwnd()) : IDOK;
+        INT_PTR copied = in_.data.TotalFiles > 0 ? RunCopyDialog(in_, Handle()) : IDOK;
         if (copied == IDABORT) return;  // a failure already ended the installer
         if (copied != IDOK) {
-            ShowWindow(Hwnd(), SW_HIDE);
+            ShowWindow(Handle(), SW_HIDE);
             in_.shell.Beep(MB_ICONHAND);
-            in_.shell.Message(Hwnd(), "Installation aborted.", in_.data.Title, MB_ICONSTOP | MB_OK);
+            in_.shell.Message(Handle(), "Installation aborted.", in_.data.Title,
+                              MB_ICONSTOP | MB_OK);
             in_.shell.Quit();
             return;
         }
-        if (!CommitFiles(in_, Hwnd())) return;
+        if (!CommitFiles(in_, Handle())) return;
         WriteProfileEntries(in_.data);
         RecordInstallation(in_);
         if (!InitiateDDE()) return;
-        ShowWindow(Hwnd(), SW_HIDE);
+        ShowWindow(Handle(), SW_HIDE);
         icon_ = 0;
-        SetTimer(Hwnd(), kIconTimer, kIconTickMs, nullptr);
+        SetTimer(Handle(), kIconTimer, kIconTickMs, nullptr);
     }
 
     // --- the Program Manager conversation ---
@@ -127,12 +130,12 @@ class MainDialog : public Dialog {
         ddeState_ = WM_DDE_INITIATE;
         ATOM application = GlobalAddAtomA("PROGMAN");
         ATOM topic = GlobalAddAtomA("PROGMAN");
-        in_.shell.BroadcastInitiate(Hwnd(), application, topic);
+        in_.shell.BroadcastInitiate(Handle(), application, topic);
         GlobalDeleteAtom(application);
         GlobalDeleteAtom(topic);
         ddeState_ = 0;
         if (server_) return true;
-        in_.shell.Message(Hwnd(), "DDE link to Program Manager\rcan not be established.",
+        in_.shell.Message(Handle(), "DDE link to Program Manager\rcan not be established.",
                           in_.data.Title, MB_ICONSTOP | MB_OK);
         in_.shell.Quit();
         return false;
@@ -144,7 +147,7 @@ class MainDialog : public Dialog {
             if (!server_)
                 server_ = from;
             else
-                PostMessageA(from, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(Hwnd()), 0);
+                PostMessageA(from, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(Handle()), 0);
             GlobalDeleteAtom(LOWORD(lp));
             GlobalDeleteAtom(HIWORD(lp));
             return;
@@ -155,7 +158,7 @@ class MainDialog : public Dialog {
         if (ddeState_ != WM_DDE_EXECUTE || from != server_) return;
         GlobalFree(reinterpret_cast<HGLOBAL>(commands));
         ddeState_ = 0;
-        SetFocus(Hwnd());
+        SetFocus(Handle());
     }
 
     void OnTerminate(HWND from) {
@@ -170,7 +173,7 @@ class MainDialog : public Dialog {
         HWND server = server_;
         server_ = nullptr;
         if (server && IsWindow(server))
-            PostMessageA(server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(Hwnd()), 0);
+            PostMessageA(server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(Handle()), 0);
     }
 
     void IconTick() {
@@ -179,7 +182,7 @@ class MainDialog : public Dialog {
             return;
         }
         if (icon_ >= in_.data.Icons.size()) {
-            KillTimer(Hwnd(), kIconTimer);
+            KillTimer(Handle(), kIconTimer);
             TerminateDDE();
             RunCommands(in_);
             in_.shell.Quit();
@@ -197,7 +200,7 @@ class MainDialog : public Dialog {
         }
         std::memcpy(GlobalLock(memory), command.c_str(), command.size() + 1);
         GlobalUnlock(memory);
-        if (!PostMessageA(server_, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(Hwnd()),
+        if (!PostMessageA(server_, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(Handle()),
                           reinterpret_cast<LPARAM>(memory))) {
             GlobalFree(memory);
             Interrupted();
@@ -209,10 +212,10 @@ class MainDialog : public Dialog {
     }
 
     void Interrupted() {
-        KillTimer(Hwnd(), kIconTimer);
+        KillTimer(Handle(), kIconTimer);
         ddeState_ = 0;
         in_.shell.Beep(MB_ICONHAND);
-        in_.shell.Message(Hwnd(), "DDE link to Program Manager interrupted.", in_.data.Title,
+        in_.shell.Message(Handle(), "DDE link to Program Manager interrupted.", in_.data.Title,
                           MB_ICONSTOP | MB_OK);
         in_.shell.Quit();
     }

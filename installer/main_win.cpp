@@ -4,12 +4,25 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "forms/window_object_win.h"
 #include "installer/installer_win.h"
+
+namespace {
+
+// What escapes a dialog's message is shown and ends the installer: the installation is not
+// run on half done.
+void ShowErrorAndEnd(const std::exception* e) {
+    MessageBoxA(nullptr, e ? e->what() : "Unexpected error.", "Install", MB_ICONSTOP | MB_OK);
+    ExitProcess(1);
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace zk::install;
     // An empty drive fails the open, which leads to the installer's own disk prompt.
     SetErrorMode(SEM_FAILCRITICALERRORS);
+    zk::SetMessageErrorHandler(ShowErrorAndEnd);
     Ctl3d ctl3d;
     RealShell shell(ctl3d);
     // Before COM: its hidden window would not answer an installer's Program Manager broadcast

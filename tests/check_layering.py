@@ -22,6 +22,8 @@ none, 2 when ROOT is not a source tree. The rules (ARCHITECTURE.md describes why
    programs: RULES gives no tool another tool's folder, which the check verifies.
 7. Every include of the tree's own files, test code's too, is written from the root
    ("calculator/evaluator.h", not "evaluator.h" or "../calculator/evaluator.h").
+8. A single file RULES gives a folder (a header of a folder it may not include as a whole)
+   includes only what that folder may include itself: it brings nothing more along.
 
 Test code is everything in a folder named tests, bench or fuzz (anywhere), and the top folders
 tests/ and bench/: it may include anything.
@@ -47,8 +49,9 @@ RULES = {
     "calendar": LAYERS,
     "phonelist": LAYERS,
     "launcher": LAYERS + ZELKIT_TOOLS,
-    # install.exe runs with nothing of zelkit's beside it: it includes nothing outside itself.
-    "installer": [],
+    # install.exe runs with nothing of zelkit's beside it: of the tree it uses only the object
+    # behind a window and the one window procedure, which need nothing but user32.
+    "installer": ["forms/window_object_win.h"],
     # zkconv: the engine and the two tables' layouts (portable headers of their tools), not the
     # tools themselves, so that it is no tool reaching into another.
     "convert": ["base", "dbase", "calendar/calendar_table.h", "phonelist/address_table.h"],
@@ -187,8 +190,29 @@ def check_file(root, rel, violations):
                                f"'{top}/' may include only {may}"))
 
 
+def check_single_files(root, violations):
+    """Rule 8: what a folder may include file by file includes nothing more the folder may not."""
+    for top, rules in sorted(RULES.items()):
+        for rule in rules:
+            if "/" not in rule or not os.path.isfile(os.path.join(root, rule)):
+                continue
+            with open(os.path.join(root, rule), encoding="utf-8", errors="replace") as f:
+                lines = f.readlines()
+            for number, line in enumerate(lines, 1):
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"':
+                    continue
+                target = resolve(root, rule, m.group(2))
+                if target is None or target == rule or allowed(top, target):
+                    continue
+                violations.append((rule, number, f'"{m.group(2)}"',
+                                   f"'{top}/' may include this file alone: it brings along "
+                                   f"'{target}', which '{top}/' may not include"))
+
+
 def check_tree(root):
     violations = []
+    check_single_files(root, violations)
     for directory, dirs, files in os.walk(root):
         rel_dir = os.path.relpath(directory, root).replace(os.sep, "/")
         if rel_dir == ".":

@@ -19,6 +19,7 @@ BASE_TREE = {
     "forms/paint_win.h": "#pragma once\n#include <windows.h>\n",
     "forms/clock.h": "#pragma once\n",
     "forms/internal_win.h": "#pragma once\n#include <windows.h>\n",
+    "forms/window_object_win.h": "#pragma once\n#include <windows.h>\n#include <exception>\n",
     "dbforms/data_grid_win.h": '#pragma once\n#include "forms/form_win.h"\n',
     "forms/tests/fake_ui_win.h": '#pragma once\n#include "forms/form_win.h"\n',
     "settings/settings.h": '#pragma once\n#include "base/env.h"\n',
@@ -57,14 +58,19 @@ class PlantedViolations(unittest.TestCase):
             # Relative: resolved, so that it does not slip past the folder's rule.
             ("installer/copy_win.cpp", '#include "../launcher/main_form_win.h"\n',
              "'installer/' may include only", 2),
-            ("installer/dialog_win.cpp", '#include "forms/form_win.h"\n',
+            ("installer/main_dialog_win.cpp", '#include "forms/form_win.h"\n',
              "'installer/' may include only"),
-            # The installer uses nothing of the tree outside itself, the forms primitives and
-            # base included.
-            ("installer/dialog_win.cpp", '#include "forms/paint_win.h"\n',
-             "'installer/' may include only nothing"),
+            # The installer uses nothing of the tree outside itself but the window primitive:
+            # not the rest of the forms layer, not base.
+            ("installer/main_dialog_win.cpp", '#include "forms/paint_win.h"\n',
+             "'installer/' may include only forms/window_object_win.h"),
             ("installer/copy_win.cpp", '#include "base/env.h"\n',
-             "'installer/' may include only nothing"),
+             "'installer/' may include only forms/window_object_win.h"),
+            # ...nor through that primitive: what a folder may include alone brings nothing
+            # along.
+            ("forms/window_object_win.h",
+             '#pragma once\n#include <windows.h>\n#include "forms/paint_win.h"\n',
+             "'installer/' may include this file alone: it brings along 'forms/paint_win.h'"),
             ("installer/rules.cpp", '#include "settings/settings.h"\n',
              "'installer/' may include only"),
             ("launcher/caption_clock.cpp", '#include "forms/form_win.h"\n',
@@ -132,6 +138,7 @@ class PlantedViolations(unittest.TestCase):
         cases = [
             ("installer/main_win.cpp", "#include <windows.h>\n#include <shobjidl.h>\n"),
             ("installer/rules.cpp", '#include "installer/control_file.h"\n#include <string>\n'),
+            ("installer/copy_win.cpp", '#include "forms/window_object_win.h"\n'),
             ("base/env_posix.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n"),
             ("dbase/table.cpp", "#include <cstdio>\n#include <stdint.h>\n#include <span>\n"),
             ("forms/form_win.cpp", '#include "forms/internal_win.h"\n'),
