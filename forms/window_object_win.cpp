@@ -17,8 +17,7 @@ void ShowAndEnd(const std::exception* e) {
 void ReportError(const std::exception* e) { (errorHandler ? errorHandler : ShowAndEnd)(e); }
 
 LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return ServeMessage(static_cast<WindowObject*>(GetPropA(hwnd, kObjectProp)), hwnd, msg, wp,
-                        lp);
+    return ServeMessage(static_cast<WindowObject*>(GetPropA(hwnd, kObjectProp)), hwnd, msg, wp, lp);
 }
 
 // The dialog procedure of every ResourceDialog: at WM_INITDIALOG the dialog is subclassed, so

@@ -4,14 +4,14 @@
 // result and can run again; a control subclassed through it paints after its class; an object
 // that goes before its window gives the window back to its class; what escapes a handler goes
 // to the program's error handler and the dialog runs on.
-#include "forms/window_object_win.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "forms/window_object_win.h"
 
 namespace zk {
 namespace {
@@ -69,8 +69,7 @@ class TestDialog : public ResourceDialog {
             case WM_TIMER:
                 // Shown and given the focus (under Wine it comes a little after the
                 // activation), or 2 s gone.
-                if ((!IsWindowVisible(Handle()) || !GetFocus()) && ++ticks_ < 100)
-                    return true;
+                if ((!IsWindowVisible(Handle()) || !GetFocus()) && ++ticks_ < 100) return true;
                 KillTimer(Handle(), 1);
                 if (step) step(*this);
                 return true;
@@ -120,8 +119,8 @@ TEST(ResourceDialog, ServedByTheOneProcedureFromInitDialogAndEndsWithItsResult) 
     EXPECT_EQ(dialog.procAtInit, &WindowProc);
     EXPECT_EQ(dialog.initParam, reinterpret_cast<LPARAM>(&dialog));
     EXPECT_EQ(answer, 4242) << "a result goes back as a window procedure's, not DWLP_MSGRESULT";
-    EXPECT_EQ(focusId, kEdit)
-        << "the focus on the first tab stop (it is on a " << focusClass << ")";
+    EXPECT_EQ(focusId, kEdit) << "the focus on the first tab stop (it is on a " << focusClass
+                              << ")";
     EXPECT_GE(dialog.frame.paints, 1);
     EXPECT_TRUE(frameRed) << "the subclassed frame paints after its class";
     EXPECT_EQ(dialog.Handle(), nullptr) << "forgotten after WM_NCDESTROY";
