@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 #include "installer/install_log.h"
@@ -65,6 +66,23 @@ std::optional<std::string> TargetFromEdit(const std::string& editText) {
     while (!t.empty() && t.back() == '\\') t.pop_back();
     if (t.find_first_not_of(' ') == std::string::npos) return std::nullopt;
     return t;
+}
+
+std::string TargetNameMessage(const std::string& target) {
+    // A drive letter's colon ("C:") is the one a path may hold.
+    const bool drive = target.size() >= 2 && target[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(target[0]));
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(target[i]);
+        const bool bad =
+            c < 0x20 || std::strchr("<>\"|?*", c) != nullptr || (c == ':' && !(drive && i == 1));
+        if (!bad) continue;
+        const std::string shown =
+            c < 0x20 ? "a control character" : std::string("'") + static_cast<char>(c) + "'";
+        return "The target directory can not be named so:\r" + shown +
+               " is not possible in a directory name.";
+    }
+    return "";
 }
 
 std::size_t LongestPathBelow(const std::string& target, const ControlData& data) {

@@ -42,6 +42,11 @@ inline constexpr std::size_t kStagingSuffixLength = 6;
 // trailing "\"): every file entry whose target holds no drive, staged, and the uninstaller's
 // files.
 std::size_t LongestPathBelow(const std::string& target, const ControlData& data);
+// The message refusing a target that no Windows folder can be named (a control character or
+// one of < > " | ? *, a ':' anywhere but after the drive letter); "" when it can. Such a name
+// fails on Windows only when the first folder is made, and Wine makes it, so that the files
+// land in a folder other programs cannot open.
+std::string TargetNameMessage(const std::string& target);
 // The message refusing a target whose paths would be too long; "" when they fit.
 std::string TargetTooLongMessage(const std::string& target, const ControlData& data);
 

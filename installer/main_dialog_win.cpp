@@ -96,10 +96,11 @@ class MainDialog : public ResourceDialog {
             SetFocus(edit);
             return;
         }
-        std::string tooLong = TargetTooLongMessage(*target, in_.data);
-        if (!tooLong.empty()) {
-            // Refused before anything is created; the user shortens it.
-            in_.shell.Message(Handle(), tooLong, in_.data.Title, MB_ICONEXCLAMATION | MB_OK);
+        std::string refused = TargetNameMessage(*target);
+        if (refused.empty()) refused = TargetTooLongMessage(*target, in_.data);
+        if (!refused.empty()) {
+            // Refused before anything is created; the user mends it.
+            in_.shell.Message(Handle(), refused, in_.data.Title, MB_ICONEXCLAMATION | MB_OK);
             SetFocus(edit);
             return;
         }

@@ -74,6 +74,39 @@ TEST(TargetEdit, TrailingBackslashesRemovedEmptyRefused) {
     EXPECT_EQ(TargetFromEdit(" C:\\A "), " C:\\A ");
 }
 
+// A name no Windows folder can have is refused before anything is made (Wine would make it).
+TEST(TargetEdit, ANameNoFolderCanHaveIsRefusedNamingTheCharacter) {
+    struct {
+        const char* target;
+        const char* named;  // nullptr: allowed
+    } cases[] = {
+        {"C:\\ZELKIT", nullptr},
+        {"D:\\Tools (old)\\Zelkit 2", nullptr},
+        {"\\\\server\\share\\ZK", nullptr},
+        {"ZK", nullptr},
+        {"z:\\A", nullptr},
+        {"C:\\ZELKITC:\\ZK", "':'"},  // two paths typed into one
+        {"C:ZK:", "':'"},
+        {"1:\\ZK", "':'"},
+        {"C:\\ZK?", "'?'"},
+        {"C:\\Z*K", "'*'"},
+        {"C:\\<ZK>", "'<'"},
+        {"C:\\\"ZK\"", "'\"'"},
+        {"C:\\Z|K", "'|'"},
+        {"C:\\Z\tK", "a control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string message = TargetNameMessage(c.target);
+        if (!c.named) {
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        EXPECT_EQ(message.rfind("The target directory can not be named so:\r", 0), 0u) << message;
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    }
+}
+
 // A target is refused when a path the installation writes in it (a staged file, the
 // uninstaller's files) would pass the system's limit; files aimed at another drive do not count.
 TEST(TargetEdit, TooLongWhenTheLongestPathOfTheInstallationDoesNotFit) {

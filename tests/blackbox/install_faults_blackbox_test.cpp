@@ -185,7 +185,7 @@ TEST_F(SmallDisk, EmptyTargetIsRefusedAndCancelEndsWithoutMessage) {
     EXPECT_FALSE(target->Exists("ZELKIT.INI"));
 }
 
-TEST_F(SmallDisk, TargetOfBlanksOrTooLongIsRefusedAndNothingIsCreated) {
+TEST_F(SmallDisk, TargetOfBlanksTooLongOrNoFolderNameIsRefusedAndNothingIsCreated) {
     Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n");
     HWND main = Main();
     ASSERT_NE(main, nullptr);
@@ -207,9 +207,20 @@ TEST_F(SmallDisk, TargetOfBlanksOrTooLongIsRefusedAndNothingIsCreated) {
     PressButton(box, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
     EXPECT_TRUE(IsWindowVisible(main)) << "the user can shorten it";
+    // Two paths typed into one: a name no Windows folder can have (Wine would make it).
+    SetControlText(main, 101, target->Path() + "DEEPC:\\ZK");
+    PressButton(main, IDOK);
+    box = Box(kTitle);
+    ASSERT_NE(box, nullptr) << "the target is refused with a message";
+    EXPECT_EQ(MessageText(box).rfind("The target directory can not be named so:\r", 0), 0u)
+        << MessageText(box);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kWait));
+    EXPECT_TRUE(IsWindowVisible(main));
     PressButton(main, IDCANCEL);
     ExpectEnd();
     EXPECT_FALSE(target->Exists("DEEP")) << "nothing created";
+    EXPECT_FALSE(target->Exists("DEEPC:"));
     EXPECT_FALSE(target->Exists("ZELKIT.INI"));
 }
 
