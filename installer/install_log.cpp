@@ -1,5 +1,6 @@
 #include "installer/install_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zk::install {
@@ -176,9 +177,21 @@ std::string UninstallQuestion(const InstallLog& log) {
            "?\r\rFiles you changed since the installation are kept.";
 }
 
+InstallLog RemainderOf(const InstallLog& log, const std::vector<std::string>& left) {
+    InstallLog rest = log;
+    rest.files.clear();
+    for (const LoggedFile& f : log.files)
+        if (std::find(left.begin(), left.end(), f.path) != left.end()) rest.files.push_back(f);
+    rest.group.clear();
+    rest.items.clear();
+    rest.winIni.clear();
+    return rest;
+}
+
 std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept,
                                  const std::vector<std::string>& notRemoved) {
-    std::string s = log.title + " has been removed.";
+    std::string s = log.title + (notRemoved.empty() ? " has been removed."
+                                                    : " has not been removed completely.");
     if (!kept.empty()) {
         s += "\r\rThese files were changed since the installation and are kept:";
         for (const std::string& k : kept) s += "\r" + k;
@@ -186,6 +199,7 @@ std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::s
     if (!notRemoved.empty()) {
         s += "\r\rThese files could not be removed (a program may be using them):";
         for (const std::string& k : notRemoved) s += "\r" + k;
+        s += "\r\rEnd that program and uninstall again to remove them.";
     }
     return s;
 }

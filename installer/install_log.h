@@ -78,8 +78,15 @@ FileFate DecideFile(const LoggedFile& logged, const std::optional<FileNow>& now)
 // Whether a logged WIN.INI entry is removed: only while it still holds the value written.
 bool RemovesWinIniEntry(const ProfileEntry& logged, const std::string& valueNow);
 
+// What an uninstall that could not remove every file leaves for the next one: the log with
+// only the files `left` (their logged size and hash; those it could not remove and those kept
+// because they changed) and the folders; the group, its items and the WIN.INI entries were
+// dealt with. The uninstaller and the registration stay with it, so that it can run again.
+InstallLog RemainderOf(const InstallLog& log, const std::vector<std::string>& left);
+
 // The uninstall's question, and its final message naming every file kept because it changed
-// and every file that could not be removed (another program holds it open).
+// and every file that could not be removed (another program holds it open); with one of those
+// it says that the program was not removed completely and how to finish.
 std::string UninstallQuestion(const InstallLog& log);
 std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept,
                                  const std::vector<std::string>& notRemoved = {});

@@ -229,11 +229,24 @@ int Uninstall(Shell& shell, const std::string& dir) {
             WriteProfileStringA(e.section.c_str(), e.key.c_str(), nullptr);
     }
     if (!log->group.empty()) ProgramManagerExecute(DeleteGroupCommand(log->group));
-    DeleteFileA((dir + kUninstallerName).c_str());
-    DeleteFileA((dir + kLogName).c_str());
+    if (notRemoved.empty()) {
+        DeleteFileA((dir + kUninstallerName).c_str());
+        DeleteFileA((dir + kLogName).c_str());
+    } else {
+        // Files are left: the log names them, and with the uninstaller and the registration it
+        // lets the user run the uninstall again once they are free (when the log cannot be
+        // written, the whole one stays: what is gone already counts as gone then).
+        std::vector<std::string> left = notRemoved;
+        left.insert(left.end(), kept.begin(), kept.end());
+        const std::string logPath = dir + kLogName, fresh = logPath + ".new";
+        if (!WriteAll(fresh, FormatLog(RemainderOf(*log, left))) ||
+            !MoveFileExA(fresh.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING))
+            DeleteFileA(fresh.c_str());
+    }
     // Only folders left empty go; the last created first.
     for (auto it = log->dirs.rbegin(); it != log->dirs.rend(); ++it) RemoveDirectoryA(it->c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallRoot) + log->key).c_str());
+    if (notRemoved.empty())
+        RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallRoot) + log->key).c_str());
     shell.Message(nullptr, UninstallDoneMessage(*log, kept, notRemoved), log->title,
                   MB_ICONINFORMATION | MB_OK);
     return 0;

@@ -126,9 +126,35 @@ TEST(InstallLog, TheFinalMessageNamesWhatWasKept) {
     EXPECT_EQ(UninstallDoneMessage(log, {"C:\\Z\\PHONE\\PHONE.DBF", "C:\\Z\\ZELKIT.INI"}),
               "Zelkit Installation has been removed.\r\rThese files were changed since the "
               "installation and are kept:\rC:\\Z\\PHONE\\PHONE.DBF\rC:\\Z\\ZELKIT.INI");
+    // Files left are no success: the message says so and how to finish.
     EXPECT_EQ(UninstallDoneMessage(log, {}, {"C:\\Z\\ZELKIT.EXE"}),
-              "Zelkit Installation has been removed.\r\rThese files could not be removed (a "
-              "program may be using them):\rC:\\Z\\ZELKIT.EXE");
+              "Zelkit Installation has not been removed completely.\r\rThese files could not be "
+              "removed (a program may be using them):\rC:\\Z\\ZELKIT.EXE\r\rEnd that program and "
+              "uninstall again to remove them.");
+}
+
+// What an uninstall leaves for the next: only the files left, with what was logged of them,
+// and the folders; nothing of what it dealt with already. It reads back as it was written.
+TEST(InstallLog, TheRemainderKeepsOnlyTheFilesLeftAndTheFolders) {
+    const InstallLog log = Sample();
+    ASSERT_GE(log.files.size(), 2u);
+    const LoggedFile& held = log.files[1];
+    const InstallLog rest = RemainderOf(log, {held.path, "C:\\NOT\\LOGGED"});
+    ASSERT_EQ(rest.files.size(), 1u);
+    EXPECT_EQ(rest.files[0].path, held.path);
+    EXPECT_EQ(rest.files[0].size, held.size);
+    EXPECT_EQ(rest.files[0].hash, held.hash);
+    EXPECT_EQ(rest.dirs, log.dirs);
+    EXPECT_EQ(rest.title, log.title);
+    EXPECT_EQ(rest.key, log.key);
+    EXPECT_TRUE(rest.group.empty());
+    EXPECT_TRUE(rest.items.empty());
+    EXPECT_TRUE(rest.winIni.empty());
+    std::optional<InstallLog> back = ParseLog(FormatLog(rest));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->files.size(), 1u);
+    EXPECT_EQ(back->files[0].path, held.path);
+    EXPECT_EQ(back->dirs, log.dirs);
 }
 
 }  // namespace

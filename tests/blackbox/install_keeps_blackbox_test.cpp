@@ -3,7 +3,8 @@
 // at the second disk's prompt and a file another program holds open each leave the older
 // installation byte-identical; an odd group name and caption get their folder and shortcut; a
 // disk made by the disk builder installs files of every size byte-identical; the uninstaller
-// removes what is as installed and keeps a changed table.
+// removes what is as installed and keeps a changed table, and one that finds a file held open
+// says so and leaves what it needs to run again.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -268,35 +269,66 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     std::ofstream(target + "PHONE\\PHONE.DBF", std::ios::app | std::ios::binary) << "a record";
     const std::string phone = ReadWholeFile(target + "PHONE\\PHONE.DBF");
 
-    // Started as the system's list of programs starts it: the registered command line.
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string line = uninstall;
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, kWait), WAIT_OBJECT_0) << "the first one ends";
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    HWND question = WaitForAnyDialog(kTitle, 0xFFFF, kWait);
-    ASSERT_NE(question, nullptr) << "the uninstaller asks";
-    EXPECT_EQ(MessageText(question), "Remove Zelkit Installation from " + target +
-                                         "?\r\rFiles you changed since the installation are kept.");
-    PressButton(question, IDYES);
-    HWND done = nullptr;
-    WaitUntil(
-        [&] {
-            done = WaitForAnyDialog(kTitle, 0xFFFF, 0);
-            return done && done != question && IsWindow(done);
-        },
-        kWait);
-    ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageText(done),
+    // Started as the system's list of programs starts it: the registered command line; returns
+    // the text of its final message.
+    auto uninstallOnce = [&]() -> std::string {
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        std::string line = uninstall;
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &pi))
+            return "(not started)";
+        EXPECT_EQ(WaitForSingleObject(pi.hProcess, kWait), WAIT_OBJECT_0) << "the first one ends";
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        HWND question = WaitForAnyDialog(kTitle, 0xFFFF, kWait);
+        if (!question) return "(no question)";
+        EXPECT_EQ(MessageText(question),
+                  "Remove Zelkit Installation from " + target +
+                      "?\r\rFiles you changed since the installation are kept.");
+        PressButton(question, IDYES);
+        HWND done = nullptr;
+        WaitUntil(
+            [&] {
+                done = WaitForAnyDialog(kTitle, 0xFFFF, 0);
+                return done && done != question && IsWindow(done);
+            },
+            kWait);
+        if (!done) return "(no final message)";
+        std::string text = MessageText(done);
+        PressButton(done, IDOK);
+        WaitUntil([&] { return WaitForAnyDialog(kTitle, 0xFFFF, 0) == nullptr; }, kWait);
+        return text;
+    };
+
+    // The program still runs: its file cannot go. That is said, and the uninstaller, its log and
+    // its registration stay for a second run.
+    auto exists = [](const std::string& path) {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    HANDLE running = CreateFileA((target + "ZELKIT.EXE").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(running, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(uninstallOnce(),
+              "Zelkit Installation has not been removed completely.\r\rThese files were changed "
+              "since the installation and are kept:\r" +
+                  target +
+                  "PHONE\\PHONE.DBF\r\rThese files could not be removed (a program may be using "
+                  "them):\r" +
+                  target + "ZELKIT.EXE\r\rEnd that program and uninstall again to remove them.");
+    CloseHandle(running);
+    EXPECT_TRUE(exists(target + "ZELKIT.EXE"));
+    EXPECT_TRUE(exists(target + "UNINSTAL.EXE"));
+    EXPECT_TRUE(exists(target + "UNINSTAL.LOG"));
+    EXPECT_FALSE(exists(target + "ZELKIT.INI")) << "what could go is gone";
+    EXPECT_EQ(RegistryValue(key, "DisplayName"), kTitle) << "still registered";
+
+    // Once the program has ended, the uninstall finishes.
+    EXPECT_EQ(uninstallOnce(),
               "Zelkit Installation has been removed.\r\rThese files were changed since the "
               "installation and are kept:\r" +
                   target + "PHONE\\PHONE.DBF");
-    PressButton(done, IDOK);
-    WaitUntil([&] { return WaitForAnyDialog(kTitle, 0xFFFF, 0) == nullptr; }, kWait);
 
     EXPECT_EQ(FilesBelow(target), std::vector<std::string>{"PHONE\\PHONE.DBF"});
     EXPECT_EQ(ReadWholeFile(target + "PHONE\\PHONE.DBF"), phone);
