@@ -189,7 +189,7 @@ InstallLog RemainderOf(const InstallLog& log, const std::vector<std::string>& le
 }
 
 std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept,
-                                 const std::vector<std::string>& notRemoved) {
+                                 const std::vector<std::string>& notRemoved, bool groupKept) {
     std::string s = log.title + (notRemoved.empty() ? " has been removed."
                                                     : " has not been removed completely.");
     if (!kept.empty()) {
@@ -201,6 +201,8 @@ std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::s
         for (const std::string& k : notRemoved) s += "\r" + k;
         s += "\r\rEnd that program and uninstall again to remove them.";
     }
+    if (groupKept)
+        s += "\r\rThe program group \"" + log.group + "\" is kept: it holds items you added.";
     return s;
 }
 

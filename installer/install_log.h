@@ -88,7 +88,10 @@ InstallLog RemainderOf(const InstallLog& log, const std::vector<std::string>& le
 // and every file that could not be removed (another program holds it open); with one of those
 // it says that the program was not removed completely and how to finish.
 std::string UninstallQuestion(const InstallLog& log);
+// `groupKept`: the group still held items of the user's after the installation's went, and
+// stays.
 std::string UninstallDoneMessage(const InstallLog& log, const std::vector<std::string>& kept,
-                                 const std::vector<std::string>& notRemoved = {});
+                                 const std::vector<std::string>& notRemoved = {},
+                                 bool groupKept = false);
 
 }  // namespace zk::install

@@ -5,6 +5,7 @@
 
 // The DDE management library's header needs <windows.h> (from installer_win.h) before it.
 #include <ddeml.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <vector>
@@ -195,6 +196,31 @@ std::vector<std::string> Arguments(const std::string& commandLine) {
     return args;
 }
 
+// Whether the folder that holds `group`'s items (the user's or all users' programs folder of the
+// Start menu, where the system's Program Manager keeps a group) holds any. A group kept
+// elsewhere counts as empty: it is deleted, as before there were folders.
+bool GroupHoldsItems(const std::string& group) {
+    std::string name = group;
+    for (char& c : name)
+        if (c == '"') c = '\'';  // as DdeParameter hands it over
+    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
+        char base[MAX_PATH + 1] = {};
+        if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, base))) continue;
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA((std::string(base) + "\\" + name + "\\*").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        bool any = false;
+        do {
+            const std::string entry = found.cFileName;
+            if (entry != "." && entry != ".." && lstrcmpiA(entry.c_str(), "desktop.ini") != 0)
+                any = true;
+        } while (!any && FindNextFileA(h, &found));
+        FindClose(h);
+        if (any) return true;
+    }
+    return false;
+}
+
 // Removes what the log of the installation in `dir` names; the log and the uninstaller last.
 int Uninstall(Shell& shell, const std::string& dir) {
     std::string text;
@@ -228,7 +254,15 @@ int Uninstall(Shell& shell, const std::string& dir) {
         if (RemovesWinIniEntry(e, value))
             WriteProfileStringA(e.section.c_str(), e.key.c_str(), nullptr);
     }
-    if (!log->group.empty()) ProgramManagerExecute(DeleteGroupCommand(log->group));
+    // The installation's items go; the group only when nothing else is left in it (a shortcut
+    // the user put there is the user's).
+    bool groupKept = false;
+    if (!log->group.empty()) {
+        const std::string items = DeleteItemsCommand(log->group, log->items);
+        if (!items.empty()) ProgramManagerExecute(items);
+        groupKept = GroupHoldsItems(log->group);
+        if (!groupKept) ProgramManagerExecute(DeleteGroupCommand(log->group));
+    }
     if (notRemoved.empty()) {
         DeleteFileA((dir + kUninstallerName).c_str());
         DeleteFileA((dir + kLogName).c_str());
@@ -247,7 +281,7 @@ int Uninstall(Shell& shell, const std::string& dir) {
     for (auto it = log->dirs.rbegin(); it != log->dirs.rend(); ++it) RemoveDirectoryA(it->c_str());
     if (notRemoved.empty())
         RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kUninstallRoot) + log->key).c_str());
-    shell.Message(nullptr, UninstallDoneMessage(*log, kept, notRemoved), log->title,
+    shell.Message(nullptr, UninstallDoneMessage(*log, kept, notRemoved, groupKept), log->title,
                   MB_ICONINFORMATION | MB_OK);
     return 0;
 }

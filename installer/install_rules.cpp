@@ -161,6 +161,13 @@ std::string DdeParameter(const std::string& text) {
     return quote ? '"' + t + '"' : t;
 }
 
+std::string DeleteItemsCommand(const std::string& group, const std::vector<std::string>& items) {
+    if (items.empty()) return "";
+    std::string command = "[CreateGroup(" + DdeParameter(group) + ")]";
+    for (const std::string& item : items) command += "[DeleteItem(" + DdeParameter(item) + ")]";
+    return command;
+}
+
 std::string DeleteGroupCommand(const std::string& group) {
     return "[DeleteGroup(" + DdeParameter(group) + ")]";
 }

@@ -117,7 +117,10 @@ bool IsSayDone(const std::string& line);
 // not a LAUNCH command.
 std::optional<std::string> LaunchCommand(const ControlData& data, const std::string& line);
 
-// The Program Manager command that deletes `group` (the uninstall's).
+// The Program Manager commands of the uninstall: the one that deletes the installation's items
+// from `group` ([CreateGroup(group)] makes it the active group, then one [DeleteItem(caption)]
+// per item; "" without items), and the one that deletes `group` itself.
+std::string DeleteItemsCommand(const std::string& group, const std::vector<std::string>& items);
 std::string DeleteGroupCommand(const std::string& group);
 
 // The message and caption for a negative result of the LZ library's copy. `code` is one of

@@ -126,6 +126,9 @@ TEST(InstallLog, TheFinalMessageNamesWhatWasKept) {
     EXPECT_EQ(UninstallDoneMessage(log, {"C:\\Z\\PHONE\\PHONE.DBF", "C:\\Z\\ZELKIT.INI"}),
               "Zelkit Installation has been removed.\r\rThese files were changed since the "
               "installation and are kept:\rC:\\Z\\PHONE\\PHONE.DBF\rC:\\Z\\ZELKIT.INI");
+    EXPECT_EQ(UninstallDoneMessage(log, {}, {}, true),
+              "Zelkit Installation has been removed.\r\rThe program group \"Odd (Group), Two\" is "
+              "kept: it holds items you added.");
     // Files left are no success: the message says so and how to finish.
     EXPECT_EQ(UninstallDoneMessage(log, {}, {"C:\\Z\\ZELKIT.EXE"}),
               "Zelkit Installation has not been removed completely.\r\rThese files could not be "

@@ -256,6 +256,10 @@ TEST(ProgramManager, GroupNamesAndCaptionsAsParameters) {
     };
     for (const auto& c : cases) EXPECT_EQ(DdeParameter(c.text), c.parameter) << c.text;
     EXPECT_EQ(DeleteGroupCommand("Odd (Group), Two"), "[DeleteGroup(\"Odd (Group), Two\")]");
+    EXPECT_EQ(DeleteItemsCommand("Odd (Group), Two", {"Zelkit", "Read Me (English)"}),
+              "[CreateGroup(\"Odd (Group), Two\")][DeleteItem(Zelkit)]"
+              "[DeleteItem(\"Read Me (English)\")]");
+    EXPECT_EQ(DeleteItemsCommand("Zelkit", {}), "") << "no items: no command";
 }
 
 TEST(Commands, RestartSayDoneAndLaunchLines) {

@@ -4,7 +4,7 @@
 // installation byte-identical; an odd group name and caption get their folder and shortcut; a
 // disk made by the disk builder installs files of every size byte-identical; the uninstaller
 // removes what is as installed and keeps a changed table, and one that finds a file held open
-// says so and leaves what it needs to run again.
+// says so and leaves what it needs to run again; a shortcut the user added keeps the group.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -346,6 +346,20 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     Install();
     EXPECT_EQ(ReadWholeFile(target + "PHONE\\PHONE.DBF"), phone);
     EXPECT_EQ(RegistryValue(key, "DisplayName"), kTitle);
+
+    // A shortcut the user added to the group is the user's: the installation's items go, the
+    // group stays with that one, and the message says so. (The table was the user's before this
+    // installation, which left it alone: it is no part of this uninstall.)
+    EXPECT_TRUE(WaitUntil([&] { return CountShortcuts(group) >= 2; }, 5000));
+    CloseGroupWindow("Zelkit");
+    std::ofstream(group + "Mine.url", std::ios::binary)
+        << "[InternetShortcut]\r\nURL=file:///C:/\r\n";
+    EXPECT_EQ(uninstallOnce(),
+              "Zelkit Installation has been removed.\r\rThe program group \"Zelkit\" is kept: it "
+              "holds items you added.");
+    EXPECT_EQ(FilesBelow(target), std::vector<std::string>{"PHONE\\PHONE.DBF"});
+    EXPECT_EQ(FilesBelow(group), std::vector<std::string>{"Mine.url"});
+    EXPECT_EQ(RegistryValue(key, "DisplayName"), "") << "the uninstall is complete";
 }
 
 // The real Program Manager of the system (under Wine: the shell's, which makes Start-menu
