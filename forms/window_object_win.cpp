@@ -124,12 +124,15 @@ LRESULT SubclassedWindow::ClassMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 // --- ResourceDialog --------------------------------------------------------------------------
 
+// One object serves one window at a time: while its dialog is up it makes no second one.
 HWND ResourceDialog::CreateModeless(const char* resource, HWND parent) {
+    if (Handle()) return nullptr;
     return CreateDialogParamA(GetModuleHandleA(nullptr), resource, parent, DialogProc,
                               reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR ResourceDialog::RunModal(const char* resource, HWND parent) {
+    if (Handle()) return -1;
     return DialogBoxParamA(GetModuleHandleA(nullptr), resource, parent, DialogProc,
                            reinterpret_cast<LPARAM>(this));
 }

@@ -89,9 +89,11 @@ class SubclassedWindow : public WindowObject {
 // taken). Results are returned as a window procedure returns them, not through DWLP_MSGRESULT.
 class ResourceDialog : public SubclassedWindow {
   protected:
-    // Creates the modeless dialog `resource`; nullptr when it could not be made.
+    // Creates the modeless dialog `resource`; nullptr when it could not be made (or this
+    // object's dialog is up already).
     HWND CreateModeless(const char* resource, HWND parent);
-    // Runs the dialog `resource` modally; returns the EndDialog result (-1: not made).
+    // Runs the dialog `resource` modally; returns the EndDialog result (-1: not made, or this
+    // object's dialog is up already).
     INT_PTR RunModal(const char* resource, HWND parent);
     LRESULT DefaultMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 };

@@ -126,10 +126,15 @@ TEST(ResourceDialog, ServedByTheOneProcedureFromInitDialogAndEndsWithItsResult) 
     EXPECT_EQ(dialog.Handle(), nullptr) << "forgotten after WM_NCDESTROY";
     EXPECT_EQ(dialog.frame.Handle(), nullptr);
 
-    // The same object runs the dialog again.
-    dialog.step = [](TestDialog& d) { EndDialog(d.Handle(), IDCANCEL); };
+    // The same object runs the dialog again, and not a second one while it is up.
+    INT_PTR second = 0;
+    dialog.step = [&](TestDialog& d) {
+        second = d.Run();
+        EndDialog(d.Handle(), IDCANCEL);
+    };
     dialog.takeInit = true;
     EXPECT_EQ(dialog.Run(), IDCANCEL);
+    EXPECT_EQ(second, -1);
     EXPECT_NE(dialog.handleAtInit, nullptr);
 }
 
