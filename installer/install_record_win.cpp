@@ -286,6 +286,22 @@ int Uninstall(Shell& shell, const std::string& dir) {
     return 0;
 }
 
+constexpr char kCopyPrefix[] = "ZKUNINST";
+
+// The copies earlier uninstalls ran from: each asks the system to remove it at its next start,
+// which on Windows only an administrator may ask, so they are removed here too (one still
+// running cannot be, and stays).
+void RemoveEarlierCopies(const std::string& temp) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((temp + kCopyPrefix + "*.EXE").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA((temp + found.cFileName).c_str());
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
 }  // namespace
 
 int RunUninstall(Shell& shell, const std::string& commandLine) {
@@ -306,8 +322,9 @@ int RunUninstall(Shell& shell, const std::string& commandLine) {
     const std::string dir = DirectoryOf(self);
     char temp[MAX_PATH + 1] = {};
     GetTempPathA(sizeof temp, temp);
+    RemoveEarlierCopies(temp);
     const std::string copy =
-        std::string(temp) + "ZKUNINST" + std::to_string(GetCurrentProcessId()) + ".EXE";
+        std::string(temp) + kCopyPrefix + std::to_string(GetCurrentProcessId()) + ".EXE";
     if (!CopyFileA(self.c_str(), copy.c_str(), FALSE)) return Uninstall(shell, dir);
     std::string line = "\"" + copy + "\" " + kUninstallFromFlag + " \"" + dir + "\" " +
                        std::to_string(GetCurrentProcessId());

@@ -307,6 +307,12 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
     auto exists = [](const std::string& path) {
         return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     };
+    // The copy an earlier uninstall ran from, left in the temporary folder: the next one
+    // removes it.
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string earlierCopy = std::string(temp) + "ZKUNINST4000000.EXE";
+    std::ofstream(earlierCopy, std::ios::binary) << "MZ an earlier copy";
     HANDLE running = CreateFileA((target + "ZELKIT.EXE").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(running, INVALID_HANDLE_VALUE);
@@ -318,6 +324,7 @@ TEST_F(ZelkitCopy, UninstallKeepsAChangedTableAndRemovesTheRest) {
                   "them):\r" +
                   target + "ZELKIT.EXE\r\rEnd that program and uninstall again to remove them.");
     CloseHandle(running);
+    EXPECT_FALSE(exists(earlierCopy));
     EXPECT_TRUE(exists(target + "ZELKIT.EXE"));
     EXPECT_TRUE(exists(target + "UNINSTAL.EXE"));
     EXPECT_TRUE(exists(target + "UNINSTAL.LOG"));
