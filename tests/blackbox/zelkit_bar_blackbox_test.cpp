@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "tests/blackbox/driver_win.h"
 
@@ -69,9 +70,15 @@ RECT XPlaceOf(const std::string& xid) {
 bool SettledAt(HWND bar, const RECT& target) {
     const std::string x = XWindowOf(bar);
     if (!x.empty() && !SameRect(XPlaceOf(x), target)) return false;
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) return false;
-    return SameRect(WindowRectOf(bar), target);
+    // Sent from a thread of its own: sent from the test's thread, these messages made Wine
+    // later lose the foreground in the Alt+Tab test (GetForegroundWindow 0 while the calculator
+    // has the X focus and its process has made it the foreground window).
+    bool answered = false;
+    std::thread([&] {
+        DWORD_PTR result = 0;
+        answered = SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    }).join();
+    return answered && SameRect(WindowRectOf(bar), target);
 }
 
 class ZelkitBar : public ::testing::Test {
