@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "tests/blackbox/driver_win.h"
 
@@ -29,9 +33,57 @@ RECT WorkArea() {
 
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 
+// The X window Wine shows `hwnd` in, as xprop writes it ("0x..."); "" when it has none.
+std::string XWindowOf(HWND hwnd) {
+    const auto id = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "__wine_x11_whole_window"));
+    if (!id) return "";
+    char text[32];
+    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+// Where the X server shows the X window `xid` (screen coordinates, as xwininfo reports them);
+// an empty rectangle when it cannot be read.
+RECT XPlaceOf(const std::string& xid) {
+    int rc = -1;
+    const std::string info = RunUnixShell("xwininfo -id " + xid, &rc);
+    auto field = [&](const char* name) -> std::optional<long> {
+        const size_t at = info.find(name);
+        if (at == std::string::npos) return std::nullopt;
+        return std::strtol(info.c_str() + at + std::strlen(name), nullptr, 10);
+    };
+    const auto x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
+    const auto w = field("Width:"), h = field("Height:");
+    if (rc != 0 || !x || !y || !w || !h) return {};
+    return {*x, *y, *x + *w, *y + *h};
+}
+
+// Whether `bar` has settled at `target`. Under a window manager Wine learns of each move of the
+// slide only once the manager has granted it, and the manager lags behind the slide: it grants
+// a step with the size of a later one (the size hints Wine has set by then), at the step's
+// place. So after the last move Wine still gets the answers to earlier ones and reports their
+// places for a moment, until the answer to the last one comes. Settled is: the X server shows
+// the bar's window at the target (the manager has granted the last move, and sent every
+// earlier answer before), the bar's thread has answered a message since (a Wine thread that
+// wakes for a message first reads what the X server has sent it), and Wine reports the target.
+// The bar's X window is the whole bar (the bar draws its own caption).
+bool SettledAt(HWND bar, const RECT& target) {
+    const std::string x = XWindowOf(bar);
+    if (!x.empty() && !SameRect(XPlaceOf(x), target)) return false;
+    // Sent from a thread of its own: sent from the test's thread, these messages made Wine
+    // later lose the foreground in the Alt+Tab test (GetForegroundWindow 0 while the calculator
+    // has the X focus and its process has made it the foreground window).
+    bool answered = false;
+    std::thread([&] {
+        DWORD_PTR result = 0;
+        answered = SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    }).join();
+    return answered && SameRect(WindowRectOf(bar), target);
+}
+
 class ZelkitBar : public ::testing::Test {
   protected:
-    // Starts zelkit and waits for the end of its slide; returns the bar.
+    // Starts zelkit and waits until its bar has settled at the end of its slide; returns the bar.
     HWND StartBar(const std::string& ini,
                   std::vector<std::pair<std::string, std::string>> env = {}) {
         folder = std::make_unique<ProgramFolder>(ZelkitExe(), ini);
@@ -40,7 +92,7 @@ class ZelkitBar : public ::testing::Test {
         if (!bar) return nullptr;
         RECT work = WorkArea();
         RECT target = {work.right - 96, work.bottom - BarHeight(), work.right, work.bottom};
-        WaitUntil([&] { return SameRect(WindowRectOf(bar), target); }, 15000);
+        WaitUntil([&] { return SettledAt(bar, target); }, 15000);
         return bar;
     }
     std::unique_ptr<ProgramFolder> folder;
@@ -56,6 +108,13 @@ TEST_F(ZelkitBar, EndsItsSlideAs96WideInTheWorkAreaCornerOnTopWithItsButtonsPain
     EXPECT_EQ(r.bottom - r.top, BarHeight());
     EXPECT_EQ(r.right, work.right);
     EXPECT_EQ(r.bottom, work.bottom);
+    // The X server shows the bar there too (on a Wine desktop).
+    const std::string x = XWindowOf(bar);
+    if (!x.empty()) {
+        const RECT shown = XPlaceOf(x);
+        EXPECT_TRUE(SameRect(shown, r))
+            << shown.left << "," << shown.top << "," << shown.right << "," << shown.bottom;
+    }
     EXPECT_TRUE(IsWindowVisible(bar));
     EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(TextOf(bar).empty(), false);
@@ -315,15 +374,6 @@ TEST_F(ZelkitBar, ADeviceNameAsTheFolderOfATableOpensTheDialogElsewhereAndTheBar
             EXPECT_NE(SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
             process->Kill();
         }
-}
-
-// The X window Wine shows `hwnd` in, as xprop writes it ("0x..."); "" when it has none.
-std::string XWindowOf(HWND hwnd) {
-    const auto id = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "__wine_x11_whole_window"));
-    if (!id) return "";
-    char text[32];
-    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
-    return text;
 }
 
 // Under a window manager (the second run of scripts/test.sh, with ZK_WINDOW_MANAGER set, or a
