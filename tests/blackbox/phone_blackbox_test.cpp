@@ -83,6 +83,16 @@ class PhoneBlackbox : public ::testing::Test {
         ASSERT_NE(phone, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return TextOf(phone) == "Phonebook: PHONE"; }, 10000))
             << TextOf(phone);
+        // Under a window manager a window a posted key opened may not be given the X focus
+        // (the manager saw no user input asking for it) and the manager gives the focus back to
+        // the bar, at a moment of its own: keys posted to the focus then went to the bar (Esc
+        // opened its menu). A click on the window's empty corner, as a user makes one, gives it
+        // the focus for good.
+        POINT corner = {5, 5};
+        ClientToScreen(phone, &corner);
+        MouseClick(corner);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == phone; }, 5000))
+            << "the foreground is " << ClassOf(GetForegroundWindow());
     }
     HWND Child(const char* name) {
         HWND h = FindChildByName(phone, name);
