@@ -8,13 +8,12 @@ constexpr char kObjectProp[] = "ZkWindowObject";
 
 MessageErrorHandler errorHandler = nullptr;
 
-void ShowAndEnd(const std::exception* e) {
-    MessageBoxA(nullptr, e ? e->what() : "Unexpected error.", "Error",
-                MB_ICONSTOP | MB_OK | MB_TASKMODAL);
-    ExitProcess(1);
+void ReportError(const std::exception* e) {
+    if (errorHandler)
+        errorHandler(e);
+    else
+        ShowErrorAndExit(e, "Error");
 }
-
-void ReportError(const std::exception* e) { (errorHandler ? errorHandler : ShowAndEnd)(e); }
 
 LRESULT CALLBACK PropertyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ServeMessage(static_cast<WindowObject*>(GetPropA(hwnd, kObjectProp)), hwnd, msg, wp, lp);
@@ -35,6 +34,11 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void SetMessageErrorHandler(MessageErrorHandler handler) { errorHandler = handler; }
+
+void ShowErrorAndExit(const std::exception* e, const char* caption) {
+    MessageBoxA(nullptr, e ? e->what() : "Unexpected error.", caption, MB_ICONSTOP | MB_OK);
+    ExitProcess(1);
+}
 
 LRESULT ServeMessage(WindowObject* object, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!object) return DefWindowProcA(hwnd, msg, wp, lp);

@@ -56,6 +56,9 @@ void UnsubclassWindow(HWND hwnd, WNDPROC classProc, ObjectSlot slot);
 // 1): nothing it half did runs on.
 using MessageErrorHandler = void (*)(const std::exception* e);
 void SetMessageErrorHandler(MessageErrorHandler handler);
+// That first answer, with `caption` on its box: shows what escaped and ends the program (exit
+// code 1). A program's own handler may call it with its own caption.
+[[noreturn]] void ShowErrorAndExit(const std::exception* e, const char* caption);
 
 // A window of a class that is not the program's own (a dialog made from a resource, a control
 // of one), served by the one procedure once subclassed. Its messages pass OnMessage first, then

@@ -11,10 +11,7 @@ namespace {
 
 // What escapes a dialog's message is shown and ends the installer: the installation is not
 // run on half done.
-void ShowErrorAndEnd(const std::exception* e) {
-    MessageBoxA(nullptr, e ? e->what() : "Unexpected error.", "Install", MB_ICONSTOP | MB_OK);
-    ExitProcess(1);
-}
+void ShowErrorAndEnd(const std::exception* e) { zk::ShowErrorAndExit(e, "Install"); }
 
 }  // namespace
 

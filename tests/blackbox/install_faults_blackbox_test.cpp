@@ -71,6 +71,15 @@ class SmallDisk : public ::testing::Test {
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWait));
     }
     void ExpectEnd() { EXPECT_EQ(process->WaitForExit(kWait), 0) << "the installer ends"; }
+    // Types `text` as the target and presses Install: the main dialog stays, without a message
+    // and without the copy dialog (`why` says what the case shows).
+    void ExpectTargetRefusedQuietly(HWND main, const std::string& text, const char* why) {
+        SetControlText(main, 101, text);
+        PressButton(main, IDOK);
+        Sleep(700);
+        EXPECT_TRUE(IsWindowVisible(main)) << why;
+        EXPECT_EQ(WaitForDialog(process->Id(), "Copying and expanding", 0, 0), nullptr);
+    }
 
     std::unique_ptr<TempFolder> disk, target;
     std::unique_ptr<Process> process;
@@ -174,11 +183,7 @@ TEST_F(SmallDisk, EmptyTargetIsRefusedAndCancelEndsWithoutMessage) {
     Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n");
     HWND main = Main();
     ASSERT_NE(main, nullptr);
-    SetControlText(main, 101, "\\\\");
-    PressButton(main, IDOK);
-    Sleep(700);
-    EXPECT_TRUE(IsWindowVisible(main)) << "the dialog stays";
-    EXPECT_EQ(WaitForDialog(process->Id(), "Copying and expanding", 0, 0), nullptr);
+    ExpectTargetRefusedQuietly(main, "\\\\", "the dialog stays");
     EXPECT_TRUE(process->Running());
     PressButton(main, IDCANCEL);
     ExpectEnd();
@@ -189,11 +194,7 @@ TEST_F(SmallDisk, TargetOfBlanksTooLongOrNoFolderNameIsRefusedAndNothingIsCreate
     Start("[Disk1]\r\nZELKIT.IN_,ZELKIT.INI\r\n");
     HWND main = Main();
     ASSERT_NE(main, nullptr);
-    SetControlText(main, 101, "   ");
-    PressButton(main, IDOK);
-    Sleep(700);
-    EXPECT_TRUE(IsWindowVisible(main)) << "blanks are refused as an empty text is";
-    EXPECT_EQ(WaitForDialog(process->Id(), "Copying and expanding", 0, 0), nullptr);
+    ExpectTargetRefusedQuietly(main, "   ", "blanks are refused as an empty text is");
     // 291 characters: refused whole, not cut to 256 with the cut folders created.
     std::string deep = target->Path() + "DEEP";
     while (deep.size() < 291) deep += "\\ABCDEFGHIJ";

@@ -235,11 +235,8 @@ TEST_F(ZelkitCopy, ADiskOfTheDiskBuilderInstallsEveryFileByteIdentical) {
     for (const std::string& f : FilesBelow(disk2))
         ASSERT_TRUE(CopyFileA((disk2 + f).c_str(), (disk1 + f).c_str(), FALSE));
     PressButton(prompt, IDOK);
-    HWND done = WaitForDialog(process->Id(), "Builder Test", 0xFFFF, 60000);
-    ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageText(done), "Installation has been successfully completed.");
-    PressButton(done, IDOK);
-    EXPECT_EQ(process->WaitForExit(kWait), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLastMessage("Builder Test", "Installation has been successfully completed."));
     for (const auto& [name, bytes] : contents) {
         SCOPED_TRACE(name);
         std::string installed = ReadWholeFile(target + name);
@@ -392,11 +389,8 @@ TEST_F(ZelkitCopy, AnOddGroupNameAndCaptionGetTheirFolderAndShortcut) {
     HWND main = WaitForDialog(process->Id(), "Odd Test", 101, kWait);
     ASSERT_NE(main, nullptr);
     PressButton(main, IDOK);
-    HWND done = WaitForDialog(process->Id(), "Odd Test", 0xFFFF, 60000);
-    ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageText(done), "Installation has been successfully completed.");
-    PressButton(done, IDOK);
-    EXPECT_EQ(process->WaitForExit(kWait), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLastMessage("Odd Test", "Installation has been successfully completed."));
     WaitUntil([&] { return CountShortcuts(folder) >= 2; }, 5000);
     // COM only now: a thread of this process that took part in the installer's broadcast
     // without pumping messages would hold it up.

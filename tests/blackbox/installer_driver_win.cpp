@@ -110,15 +110,26 @@ void TempFolder::CopyFilesFrom(const std::string& folder) const {
     FindClose(h);
 }
 
+namespace {
+
+// Whether `w` is a dialog holding the control `withControl` (0: any dialog); 0xFFFF asks for a
+// message box.
+bool IsDialogWith(HWND w, int withControl) {
+    if (ClassOf(w) != "#32770") return false;
+    if (withControl && !GetDlgItem(w, withControl)) return false;
+    // The main dialog's group box has id -1 too, but no message box has an edit.
+    return withControl != 0xFFFF || !GetDlgItem(w, 101);
+}
+
+}  // namespace
+
 HWND WaitForDialog(DWORD pid, const std::string& title, int withControl, DWORD ms) {
     HWND found = nullptr;
     WaitUntil(
         [&] {
             for (HWND w : TopWindows(pid)) {
-                if (ClassOf(w) != "#32770" || !IsWindowVisible(w) || TextOf(w) != title) continue;
-                if (withControl && !GetDlgItem(w, withControl)) continue;
-                // The main dialog's group box has id -1 too, but no message box has an edit.
-                if (withControl == 0xFFFF && GetDlgItem(w, 101)) continue;
+                if (!IsWindowVisible(w) || TextOf(w) != title || !IsDialogWith(w, withControl))
+                    continue;
                 found = w;
                 return true;
             }
@@ -182,9 +193,7 @@ HWND WaitForAnyDialog(const std::string& title, int withControl, DWORD ms) {
         [&] {
             found = nullptr;
             for (HWND w : WindowsTitled(title)) {
-                if (ClassOf(w) != "#32770") continue;
-                if (withControl && !GetDlgItem(w, withControl)) continue;
-                if (withControl == 0xFFFF && GetDlgItem(w, 101)) continue;
+                if (!IsDialogWith(w, withControl)) continue;
                 found = w;
                 return true;
             }
