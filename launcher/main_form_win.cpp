@@ -27,6 +27,10 @@ constexpr int kParkedX = -26;
 constexpr int kButtonSize = 25;
 // Posted to the bar for each step of its start-up slide.
 constexpr UINT kMsgSlideStep = WM_APP + 0x10;
+// Posted to the bar when it was moved off its slide's target right after the slide.
+constexpr UINT kMsgBackOnTarget = WM_APP + 0x11;
+// How long after its slide the bar holds its target against late answers of a window manager.
+constexpr ULONGLONG kHoldTargetMs = 1500;
 
 std::string SystemTimeSeparator() {
     char sep[8] = {};
@@ -126,6 +130,24 @@ LRESULT TMainForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         SlideStep();
         return 0;
     }
+    // Under a window manager the slide's moves are granted late, each at its own place but with
+    // the size of the newest one, and Wine may apply the answer to an earlier step after the
+    // last move: the bar would stay where that step was, at another step's size. Right after
+    // the slide such a move is undone; the user's own move (a drag, the system menu) ends that.
+    if (msg == WM_NCLBUTTONDOWN || msg == WM_ENTERSIZEMOVE) holdTargetUntil_ = 0;
+    if (msg == WM_WINDOWPOSCHANGED && holdTargetUntil_) {
+        LRESULT r = TMiniForm::WndProc(msg, wp, lp);
+        if (GetTickCount64() >= holdTargetUntil_)
+            holdTargetUntil_ = 0;
+        else if (!(BoundsOf(*this) == slideTarget_))
+            PostMessageA(Handle(), kMsgBackOnTarget, 0, 0);
+        return r;
+    }
+    if (msg == kMsgBackOnTarget) {
+        if (holdTargetUntil_ && !(BoundsOf(*this) == slideTarget_))
+            SetBounds(slideTarget_.left, slideTarget_.top, slideTarget_.width, slideTarget_.height);
+        return 0;
+    }
     if (msg == WM_GETMINMAXINFO) {
         LRESULT r = TMiniForm::WndProc(msg, wp, lp);
         reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {0, 0};
@@ -176,6 +198,7 @@ void TMainForm::SlideStep() {
     // Exactly onto the target (top, left, height and width), in one move.
     const WindowBounds& target = slideTarget_;
     SetBounds(target.left, target.top, target.width, target.height);
+    holdTargetUntil_ = GetTickCount64() + kHoldTargetMs;
     TraceStartupEvent("slide-end");
 }
 

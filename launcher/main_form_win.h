@@ -100,6 +100,9 @@ class TMainForm : public TMiniForm, public SetupBar {
     std::optional<Slide> slide_;
     WindowBounds slideTarget_;
     int slideStepsDone_ = 0;
+    // Until then (GetTickCount64) a move off the target that the bar did not ask for puts it
+    // back (0: no longer): a window manager may answer an earlier step's move after the last.
+    ULONGLONG holdTargetUntil_ = 0;
     BarTools tools_;
     std::string timeSeparator_ = ":";
     ControlRef<SpeedButton> toolButtons_[std::size(kButtonNames)];  // in kButtonNames' order

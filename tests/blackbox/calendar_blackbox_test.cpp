@@ -84,7 +84,11 @@ class CalendarWindow : public ::testing::Test {
                 const RECT r = WindowRectOf(bar);
                 return IsWindowVisible(bar) && r.right - r.left == 2 * 24;
             },
-            15000));
+            15000))
+            << "the bar is " << (IsWindowVisible(bar) ? "visible" : "hidden") << " at "
+            << WindowRectOf(bar).left << "," << WindowRectOf(bar).top << " "
+            << WindowRectOf(bar).right - WindowRectOf(bar).left << "x"
+            << WindowRectOf(bar).bottom - WindowRectOf(bar).top;
     }
 
     // Starts zelkit at `now` and opens the calendar with the bar's L key.
